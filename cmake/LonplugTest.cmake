@@ -1,0 +1,29 @@
+# One way to add a test program, used by every tests/ folder.
+#
+# Every test runs through run-test.sh, which gives it QT_QPA_PLATFORM=offscreen, a fresh
+# temporary LONPLUG_HOME and a private XDG_RUNTIME_DIR; the folder is removed afterwards. The
+# wrapper is set as the target's emulator, so test discovery and every discovered test go
+# through it alike.
+#
+#   lonplug_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [DBUS] [QT])
+#     DBUS  run each test inside its own private session bus (dbus-run-session)
+#     QT    link the test main that creates a QApplication (and never for --gtest_list_tests)
+include(GoogleTest)
+
+set(LONPLUG_RUN_TEST ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
+
+function(lonplug_add_test)
+  cmake_parse_arguments(T "DBUS;QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_QT)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lp_qt_test_main GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  endif()
+  set(emulator ${LONPLUG_RUN_TEST})
+  if(T_DBUS)
+    list(APPEND emulator --dbus)
+  endif()
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

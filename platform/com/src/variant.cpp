@@ -1,0 +1,420 @@
+#include "com/variant.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+#include "com/dispatch.h"
+#include "com/text.h"
+
+namespace com {
+
+namespace {
+
+// VB's numeric reading of a text: blanks around, sign, digits with thousands commas, a decimal
+// point, an exponent (E or D), or a &H / &O literal.
+std::optional<double> parseNumber(std::string_view s) {
+  std::string t = Trim(std::string(s));
+  while (!t.empty() && (t.back() == '\t')) t.pop_back();
+  while (!t.empty() && (t.front() == '\t')) t.erase(t.begin());
+  if (t.empty()) return std::nullopt;
+  if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) {
+    const bool hex = t[1] == 'H' || t[1] == 'h';
+    std::uint64_t value = 0;
+    std::size_t digits = 0;
+    for (std::size_t i = 2; i < t.size(); ++i) {
+      char c = t[i];
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else return std::nullopt;
+      if (!hex && d > 7) return std::nullopt;
+      value = value * (hex ? 16 : 8) + static_cast<std::uint64_t>(d);
+      ++digits;
+      if (value > 0xFFFFFFFFull) return std::nullopt;
+    }
+    if (digits == 0) return std::nullopt;
+    // Literals of up to 16 bits are Integers, longer ones Longs; both wrap to negative.
+    if (value <= 0xFFFF && (hex ? digits <= 4 : value <= 0177777)) return static_cast<double>(static_cast<std::int16_t>(value));
+    return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+  }
+  std::string clean;
+  std::size_t i = 0;
+  if (t[i] == '+' || t[i] == '-') clean += t[i++];
+  bool digits = false, point = false;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (c >= '0' && c <= '9') {
+      clean += c;
+      digits = true;
+    } else if (c == ',' && !point && digits) {
+      continue;
+    } else if (c == '.' && !point) {
+      clean += c;
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    std::string exp = "e";
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) exp += t[i++];
+    bool expDigits = false;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+      exp += t[i];
+      expDigits = true;
+    }
+    if (!expDigits) return std::nullopt;
+    clean += exp;
+  }
+  if (i != t.size()) return std::nullopt;
+  char* end = nullptr;
+  double d = std::strtod(clean.c_str(), &end);
+  if (!std::isfinite(d)) Raise(vbErrOverflow);
+  return d;
+}
+
+// VB rounds to the nearest even number when converting to an integer kind.
+double roundHalfEven(double d) { return std::nearbyint(d); }
+
+template <class T>
+T toIntegral(double d) {
+  if (std::isnan(d)) Raise(vbErrOverflow);
+  double r = roundHalfEven(d);
+  if (r < static_cast<double>(std::numeric_limits<T>::min()) || r > static_cast<double>(std::numeric_limits<T>::max()))
+    Raise(vbErrOverflow);
+  return static_cast<T>(r);
+}
+
+Variant defaultValue(const Ptr<Object>& o) {
+  if (!o) Raise(vbErrObjectNotSet);
+  auto d = query<IDispatch>(o);
+  if (!d) Raise(vbErrTypeMismatch);
+  Args none;
+  Variant v = d->Invoke(DISPID_VALUE, DispKind::PropertyGet, none);
+  if (v.isObject()) Raise(vbErrTypeMismatch);
+  return v;
+}
+
+}  // namespace
+
+// ---- Array ----------------------------------------------------------------------------------
+
+Array::Array(VarType elementType, std::int32_t lbound, std::int32_t ubound) : elem_(elementType), lbound_(lbound) {
+  std::size_t n = ubound >= lbound ? static_cast<std::size_t>(ubound - lbound + 1) : 0;
+  if (elem_ == vbByte) {
+    bytes_.assign(n, 0);
+  } else {
+    Variant init;
+    switch (elem_) {
+      case vbString: init = Variant(std::string()); break;
+      case vbInteger: init = Variant(std::int16_t(0)); break;
+      case vbLong: init = Variant(std::int32_t(0)); break;
+      case vbSingle: init = Variant(0.0f); break;
+      case vbDouble: init = Variant(0.0); break;
+      case vbBoolean: init = Variant(false); break;
+      case vbObject: init = Variant::nothing(); break;
+      default: break;
+    }
+    items_.assign(n, init);
+  }
+}
+
+Array Array::bytes(std::vector<std::uint8_t> data, std::int32_t lbound) {
+  Array a;
+  a.elem_ = vbByte;
+  a.lbound_ = lbound;
+  a.bytes_ = std::move(data);
+  return a;
+}
+
+Array Array::variants(std::vector<Variant> items, std::int32_t lbound) {
+  Array a;
+  a.elem_ = vbVariant;
+  a.lbound_ = lbound;
+  a.items_ = std::move(items);
+  return a;
+}
+
+std::size_t Array::size() const { return elem_ == vbByte ? bytes_.size() : items_.size(); }
+
+std::size_t Array::offset(std::int32_t index) const {
+  if (index < lbound_ || index > ubound()) Raise(vbErrSubscript);
+  return static_cast<std::size_t>(index - lbound_);
+}
+
+Variant Array::get(std::int32_t index) const {
+  std::size_t o = offset(index);
+  if (elem_ == vbByte) return Variant(bytes_[o]);
+  return items_[o];
+}
+
+void Array::set(std::int32_t index, const Variant& value) {
+  std::size_t o = offset(index);
+  switch (elem_) {
+    case vbByte: bytes_[o] = value.toByte(); break;
+    case vbString: items_[o] = value.toString(); break;
+    case vbInteger: items_[o] = value.toInteger(); break;
+    case vbLong: items_[o] = value.toLong(); break;
+    case vbSingle: items_[o] = value.toSingle(); break;
+    case vbDouble: items_[o] = value.toDouble(); break;
+    case vbBoolean: items_[o] = value.toBool(); break;
+    case vbObject: items_[o] = value.toObject(); break;
+    default: items_[o] = value; break;
+  }
+}
+
+void Array::redim(std::int32_t lbound, std::int32_t ubound, bool preserve) {
+  Array fresh(elem_, lbound, ubound);
+  if (preserve) {
+    std::size_t n = std::min(size(), fresh.size());
+    if (elem_ == vbByte) std::copy_n(bytes_.begin(), n, fresh.bytes_.begin());
+    else std::copy_n(items_.begin(), n, fresh.items_.begin());
+  }
+  *this = std::move(fresh);
+}
+
+std::vector<std::uint8_t> Array::toBytes() const {
+  if (elem_ == vbByte) return bytes_;
+  std::vector<std::uint8_t> out;
+  out.reserve(items_.size());
+  for (const auto& v : items_) out.push_back(v.toByte());
+  return out;
+}
+
+std::vector<Variant> Array::toVariants() const {
+  if (elem_ != vbByte) return items_;
+  std::vector<Variant> out;
+  out.reserve(bytes_.size());
+  for (auto b : bytes_) out.emplace_back(b);
+  return out;
+}
+
+bool Array::operator==(const Array& other) const {
+  return elem_ == other.elem_ && lbound_ == other.lbound_ && bytes_ == other.bytes_ && items_ == other.items_;
+}
+
+// ---- Variant --------------------------------------------------------------------------------
+
+VarType Variant::vt() const {
+  switch (v_.index()) {
+    case 0: return vbEmpty;
+    case 1: return vbNull;
+    case 2: return vbBoolean;
+    case 3: return vbInteger;
+    case 4: return vbLong;
+    case 5: return vbSingle;
+    case 6: return vbDouble;
+    case 7: return vbDate;
+    case 8: return vbString;
+    case 9: return vbObject;
+    case 10: return vbError;
+    case 11: return vbByte;
+    default: return static_cast<VarType>(vbArray | std::get<Array>(v_).elementType());
+  }
+}
+
+bool Variant::isMissing() const {
+  auto e = std::get_if<ErrorValue>(&v_);
+  return e && e->scode == kMissingScode;
+}
+
+bool Variant::isNumeric() const {
+  switch (v_.index()) {
+    case 0: case 2: case 3: case 4: case 5: case 6: case 11: return true;
+    case 8:
+      try {
+        return parseNumber(std::get<std::string>(v_)).has_value();
+      } catch (const Error&) {
+        return true;  // a number too large for a Double is still a number
+      }
+    default: return false;
+  }
+}
+
+double Variant::numeric() const {
+  switch (v_.index()) {
+    case 0: return 0;
+    case 1: Raise(vbErrInvalidNull);
+    case 2: return std::get<bool>(v_) ? -1 : 0;
+    case 3: return std::get<std::int16_t>(v_);
+    case 4: return std::get<std::int32_t>(v_);
+    case 5: return std::get<float>(v_);
+    case 6: return std::get<double>(v_);
+    case 7: return std::get<DateValue>(v_).serial;
+    case 8: {
+      auto d = parseNumber(std::get<std::string>(v_));
+      if (!d) Raise(vbErrTypeMismatch);
+      return *d;
+    }
+    case 9: return defaultValue(std::get<Ptr<Object>>(v_)).numeric();
+    case 11: return std::get<std::uint8_t>(v_);
+    default: Raise(vbErrTypeMismatch);
+  }
+}
+
+std::int16_t Variant::toInteger() const {
+  if (auto p = std::get_if<std::int16_t>(&v_)) return *p;
+  return toIntegral<std::int16_t>(numeric());
+}
+
+std::int32_t Variant::toLong() const {
+  if (auto p = std::get_if<std::int32_t>(&v_)) return *p;
+  return toIntegral<std::int32_t>(numeric());
+}
+
+std::uint8_t Variant::toByte() const {
+  if (auto p = std::get_if<std::uint8_t>(&v_)) return *p;
+  return toIntegral<std::uint8_t>(numeric());
+}
+
+float Variant::toSingle() const {
+  double d = numeric();
+  if (std::isfinite(d) && std::fabs(d) > FLT_MAX) Raise(vbErrOverflow);
+  return static_cast<float>(d);
+}
+
+double Variant::toDouble() const { return numeric(); }
+
+bool Variant::toBool() const {
+  switch (v_.index()) {
+    case 2: return std::get<bool>(v_);
+    case 8: {
+      const auto& s = std::get<std::string>(v_);
+      std::string t = Trim(s);
+      if (iequals(t, "True")) return true;
+      if (iequals(t, "False")) return false;
+      auto d = parseNumber(t);
+      if (!d) Raise(vbErrTypeMismatch);
+      return *d != 0;
+    }
+    case 9: return defaultValue(std::get<Ptr<Object>>(v_)).toBool();
+    default: return numeric() != 0;
+  }
+}
+
+DateValue Variant::toDate() const {
+  if (auto p = std::get_if<DateValue>(&v_)) return *p;
+  if (isString() || isObject() || isArray()) Raise(vbErrTypeMismatch);
+  return DateValue{numeric()};
+}
+
+std::string Variant::toString() const {
+  switch (v_.index()) {
+    case 0: return {};
+    case 1: Raise(vbErrInvalidNull);
+    case 2: return std::get<bool>(v_) ? "True" : "False";
+    case 3: return std::to_string(std::get<std::int16_t>(v_));
+    case 4: return std::to_string(std::get<std::int32_t>(v_));
+    case 5: return formatSingle(std::get<float>(v_));
+    case 6: return formatDouble(std::get<double>(v_));
+    case 7: return formatDate(std::get<DateValue>(v_).serial);
+    case 8: return std::get<std::string>(v_);
+    case 9: return defaultValue(std::get<Ptr<Object>>(v_)).toString();
+    case 10: return "Error " + std::to_string(numberFromHresult(std::get<ErrorValue>(v_).scode));
+    case 11: return std::to_string(std::get<std::uint8_t>(v_));
+    default: Raise(vbErrTypeMismatch);
+  }
+}
+
+Ptr<Object> Variant::toObject() const {
+  if (auto p = std::get_if<Ptr<Object>>(&v_)) return *p;
+  Raise(vbErrTypeMismatch);
+}
+
+const Array& Variant::toArray() const {
+  if (auto p = std::get_if<Array>(&v_)) return *p;
+  Raise(vbErrTypeMismatch);
+}
+
+Array& Variant::toArray() {
+  if (auto p = std::get_if<Array>(&v_)) return *p;
+  Raise(vbErrTypeMismatch);
+}
+
+std::vector<std::uint8_t> Variant::toBytes() const { return toArray().toBytes(); }
+
+// ---- Formatting -----------------------------------------------------------------------------
+
+namespace {
+std::string formatG(double d, int digits) {
+  if (d == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*G", digits, d);
+  return buf;
+}
+}  // namespace
+
+std::string formatSingle(float f) { return formatG(f, 7); }
+std::string formatDouble(double d) { return formatG(d, 15); }
+
+namespace {
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+long long daysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+void civilFromDays(long long z, int& y, int& m, int& d) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long yy = static_cast<long long>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yy + (m <= 2));
+}
+constexpr long long kSerialEpoch = -25569;  // 1899-12-30 in days from 1970-01-01
+}  // namespace
+
+double dateSerial(int year, int month, int day) {
+  return static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kSerialEpoch);
+}
+
+void civilFromSerial(double serial, int& year, int& month, int& day, int& hour, int& minute, int& second) {
+  // VB keeps the time as the distance from midnight whatever the sign of the day number.
+  double whole = std::trunc(serial);
+  double frac = std::fabs(serial - whole);
+  long long secs = std::llround(frac * 86400.0);
+  if (secs >= 86400) {
+    secs -= 86400;
+    whole += serial < 0 ? -1 : 1;
+  }
+  civilFromDays(static_cast<long long>(whole) + kSerialEpoch, year, month, day);
+  hour = static_cast<int>(secs / 3600);
+  minute = static_cast<int>(secs / 60 % 60);
+  second = static_cast<int>(secs % 60);
+}
+
+std::string formatDate(double serial) {
+  int y, mo, d, h, mi, s;
+  civilFromSerial(serial, y, mo, d, h, mi, s);
+  char buf[64];
+  std::string out;
+  const bool hasDate = std::trunc(serial) != 0;
+  const bool hasTime = h || mi || s;
+  if (hasDate || !hasTime) {
+    std::snprintf(buf, sizeof buf, "%d/%d/%d", mo, d, y);
+    out = buf;
+  }
+  if (hasTime) {
+    std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, mi, s, h < 12 ? "AM" : "PM");
+    if (!out.empty()) out += ' ';
+    out += buf;
+  }
+  return out;
+}
+
+}  // namespace com
