@@ -1,0 +1,648 @@
+// reg: query, add, delete, export and import keys of the registry stand-in, in the manner of
+// the Windows reg command.
+//
+//   reg query  <key> [/v <name> | /ve] [/s]
+//   reg add    <key> [/v <name> | /ve] [/t <type>] [/s <separator>] [/d <data>] [/f]
+//   reg delete <key> [/v <name> | /ve | /va] [/f]
+//   reg export <key> <file> [/y]
+//   reg import <file>
+//
+// Keys are written "HKLM\SOFTWARE\...", "HKCU\...", "HKCR\..." (or with the long hive names).
+// Options may start with "/" or "-". It never asks a question: /f is accepted and needs no
+// answer; export refuses to overwrite a file unless /y is given. Exit code 0 on success, 1 on
+// failure, with the reason on standard error.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "registry/registry.h"
+
+using namespace reg;
+
+namespace {
+
+constexpr const char* kExportHeader = "Lonplug Registry Export 1";
+
+struct Failure {
+  std::string text;
+};
+
+[[noreturn]] void fail(std::string text) { throw Failure{std::move(text)}; }
+
+[[noreturn]] void failCode(LONG code, const std::string& what) {
+  std::string detail = LastErrorText();
+  fail(what + ": " + (detail.empty() ? FormatError(code) : detail));
+}
+
+bool iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// ---- Command line ---------------------------------------------------------------------------------
+
+struct Args {
+  std::vector<std::string> positional;
+  std::map<std::string, std::optional<std::string>> options;  // lower-case name without its "/"
+
+  bool has(const std::string& o) const { return options.count(o) > 0; }
+  std::optional<std::string> value(const std::string& o) const {
+    auto it = options.find(o);
+    return it == options.end() ? std::nullopt : it->second;
+  }
+};
+
+// Only the known options are options: a path such as "/tmp/x.reg" stays an argument.
+Args parseArgs(int argc, char** argv, int first, const std::map<std::string, bool>& known) {
+  Args a;
+  for (int i = first; i < argc; ++i) {
+    std::string s = argv[i];
+    std::optional<std::pair<std::string, bool>> option;
+    if (s.size() > 1 && (s[0] == '/' || s[0] == '-')) {
+      std::string name = s.substr(1);
+      for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      auto it = known.find(name);
+      if (it != known.end()) option = std::make_pair(name, it->second);
+    }
+    if (!option) {
+      a.positional.push_back(s);
+      continue;
+    }
+    if (a.has(option->first)) fail("the option " + s + " is given twice");
+    if (option->second) {
+      if (i + 1 >= argc) fail("the option " + s + " needs a value");
+      a.options[option->first] = std::string(argv[++i]);
+    } else {
+      a.options[option->first] = std::nullopt;
+    }
+  }
+  return a;
+}
+
+struct KeyName {
+  HKEY hive;
+  std::string sub;
+  std::string full() const { return sub.empty() ? HiveName(hive) : HiveName(hive) + "\\" + sub; }
+};
+
+KeyName parseKey(const std::string& text) {
+  KeyName k;
+  if (!ParseKeyPath(text, k.hive, k.sub)) {
+    fail("invalid key name \"" + text + "\": it must start with HKLM, HKCU or HKCR");
+  }
+  while (!k.sub.empty() && k.sub.back() == '\\') k.sub.pop_back();
+  return k;
+}
+
+// An open key, closed when the scope ends.
+class Key {
+public:
+  Key(const KeyName& name, bool create) {
+    LONG rc = create ? RegCreateKeyEx(name.hive, name.sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                      nullptr, &key_, nullptr)
+                     : RegOpenKeyEx(name.hive, name.sub.c_str(), 0, KEY_ALL_ACCESS, &key_);
+    if (rc == ERROR_FILE_NOT_FOUND) fail("the registry key " + name.full() + " does not exist");
+    if (rc != ERROR_SUCCESS) failCode(rc, name.full());
+  }
+  ~Key() { RegCloseKey(key_); }
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+  HKEY get() const { return key_; }
+
+private:
+  HKEY key_ = nullptr;
+};
+
+// ---- Values ------------------------------------------------------------------------------------------
+
+struct Value {
+  std::string name;
+  DWORD type;
+  std::vector<BYTE> data;
+};
+
+std::vector<std::string> subkeyNames(HKEY key, const std::string& where) {
+  std::vector<std::string> names;
+  std::vector<char> buffer(kMaxKeyNameLength + 1);
+  for (DWORD i = 0;; ++i) {
+    DWORD size = static_cast<DWORD>(buffer.size());
+    LONG rc = RegEnumKeyEx(key, i, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    if (rc != ERROR_SUCCESS) failCode(rc, where);
+    names.emplace_back(buffer.data(), size);
+  }
+  return names;
+}
+
+std::vector<Value> values(HKEY key, const std::string& where) {
+  std::vector<Value> result;
+  std::vector<char> name(kMaxValueNameLength + 1);
+  for (DWORD i = 0;; ++i) {
+    Value v;
+    DWORD nameSize = static_cast<DWORD>(name.size());
+    DWORD dataSize = 0;
+    LONG rc = RegEnumValue(key, i, name.data(), &nameSize, nullptr, &v.type, nullptr, &dataSize);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    if (rc != ERROR_SUCCESS) failCode(rc, where);
+    v.name.assign(name.data(), nameSize);
+    v.data.resize(dataSize);
+    rc = RegQueryValueEx(key, v.name.c_str(), nullptr, &v.type, v.data.data(), &dataSize);
+    if (rc != ERROR_SUCCESS) failCode(rc, where);
+    v.data.resize(dataSize);
+    result.push_back(std::move(v));
+  }
+  return result;
+}
+
+const std::pair<DWORD, const char*> kTypeNames[] = {
+    {REG_NONE, "REG_NONE"},     {REG_SZ, "REG_SZ"},       {REG_EXPAND_SZ, "REG_EXPAND_SZ"},
+    {REG_BINARY, "REG_BINARY"}, {REG_DWORD, "REG_DWORD"}, {REG_MULTI_SZ, "REG_MULTI_SZ"},
+};
+
+std::string typeName(DWORD type) {
+  for (auto& [t, n] : kTypeNames) {
+    if (t == type) return n;
+  }
+  return "REG_0x" + std::to_string(type);
+}
+
+std::string hexBytes(const std::vector<BYTE>& data, const char* separator) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string s;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i && separator) s += separator;
+    s += digits[data[i] >> 4];
+    s += digits[data[i] & 15];
+  }
+  return s;
+}
+
+std::string cutAtNull(const std::vector<BYTE>& data) {
+  std::string s(data.begin(), data.end());
+  return s.substr(0, s.find('\0'));
+}
+
+std::string display(const Value& v) {
+  switch (v.type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+      return cutAtNull(v.data);
+    case REG_DWORD:
+      if (v.data.size() == 4) {
+        DWORD d;
+        std::memcpy(&d, v.data.data(), 4);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%x", d);
+        return buf;
+      }
+      return hexBytes(v.data, nullptr);
+    case REG_MULTI_SZ: {
+      std::string s(v.data.begin(), v.data.end());
+      while (!s.empty() && s.back() == '\0') s.pop_back();
+      std::string out;
+      for (char c : s) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+      return out;
+    }
+    default:
+      return hexBytes(v.data, nullptr);
+  }
+}
+
+// ---- query -------------------------------------------------------------------------------------------
+
+void printValue(const Value& v) {
+  std::cout << "    " << (v.name.empty() ? "(Default)" : v.name) << "    " << typeName(v.type) << "    " << display(v)
+            << "\n";
+}
+
+void queryKey(const KeyName& name, bool recurse) {
+  Key key(name, false);
+  std::cout << "\n" << name.full() << "\n";
+  for (const auto& v : values(key.get(), name.full())) printValue(v);
+  auto subs = subkeyNames(key.get(), name.full());
+  if (recurse) {
+    for (const auto& s : subs) queryKey({name.hive, name.sub.empty() ? s : name.sub + "\\" + s}, true);
+  } else {
+    if (!subs.empty()) std::cout << "\n";
+    for (const auto& s : subs) std::cout << name.full() << "\\" << s << "\n";
+  }
+}
+
+int cmdQuery(int argc, char** argv) {
+  Args a = parseArgs(argc, argv, 2, {{"v", true}, {"ve", false}, {"s", false}});
+  if (a.positional.size() != 1) fail("usage: reg query <key> [/v <name> | /ve] [/s]");
+  if (a.has("v") && a.has("ve")) fail("/v and /ve exclude each other");
+  KeyName name = parseKey(a.positional[0]);
+  if (a.has("v") || a.has("ve")) {
+    std::string vname = a.value("v").value_or("");
+    Key key(name, false);
+    // Shown with the name it was created with.
+    std::optional<Value> found;
+    for (auto& v : values(key.get(), name.full())) {
+      if (iequal(v.name, vname)) found = std::move(v);
+    }
+    if (!found) {
+      fail("the value " + (vname.empty() ? std::string("(Default)") : "\"" + vname + "\"") + " of " + name.full() +
+           " does not exist");
+    }
+    const Value& v = *found;
+    std::cout << "\n" << name.full() << "\n";
+    printValue(v);
+    return 0;
+  }
+  queryKey(name, a.has("s"));
+  return 0;
+}
+
+// ---- add ---------------------------------------------------------------------------------------------
+
+DWORD parseType(const std::string& text) {
+  for (auto& [t, n] : kTypeNames) {
+    if (iequal(text, n)) return t;
+  }
+  fail("unknown value type \"" + text + "\" (REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY, REG_MULTI_SZ, REG_NONE)");
+}
+
+std::vector<BYTE> parseHexDigits(const std::string& text) {
+  if (text.size() % 2) fail("binary data needs an even number of hex digits: \"" + text + "\"");
+  std::vector<BYTE> out;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    if (!std::isxdigit(static_cast<unsigned char>(text[i])) || !std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
+      fail("binary data must be hex digits: \"" + text + "\"");
+    }
+    out.push_back(static_cast<BYTE>(std::stoul(text.substr(i, 2), nullptr, 16)));
+  }
+  return out;
+}
+
+std::vector<BYTE> dataOf(DWORD type, const std::string& text, const std::string& separator) {
+  std::vector<BYTE> data;
+  switch (type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+      data.assign(text.begin(), text.end());
+      data.push_back(0);
+      return data;
+    case REG_DWORD: {
+      bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+      std::string digits = hex ? text.substr(2) : text;
+      bool ok = !digits.empty() && digits.size() <= 10;
+      for (char c : digits) ok = ok && (hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)));
+      unsigned long long v = ok ? std::stoull(digits, nullptr, hex ? 16 : 10) : 0;
+      if (!ok || v > 0xFFFFFFFFull) fail("REG_DWORD data must be a number from 0 to 4294967295: \"" + text + "\"");
+      auto d = static_cast<DWORD>(v);
+      data.resize(4);
+      std::memcpy(data.data(), &d, 4);
+      return data;
+    }
+    case REG_MULTI_SZ: {
+      std::string sep = separator.empty() ? "\\0" : separator;
+      std::size_t start = 0;
+      while (!text.empty()) {
+        std::size_t at = text.find(sep, start);
+        std::string item = text.substr(start, at == std::string::npos ? std::string::npos : at - start);
+        if (item.empty()) fail("REG_MULTI_SZ data must not have empty items: \"" + text + "\"");
+        data.insert(data.end(), item.begin(), item.end());
+        data.push_back(0);
+        if (at == std::string::npos) break;
+        start = at + sep.size();
+      }
+      data.push_back(0);
+      return data;
+    }
+    default:
+      return parseHexDigits(text);
+  }
+}
+
+int cmdAdd(int argc, char** argv) {
+  Args a = parseArgs(argc, argv, 2, {{"v", true}, {"ve", false}, {"t", true}, {"s", true}, {"d", true}, {"f", false}});
+  if (a.positional.size() != 1) {
+    fail("usage: reg add <key> [/v <name> | /ve] [/t <type>] [/s <separator>] [/d <data>] [/f]");
+  }
+  if (a.has("v") && a.has("ve")) fail("/v and /ve exclude each other");
+  KeyName name = parseKey(a.positional[0]);
+  DWORD type = a.has("t") ? parseType(*a.value("t")) : REG_SZ;
+  if (a.has("s") && type != REG_MULTI_SZ) fail("/s is only for REG_MULTI_SZ");
+  bool setsValue = a.has("v") || a.has("ve") || a.has("t") || a.has("d");
+  std::vector<BYTE> data;
+  if (setsValue) data = dataOf(type, a.value("d").value_or(""), a.value("s").value_or(""));
+  Key key(name, true);
+  if (setsValue) {
+    std::string vname = a.value("v").value_or("");
+    LONG rc = RegSetValueEx(key.get(), vname.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
+    if (rc != ERROR_SUCCESS) failCode(rc, name.full());
+  }
+  std::cout << "The operation completed successfully.\n";
+  return 0;
+}
+
+// ---- delete ------------------------------------------------------------------------------------------
+
+int cmdDelete(int argc, char** argv) {
+  Args a = parseArgs(argc, argv, 2, {{"v", true}, {"ve", false}, {"va", false}, {"f", false}});
+  if (a.positional.size() != 1) fail("usage: reg delete <key> [/v <name> | /ve | /va] [/f]");
+  if (a.has("v") + a.has("ve") + a.has("va") > 1) fail("/v, /ve and /va exclude each other");
+  KeyName name = parseKey(a.positional[0]);
+  if (a.has("v") || a.has("ve")) {
+    std::string vname = a.value("v").value_or("");
+    Key key(name, false);
+    LONG rc = RegDeleteValue(key.get(), vname.c_str());
+    if (rc == ERROR_FILE_NOT_FOUND) fail("the value \"" + vname + "\" of " + name.full() + " does not exist");
+    if (rc != ERROR_SUCCESS) failCode(rc, name.full());
+  } else if (a.has("va")) {
+    Key key(name, false);
+    for (const auto& v : values(key.get(), name.full())) {
+      LONG rc = RegDeleteValue(key.get(), v.name.c_str());
+      if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) failCode(rc, name.full());
+    }
+  } else {
+    if (name.sub.empty()) fail("a hive (" + name.full() + ") cannot be deleted");
+    LONG rc = RegDeleteTree(name.hive, name.sub.c_str());
+    if (rc == ERROR_FILE_NOT_FOUND) fail("the registry key " + name.full() + " does not exist");
+    if (rc != ERROR_SUCCESS) failCode(rc, name.full());
+  }
+  std::cout << "The operation completed successfully.\n";
+  return 0;
+}
+
+// ---- export ------------------------------------------------------------------------------------------
+
+// A quoted text of the export file: backslash and quote are escaped; a text with a line break
+// or a null cannot be written this way.
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool quotable(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+
+void exportKey(std::ostream& out, const KeyName& name) {
+  Key key(name, false);
+  if (!quotable(name.full())) fail("the key name " + name.full() + " has a line break and cannot be exported");
+  out << "\n[" << name.full() << "]\n";
+  for (const auto& v : values(key.get(), name.full())) {
+    if (!quotable(v.name)) fail("a value name of " + name.full() + " has a line break and cannot be exported");
+    out << (v.name.empty() ? std::string("@") : quoted(v.name)) << "=";
+    std::string text(v.data.begin(), v.data.end());
+    bool plainText = v.type == REG_SZ && !text.empty() && text.back() == '\0' &&
+                     quotable(text.substr(0, text.size() - 1));
+    if (plainText) {
+      out << quoted(text.substr(0, text.size() - 1));
+    } else if (v.type == REG_DWORD && v.data.size() == 4) {
+      DWORD d;
+      std::memcpy(&d, v.data.data(), 4);
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "dword:%08x", d);
+      out << buf;
+    } else if (v.type == REG_BINARY) {
+      out << "hex:" << hexBytes(v.data, ",");
+    } else {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
+      out << buf << hexBytes(v.data, ",");
+    }
+    out << "\n";
+  }
+  for (const auto& s : subkeyNames(key.get(), name.full())) {
+    exportKey(out, {name.hive, name.sub.empty() ? s : name.sub + "\\" + s});
+  }
+}
+
+int cmdExport(int argc, char** argv) {
+  Args a = parseArgs(argc, argv, 2, {{"y", false}});
+  if (a.positional.size() != 2) fail("usage: reg export <key> <file> [/y]");
+  KeyName name = parseKey(a.positional[0]);
+  const std::string& file = a.positional[1];
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !a.has("y")) fail(file + " exists; give /y to overwrite it");
+  std::ostringstream text;
+  text << kExportHeader << "\n";
+  exportKey(text, name);
+  // Written whole to a new file first, so that a failure leaves the old file as it was.
+  std::string temp = file + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text.str();
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temp, ec);
+      fail("cannot write " + file);
+    }
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    fail("cannot write " + file + ": " + ec.message());
+  }
+  std::cout << "The operation completed successfully.\n";
+  return 0;
+}
+
+// ---- import ------------------------------------------------------------------------------------------
+
+struct ImportKey {
+  KeyName name;
+  std::vector<Value> values;
+};
+
+// Reads a quoted text at pos; pos ends after the closing quote.
+std::optional<std::string> readQuoted(const std::string& line, std::size_t& pos) {
+  if (pos >= line.size() || line[pos] != '"') return std::nullopt;
+  std::string out;
+  for (++pos; pos < line.size(); ++pos) {
+    char c = line[pos];
+    if (c == '\\' && pos + 1 < line.size()) {
+      out += line[++pos];
+    } else if (c == '"') {
+      ++pos;
+      return out;
+    } else {
+      out += c;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<BYTE> parseHexList(const std::string& text) {
+  std::vector<BYTE> out;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    std::size_t a = item.find_first_not_of(" \t"), b = item.find_last_not_of(" \t");
+    item = a == std::string::npos ? std::string() : item.substr(a, b - a + 1);
+    if (item.empty() || item.size() > 2 || !std::isxdigit(static_cast<unsigned char>(item[0])) ||
+        (item.size() == 2 && !std::isxdigit(static_cast<unsigned char>(item[1])))) {
+      throw std::invalid_argument("bad byte \"" + item + "\" in a hex list");
+    }
+    out.push_back(static_cast<BYTE>(std::stoul(item, nullptr, 16)));
+  }
+  return out;
+}
+
+Value parseValueLine(const std::string& line) {
+  Value v;
+  std::size_t pos = 0;
+  if (line[0] == '@') {
+    pos = 1;
+  } else {
+    auto name = readQuoted(line, pos);
+    if (!name) throw std::invalid_argument("a value line starts with @ or a quoted name");
+    v.name = *name;
+  }
+  if (pos >= line.size() || line[pos] != '=') throw std::invalid_argument("\"=\" expected after the value name");
+  std::string rest = line.substr(pos + 1);
+  if (!rest.empty() && rest[0] == '"') {
+    std::size_t p = 0;
+    auto text = readQuoted(rest, p);
+    if (!text || p != rest.size()) throw std::invalid_argument("unterminated text, or text after its closing quote");
+    v.type = REG_SZ;
+    v.data.assign(text->begin(), text->end());
+    v.data.push_back(0);
+  } else if (rest.compare(0, 6, "dword:") == 0) {
+    std::string digits = rest.substr(6);
+    if (digits.empty() || digits.size() > 8 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+      throw std::invalid_argument("dword: needs 1 to 8 hex digits");
+    }
+    DWORD d = static_cast<DWORD>(std::stoul(digits, nullptr, 16));
+    v.type = REG_DWORD;
+    v.data.resize(4);
+    std::memcpy(v.data.data(), &d, 4);
+  } else if (rest.compare(0, 4, "hex:") == 0) {
+    v.type = REG_BINARY;
+    v.data = parseHexList(rest.substr(4));
+  } else if (rest.compare(0, 4, "hex(") == 0) {
+    std::size_t close = rest.find("):");
+    std::string t = close == std::string::npos ? std::string() : rest.substr(4, close - 4);
+    if (t.empty() || t.size() > 8 || t.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+      throw std::invalid_argument("hex(<type>): expected");
+    }
+    v.type = static_cast<DWORD>(std::stoul(t, nullptr, 16));
+    v.data = parseHexList(rest.substr(close + 2));
+  } else {
+    throw std::invalid_argument("the data must be a quoted text, dword:, hex: or hex(<type>):");
+  }
+  return v;
+}
+
+int cmdImport(int argc, char** argv) {
+  Args a = parseArgs(argc, argv, 2, {});
+  if (a.positional.size() != 1) fail("usage: reg import <file>");
+  const std::string& file = a.positional[0];
+  std::ifstream in(file, std::ios::binary);
+  if (!in) fail("cannot open " + file);
+
+  // The whole file is read and checked before anything is written.
+  std::vector<ImportKey> keys;
+  std::string line;
+  int number = 0;
+  bool header = false;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    // A hex list may go on over several lines, each but the last ending in "\".
+    while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos) {
+      std::string next;
+      if (!std::getline(in, next)) break;
+      ++number;
+      if (!next.empty() && next.back() == '\r') next.pop_back();
+      line.pop_back();
+      line += next.substr(std::min(next.find_first_not_of(" \t"), next.size()));
+    }
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == ';') continue;
+    line = line.substr(first);
+    try {
+      if (!header) {
+        if (line != kExportHeader) throw std::invalid_argument("not a registry export file (no \"" + std::string(kExportHeader) + "\" line)");
+        header = true;
+      } else if (line[0] == '[') {
+        std::size_t last = line.find_last_not_of(" \t");
+        if (line[last] != ']') throw std::invalid_argument("a key line ends with \"]\"");
+        std::string path = line.substr(1, last - 1);
+        HKEY hive;
+        std::string sub;
+        if (!ParseKeyPath(path, hive, sub)) throw std::invalid_argument("unknown hive in \"" + path + "\"");
+        keys.push_back({{hive, sub}, {}});
+      } else {
+        if (keys.empty()) throw std::invalid_argument("a value before the first [key] line");
+        keys.back().values.push_back(parseValueLine(line));
+      }
+    } catch (const std::invalid_argument& e) {
+      fail(file + ":" + std::to_string(number) + ": " + e.what());
+    } catch (const std::out_of_range& e) {
+      fail(file + ":" + std::to_string(number) + ": number out of range");
+    }
+  }
+  if (!header) fail(file + ": not a registry export file (no \"" + std::string(kExportHeader) + "\" line)");
+
+  for (const auto& k : keys) {
+    Key key(k.name, true);
+    for (const auto& v : k.values) {
+      LONG rc = RegSetValueEx(key.get(), v.name.c_str(), 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
+      if (rc != ERROR_SUCCESS) failCode(rc, k.name.full());
+    }
+  }
+  std::cout << "The operation completed successfully.\n";
+  return 0;
+}
+
+void usage(std::ostream& out) {
+  out << "usage:\n"
+         "  reg query  <key> [/v <name> | /ve] [/s]\n"
+         "  reg add    <key> [/v <name> | /ve] [/t <type>] [/s <separator>] [/d <data>] [/f]\n"
+         "  reg delete <key> [/v <name> | /ve | /va] [/f]\n"
+         "  reg export <key> <file> [/y]\n"
+         "  reg import <file>\n"
+         "Keys start with HKLM, HKCU or HKCR. The registry is registry.db in the data folder (LONPLUG_HOME).\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    usage(std::cerr);
+    return 1;
+  }
+  std::string command = argv[1];
+  for (auto& c : command) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  try {
+    if (command == "query") return cmdQuery(argc, argv);
+    if (command == "add") return cmdAdd(argc, argv);
+    if (command == "delete") return cmdDelete(argc, argv);
+    if (command == "export") return cmdExport(argc, argv);
+    if (command == "import") return cmdImport(argc, argv);
+    if (command == "/?" || command == "-h" || command == "--help") {
+      usage(std::cout);
+      return 0;
+    }
+    std::cerr << "reg: unknown command \"" << argv[1] << "\"\n";
+    usage(std::cerr);
+    return 1;
+  } catch (const Failure& f) {
+    std::cerr << "reg: " << f.text << "\n";
+    return 1;
+  } catch (const reg::Error& e) {
+    std::cerr << "reg: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "reg: " << e.what() << "\n";
+    return 1;
+  }
+}

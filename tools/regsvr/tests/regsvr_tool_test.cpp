@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "com/classes.h"
+#include "greeter.h"
+#include "registry/registry.h"
+#include "run_program.h"
+
+using testing_tools::Outcome;
+
+namespace {
+
+Outcome tool(const char* program, std::vector<std::string> args) {
+  args.insert(args.begin(), program);
+  return testing_tools::run(args);
+}
+
+bool contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+// regsvr registers a library in a fresh data folder, reg shows its keys, and the class is then
+// created by ProgID and by CLSID.
+TEST(RegsvrTool, RegistersALibraryWhoseClassIsThenCreated) {
+  Outcome r = tool(REGSVR_PROGRAM, {FIXTURE_GREETER});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "DllRegisterServer in")) << r.out;
+
+  r = tool(REG_PROGRAM, {"query", "HKCR\\LonplugTest.Greeter", "/s"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "HKEY_CLASSES_ROOT\\LonplugTest.Greeter\\CLSID\n    (Default)    REG_SZ    " +
+                                  std::string(fixture::kGreeterClsid)))
+      << r.out;
+  r = tool(REG_PROGRAM, {"query", std::string("HKCR\\CLSID\\") + fixture::kGreeterClsid, "/s"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "InprocServer32\n    (Default)    REG_SZ    /")) << r.out;
+  EXPECT_TRUE(contains(r.out, "ThreadingModel    REG_SZ    Apartment")) << r.out;
+  EXPECT_TRUE(contains(r.out, "ProgID\n    (Default)    REG_SZ    LonplugTest.Greeter")) << r.out;
+
+  auto byProgId = com::CreateObjectAs<fixture::ITestGreeter>("LonplugTest.Greeter");
+  ASSERT_TRUE(byProgId);
+  EXPECT_EQ(byProgId->Greet(), "Hello 1");
+  EXPECT_TRUE(com::query<fixture::ITestGreeter>(com::CreateInstance(fixture::kGreeterClsid)));
+
+  r = tool(REGSVR_PROGRAM, {"-u", "-s", FIXTURE_GREETER});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(reg::KeyExists("HKCR\\LonplugTest.Greeter"));
+  auto e = com::guard([] { com::CreateObject("LonplugTest.Greeter"); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->number(), com::REGDB_E_CLASSNOTREG);
+}
+
+TEST(RegsvrTool, RefusesWhatIsNoComponentLibrary) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string reason;
+  } cases[] = {
+      {{"/nonexistent/libnone.so"}, 1, "no such library file"},
+      {{FIXTURE_NO_ENTRY}, 1, "entry point DllRegisterServer was not found"},
+      {{"-u", FIXTURE_NO_ENTRY}, 1, "entry point DllUnregisterServer was not found"},
+      {{}, 2, "usage"},
+      {{"-x", FIXTURE_GREETER}, 2, "unexpected argument"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = tool(REGSVR_PROGRAM, c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_TRUE(contains(r.err, c.reason)) << r.err;
+  }
+  EXPECT_FALSE(reg::KeyExists("HKCR\\LonplugTest.Greeter"));
+}
+
+}  // namespace
