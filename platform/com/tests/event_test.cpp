@@ -69,3 +69,14 @@ TEST(Event, HandlerMayReleaseTheRaisingObject) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Event, EveryHandlerGetsByValueArgumentsIntact) {
+  com::Event<std::string> e;
+  std::vector<std::string> seen;
+  e.connect([&](std::string s) { seen.push_back(std::move(s)); });
+  e.connect([&](std::string s) { seen.push_back(std::move(s)); });
+  e(std::string("ProgID"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"ProgID", "ProgID"}));
+}
+}  // namespace

@@ -22,29 +22,29 @@ public:
 
   ConnectionId connect(Handler h) {
     auto s = std::make_shared<Slot>(Slot{++impl_->next, std::move(h), true});
-    impl_->slots.push_back(s);
+    impl_->handlers.push_back(s);
     return s->id;
   }
 
   void disconnect(ConnectionId id) { Impl::disconnect(*impl_, id); }
 
   void disconnectAll() {
-    for (auto& s : impl_->slots) s->alive = false;
-    impl_->slots.clear();
+    for (auto& s : impl_->handlers) s->alive = false;
+    impl_->handlers.clear();
   }
 
-  bool connected() const { return !impl_->slots.empty(); }
+  bool connected() const { return !impl_->handlers.empty(); }
 
   // Arguments declared as references reach every handler as the same reference. The event
   // may end inside a handler (its owner released): the raise then stops there.
   void raise(A... args) {
     auto keep = impl_;
-    auto snapshot = keep->slots;
+    auto snapshot = keep->handlers;
     for (auto& s : snapshot) {
-      if (s->alive) s->fn(std::forward<A>(args)...);
+      if (s->alive) s->fn(args...);  // each handler gets its own copy of by-value arguments
     }
   }
-  void operator()(A... args) { Raise(std::forward<A>(args)...); }
+  void operator()(A... args) { raise(args...); }
 
   // What a connection needs to undo itself, also after the event has ended.
   std::function<void()> undoer(ConnectionId id) {
@@ -61,13 +61,13 @@ private:
     bool alive;
   };
   struct Impl {
-    std::vector<std::shared_ptr<Slot>> slots;
+    std::vector<std::shared_ptr<Slot>> handlers;
     ConnectionId next = 0;
     static void disconnect(Impl& impl, ConnectionId id) {
-      for (auto it = impl.slots.begin(); it != impl.slots.end(); ++it) {
+      for (auto it = impl.handlers.begin(); it != impl.handlers.end(); ++it) {
         if ((*it)->id == id) {
           (*it)->alive = false;
-          impl.slots.erase(it);
+          impl.handlers.erase(it);
           return;
         }
       }

@@ -1,0 +1,65 @@
+#pragma once
+// The data folder, the catalog of networks, and the control of simulated devices for tools and
+// tests. Networks and devices are named; names are looked up, never used as paths.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lns {
+
+// LONPLUG_HOME, else $XDG_DATA_HOME/lonplug, else ~/.local/share/lonplug; created when missing.
+std::string dataFolder();
+
+// Server-wide settings kept in the catalog.
+std::string serverVersion();  // "3.20" unless set
+void setServerVersion(const std::string& version);
+
+std::vector<std::string> networkNames();
+bool networkExists(const std::string& name);
+// Deletes a network and its database file.
+void deleteNetwork(const std::string& name);
+
+enum class Commission { None = 0, Partial = 1, Full = 2 };
+
+struct TrafficEntry {
+  std::int64_t id = 0;
+  std::string time;    // ISO 8601, UTC
+  std::string device;  // device name
+  std::string kind;    // "nv-write", "cp-write", "commit", "wink", "message", "upload", ...
+  std::string member;  // network variable, property or message
+  std::string detail;  // bytes in hexadecimal, or other detail
+};
+
+// The simulated device named `device` in network `network`. Unknown names raise lnsErrNotFound.
+namespace sim {
+void setReachable(const std::string& network, const std::string& device, bool reachable);
+void setState(const std::string& network, const std::string& device, std::int16_t state);
+void setCommission(const std::string& network, const std::string& device, Commission c);
+bool reachable(const std::string& network, const std::string& device);
+std::int16_t state(const std::string& network, const std::string& device);
+Commission commission(const std::string& network, const std::string& device);
+
+// Makes `member` of the device fail with `description`: `times` times, or every time when
+// times < 0. Members are named as the objects name them ("State", "Wink", "Commit",
+// "UploadConfigProperties", "MessagePoint", "SendRequest", ...); a network variable's value is
+// "nv:<name>", a configuration property's value "cp:<name>". Letter case is ignored.
+void injectFault(const std::string& network, const std::string& device, const std::string& member,
+                 const std::string& description, int times = -1, std::int32_t number = 0);
+// Removes the armed failures of one device, or of every device when device is empty.
+void clearFaults(const std::string& network, const std::string& device = {});
+
+// The traffic log, oldest first, of one device or of every device.
+std::vector<TrafficEntry> traffic(const std::string& network, const std::string& device = {});
+void clearTraffic(const std::string& network);
+
+// A network variable's bytes in the simulated device, by name (the first of that name) or
+// by index when `nv` is all digits.
+std::vector<std::uint8_t> nvBytes(const std::string& network, const std::string& device, const std::string& nv);
+void setNvBytes(const std::string& network, const std::string& device, const std::string& nv,
+                const std::vector<std::uint8_t>& value);
+// A configuration property's bytes in the simulated device ("name" of a device-level
+// property, or "owner/name" with owner "lm:<index>" or "nv:<name>").
+std::vector<std::uint8_t> cpBytes(const std::string& network, const std::string& device, const std::string& cp);
+}  // namespace sim
+
+}  // namespace lns

@@ -1,0 +1,116 @@
+#include "db.h"
+
+#include "com/error.h"
+
+namespace lns::detail {
+
+Db::Db(const std::string& path) : path_(path) {
+  if (sqlite3_open_v2(path.c_str(), &h_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    std::string msg = h_ ? sqlite3_errmsg(h_) : "out of memory";
+    if (h_) sqlite3_close(h_);
+    h_ = nullptr;
+    com::Raise(com::vbErrInvalidCall, "Cannot open the network database " + path + ": " + msg);
+  }
+  // Several processes of the user work on the same file.
+  sqlite3_busy_timeout(h_, 5000);
+  exec("PRAGMA journal_mode=WAL");
+  exec("PRAGMA foreign_keys=ON");
+}
+
+Db::~Db() {
+  for (auto& [sql, c] : cache_) sqlite3_finalize(c.st);
+  if (h_) sqlite3_close_v2(h_);
+}
+
+void Db::fail(std::string_view what) const {
+  com::Raise(com::vbErrInvalidCall, std::string(what) + ": " + sqlite3_errmsg(h_));
+}
+
+void Db::exec(std::string_view sql, const std::vector<Param>& params) {
+  Stmt st(*this, sql, params);
+  while (st.step()) {
+  }
+}
+
+std::optional<std::int64_t> Db::queryInt(std::string_view sql, const std::vector<Param>& params) {
+  Stmt st(*this, sql, params);
+  if (!st.step() || st.null(0)) return std::nullopt;
+  return st.i(0);
+}
+
+std::optional<std::string> Db::queryText(std::string_view sql, const std::vector<Param>& params) {
+  Stmt st(*this, sql, params);
+  if (!st.step() || st.null(0)) return std::nullopt;
+  return st.s(0);
+}
+
+Stmt::Stmt(Db& db, std::string_view sql, const std::vector<Param>& params) : db_(db) {
+  auto it = db.cache_.find(sql);
+  if (it != db.cache_.end() && !it->second.busy) {
+    st_ = it->second.st;
+    busy_ = &it->second.busy;
+    *busy_ = true;
+  } else {
+    unsigned flags = it == db.cache_.end() ? SQLITE_PREPARE_PERSISTENT : 0;
+    if (sqlite3_prepare_v3(db.handle(), sql.data(), static_cast<int>(sql.size()), flags, &st_, nullptr) != SQLITE_OK)
+      db.fail("Network database query failed");
+    if (it == db.cache_.end()) busy_ = &db.cache_.emplace(std::string(sql), Db::Cached{st_, true}).first->second.busy;
+  }
+  for (std::size_t k = 0; k < params.size(); ++k) {
+    const Param& p = params[k];
+    int idx = static_cast<int>(k) + 1;
+    int rc = SQLITE_OK;
+    switch (p.kind) {
+      case Param::Null: rc = sqlite3_bind_null(st_, idx); break;
+      case Param::Int: rc = sqlite3_bind_int64(st_, idx, p.i); break;
+      case Param::Real: rc = sqlite3_bind_double(st_, idx, p.d); break;
+      case Param::Text: rc = sqlite3_bind_text(st_, idx, p.s.data(), static_cast<int>(p.s.size()), SQLITE_TRANSIENT); break;
+      case Param::Blob:
+        rc = sqlite3_bind_blob(st_, idx, p.b.empty() ? "" : static_cast<const void*>(p.b.data()),
+                               static_cast<int>(p.b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    if (rc != SQLITE_OK) {
+      release();
+      db.fail("Network database query failed");
+    }
+  }
+}
+
+Stmt::~Stmt() { release(); }
+
+void Stmt::release() {
+  if (!st_) return;
+  if (busy_) {
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    *busy_ = false;
+  } else {
+    sqlite3_finalize(st_);
+  }
+  st_ = nullptr;
+}
+
+bool Stmt::step() {
+  int rc = sqlite3_step(st_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  db_.fail("Network database access failed");
+}
+
+std::int64_t Stmt::i(int col) const { return sqlite3_column_int64(st_, col); }
+double Stmt::d(int col) const { return sqlite3_column_double(st_, col); }
+bool Stmt::null(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+std::string Stmt::s(int col) const {
+  auto p = sqlite3_column_text(st_, col);
+  int n = sqlite3_column_bytes(st_, col);
+  return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string();
+}
+Bytes Stmt::b(int col) const {
+  auto p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st_, col));
+  int n = sqlite3_column_bytes(st_, col);
+  return p ? Bytes(p, p + n) : Bytes();
+}
+
+}  // namespace lns::detail

@@ -1,0 +1,408 @@
+#include "store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+#include "com/error.h"
+#include "com/text.h"
+#include "lns/store.h"
+
+namespace lns {
+
+void raise(LnsError number, const std::string& description) { com::Raise(number, description, kErrorSource); }
+
+namespace {
+
+void makeDirs(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) com::Raise(com::vbErrInvalidCall, "Cannot create the folder " + path + ": " + ec.message());
+}
+
+std::string lnsFolder() {
+  std::string f = dataFolder() + "/lns";
+  makeDirs(f);
+  return f;
+}
+
+const char* kCatalogSchema = R"(
+CREATE TABLE IF NOT EXISTS networks(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  file TEXT NOT NULL, created TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS netifs(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE);
+INSERT OR IGNORE INTO netifs(name) VALUES('LON1');
+CREATE TABLE IF NOT EXISTS component_apps(id INTEGER PRIMARY KEY, owner_kind TEXT NOT NULL, owner_id INTEGER NOT NULL,
+  name TEXT NOT NULL, prog_id TEXT NOT NULL, class_id INTEGER NOT NULL, command_id INTEGER NOT NULL DEFAULT 0,
+  description TEXT NOT NULL DEFAULT '', version TEXT NOT NULL DEFAULT '', option TEXT NOT NULL DEFAULT '',
+  default_action INTEGER NOT NULL DEFAULT 0);
+)";
+
+const char* kNetworkSchema = R"(
+CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS systems(id INTEGER PRIMARY KEY, name TEXT NOT NULL, mgmt_mode INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS subsystems(id INTEGER PRIMARY KEY, system_id INTEGER NOT NULL REFERENCES systems(id),
+  parent_id INTEGER REFERENCES subsystems(id), name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS interfaces(id INTEGER PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS templates(id INTEGER PRIMARY KEY, system_id INTEGER NOT NULL, name TEXT NOT NULL,
+  program_id TEXT NOT NULL DEFAULT '', xif TEXT NOT NULL DEFAULT '', interface_id INTEGER NOT NULL REFERENCES interfaces(id));
+CREATE TABLE IF NOT EXISTS devices(id INTEGER PRIMARY KEY, subsystem_id INTEGER NOT NULL REFERENCES subsystems(id),
+  template_id INTEGER, interface_id INTEGER NOT NULL REFERENCES interfaces(id), name TEXT NOT NULL,
+  program_id TEXT NOT NULL, channel INTEGER NOT NULL DEFAULT 1, neuron_id TEXT NOT NULL DEFAULT '',
+  documentation TEXT NOT NULL DEFAULT '', auth INTEGER NOT NULL DEFAULT 0, subnet INTEGER NOT NULL DEFAULT 1,
+  node INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE IF NOT EXISTS lmobjects(id INTEGER PRIMARY KEY, interface_id INTEGER NOT NULL, idx INTEGER NOT NULL,
+  name TEXT NOT NULL, description TEXT NOT NULL DEFAULT '', type INTEGER NOT NULL DEFAULT 0,
+  primary_nv INTEGER NOT NULL DEFAULT -1, test_result INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS nvs(id INTEGER PRIMARY KEY, interface_id INTEGER NOT NULL, lm_idx INTEGER NOT NULL DEFAULT -1,
+  idx INTEGER NOT NULL, name TEXT NOT NULL, length INTEGER NOT NULL, type INTEGER NOT NULL DEFAULT 0,
+  selector INTEGER NOT NULL, cp_flag INTEGER NOT NULL DEFAULT 0, direction TEXT NOT NULL DEFAULT 'in',
+  description TEXT NOT NULL DEFAULT '', UNIQUE(interface_id, idx));
+CREATE TABLE IF NOT EXISTS cps(id INTEGER PRIMARY KEY, interface_id INTEGER NOT NULL, owner_kind TEXT NOT NULL,
+  owner_idx INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL, type_scope INTEGER NOT NULL DEFAULT 0,
+  type_index INTEGER NOT NULL DEFAULT 0, elem_size INTEGER NOT NULL, elem_count INTEGER NOT NULL DEFAULT 1,
+  description TEXT NOT NULL DEFAULT '', fp_name TEXT NOT NULL DEFAULT '', value BLOB NOT NULL,
+  dirty INTEGER NOT NULL DEFAULT 0, holder_nv INTEGER NOT NULL DEFAULT -1);
+CREATE TABLE IF NOT EXISTS component_apps(id INTEGER PRIMARY KEY, owner_kind TEXT NOT NULL, owner_id INTEGER NOT NULL,
+  name TEXT NOT NULL, prog_id TEXT NOT NULL, class_id INTEGER NOT NULL, command_id INTEGER NOT NULL DEFAULT 0,
+  description TEXT NOT NULL DEFAULT '', version TEXT NOT NULL DEFAULT '', option TEXT NOT NULL DEFAULT '',
+  default_action INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS sim_devices(device_id INTEGER PRIMARY KEY, state INTEGER NOT NULL DEFAULT 4,
+  commission INTEGER NOT NULL DEFAULT 2, reachable INTEGER NOT NULL DEFAULT 1, self_doc TEXT NOT NULL DEFAULT '',
+  model_no INTEGER NOT NULL DEFAULT 8, chip_ver INTEGER NOT NULL DEFAULT 14, error_log INTEGER NOT NULL DEFAULT 0,
+  lost INTEGER NOT NULL DEFAULT 0, missed INTEGER NOT NULL DEFAULT 0, rx_full INTEGER NOT NULL DEFAULT 0,
+  reset_cause INTEGER NOT NULL DEFAULT 2, timeouts INTEGER NOT NULL DEFAULT 0, xmit_errors INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS sim_nvs(device_id INTEGER NOT NULL, nv_idx INTEGER NOT NULL, value BLOB NOT NULL,
+  self_doc TEXT NOT NULL DEFAULT '', PRIMARY KEY(device_id, nv_idx));
+CREATE TABLE IF NOT EXISTS sim_cps(device_id INTEGER NOT NULL, cp_id INTEGER NOT NULL, value BLOB NOT NULL,
+  PRIMARY KEY(device_id, cp_id));
+CREATE TABLE IF NOT EXISTS faults(id INTEGER PRIMARY KEY, device_id INTEGER NOT NULL, member TEXT NOT NULL COLLATE NOCASE,
+  number INTEGER NOT NULL, description TEXT NOT NULL, remaining INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS traffic(id INTEGER PRIMARY KEY, at TEXT NOT NULL, device_id INTEGER NOT NULL,
+  kind TEXT NOT NULL, member TEXT NOT NULL, detail TEXT NOT NULL);
+)";
+
+void execScript(detail::Db& db, const char* script) {
+  char* err = nullptr;
+  if (sqlite3_exec(db.handle(), script, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    com::Raise(com::vbErrInvalidCall, "Cannot prepare the database " + db.path() + ": " + msg);
+  }
+}
+
+std::string nowText() {
+  auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+}  // namespace
+
+std::string dataFolder() {
+  std::string f;
+  if (const char* h = std::getenv("LONPLUG_HOME"); h && *h) {
+    f = h;
+  } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
+    f = std::string(x) + "/lonplug";
+  } else {
+    const char* home = std::getenv("HOME");
+    f = std::string(home ? home : ".") + "/.local/share/lonplug";
+  }
+  makeDirs(f);
+  return f;
+}
+
+namespace detail {
+
+std::shared_ptr<Db> catalog() {
+  static std::map<std::string, std::shared_ptr<Db>> open;
+  std::string path = lnsFolder() + "/catalog.db";
+  auto& slot = open[path];
+  if (!slot) {
+    slot = std::make_shared<Db>(path);
+    execScript(*slot, kCatalogSchema);
+  }
+  return slot;
+}
+
+namespace {
+std::map<std::string, std::weak_ptr<NetDb>>& openNetworks() {
+  static std::map<std::string, std::weak_ptr<NetDb>> m;
+  return m;
+}
+}  // namespace
+
+NetDb::NetDb(const std::string& path, std::string networkName) : Db(path), name_(std::move(networkName)) {
+  execScript(*this, kNetworkSchema);
+}
+
+std::shared_ptr<NetDb> openNetwork(const std::string& name) {
+  auto cat = catalog();
+  Stmt st(*cat, "SELECT name, file FROM networks WHERE name = ?", {name});
+  if (!st.step()) raise(lnsErrNotFound, "Unknown network: " + name);
+  std::string realName = st.s(0);
+  std::string path = lnsFolder() + "/" + st.s(1);
+  auto& slot = openNetworks()[path];
+  if (auto p = slot.lock()) return p;
+  auto p = std::make_shared<NetDb>(path, realName);
+  slot = p;
+  return p;
+}
+
+std::shared_ptr<NetDb> createNetwork(const std::string& name) {
+  if (com::Trim(name).empty()) raise(lnsErrInvalidArg, "A network needs a name");
+  auto cat = catalog();
+  if (cat->queryInt("SELECT id FROM networks WHERE name = ?", {name}))
+    raise(lnsErrDuplicate, "A network with the name " + name + " exists already");
+  cat->transaction([&] {
+    cat->exec("INSERT INTO networks(name, file, created) VALUES(?, '', ?)", {name, nowText()});
+    auto id = cat->lastId();
+    // The file name comes from the row number, never from the network's name.
+    cat->exec("UPDATE networks SET file = ? WHERE id = ?", {"net-" + std::to_string(id) + ".db", id});
+  });
+  auto db = openNetwork(name);
+  db->transaction([&] {
+    db->exec("INSERT OR REPLACE INTO meta(key, value) VALUES('name', ?)", {name});
+    db->exec("INSERT INTO systems(name) VALUES(?)", {name});
+  });
+  return db;
+}
+
+void NetDb::checkFault(std::int64_t deviceId, std::string_view member) {
+  Stmt st(*this, "SELECT id, number, description, remaining FROM faults WHERE device_id = ? AND member = ? ORDER BY id",
+          {deviceId, std::string(member)});
+  if (!st.step()) return;
+  auto id = st.i(0);
+  auto number = static_cast<std::int32_t>(st.i(1));
+  auto description = st.s(2);
+  auto remaining = st.i(3);
+  if (remaining > 0) {
+    if (remaining == 1)
+      exec("DELETE FROM faults WHERE id = ?", {id});
+    else
+      exec("UPDATE faults SET remaining = remaining - 1 WHERE id = ?", {id});
+  }
+  com::Raise(number ? number : lnsErrInjected, description, kErrorSource);
+}
+
+void NetDb::log(std::int64_t deviceId, std::string_view kind, std::string_view member, std::string_view detail) {
+  exec("INSERT INTO traffic(at, device_id, kind, member, detail) VALUES(?, ?, ?, ?, ?)",
+       {nowText(), deviceId, std::string(kind), std::string(member), std::string(detail)});
+}
+
+NetDb::Sim NetDb::sim(std::int64_t deviceId) {
+  Stmt st(*this, "SELECT state, commission, reachable FROM sim_devices WHERE device_id = ?", {deviceId});
+  if (!st.step()) raise(lnsErrNotFound, "The device has no simulated device");
+  return Sim{static_cast<int>(st.i(0)), static_cast<int>(st.i(1)), st.i(2) != 0};
+}
+
+void NetDb::requireReachable(std::int64_t deviceId) {
+  if (!sim(deviceId).reachable) raise(lnsErrNoResponse, kNoResponseText);
+}
+
+std::string NetDb::deviceName(std::int64_t deviceId) {
+  auto n = queryText("SELECT name FROM devices WHERE id = ?", {deviceId});
+  if (!n) raise(lnsErrNotFound, "The device no longer exists");
+  return *n;
+}
+
+Bytes NetDb::nvBytes(std::int64_t deviceId, int nvIndex) {
+  Stmt st(*this, "SELECT value FROM sim_nvs WHERE device_id = ? AND nv_idx = ?", {deviceId, nvIndex});
+  if (!st.step()) raise(lnsErrNotFound, "The device has no network variable with the index " + std::to_string(nvIndex));
+  return st.b(0);
+}
+
+void NetDb::setNvBytes(std::int64_t deviceId, int nvIndex, const Bytes& value) {
+  exec("UPDATE sim_nvs SET value = ? WHERE device_id = ? AND nv_idx = ?", {value, deviceId, nvIndex});
+  if (changes() == 0)
+    raise(lnsErrNotFound, "The device has no network variable with the index " + std::to_string(nvIndex));
+}
+
+std::string hexBytes(const Bytes& b) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string s;
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    if (k) s += ' ';
+    s += digits[b[k] >> 4];
+    s += digits[b[k] & 15];
+  }
+  return s;
+}
+
+}  // namespace detail
+
+using detail::catalog;
+using detail::openNetwork;
+
+std::string serverVersion() {
+  return catalog()->queryText("SELECT value FROM settings WHERE key = 'version'").value_or("3.20");
+}
+
+void setServerVersion(const std::string& version) {
+  catalog()->exec("INSERT OR REPLACE INTO settings(key, value) VALUES('version', ?)", {version});
+}
+
+std::vector<std::string> networkNames() {
+  std::vector<std::string> r;
+  detail::Stmt st(*catalog(), "SELECT name FROM networks ORDER BY id", {});
+  while (st.step()) r.push_back(st.s(0));
+  return r;
+}
+
+bool networkExists(const std::string& name) {
+  return catalog()->queryInt("SELECT id FROM networks WHERE name = ?", {name}).has_value();
+}
+
+void deleteNetwork(const std::string& name) {
+  auto cat = catalog();
+  auto file = cat->queryText("SELECT file FROM networks WHERE name = ?", {name});
+  if (!file) raise(lnsErrNotFound, "Unknown network: " + name);
+  std::string path = lnsFolder() + "/" + *file;
+  if (auto it = detail::openNetworks().find(path); it != detail::openNetworks().end() && !it->second.expired())
+    raise(lnsErrInUse, "The network " + name + " is in use");
+  cat->exec("DELETE FROM networks WHERE name = ?", {name});
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+}
+
+namespace sim {
+
+namespace {
+std::int64_t deviceId(detail::NetDb& db, const std::string& device) {
+  auto id = db.queryInt("SELECT id FROM devices WHERE name = ? COLLATE NOCASE ORDER BY id", {device});
+  if (!id) raise(lnsErrNotFound, "Unknown device " + device + " in the network " + db.networkName());
+  return *id;
+}
+
+int nvIndexOf(detail::NetDb& db, std::int64_t dev, const std::string& nv) {
+  bool digits = !nv.empty() && std::all_of(nv.begin(), nv.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  if (digits && nv.size() < 6) {
+    int idx = std::stoi(nv);
+    if (db.queryInt("SELECT nv_idx FROM sim_nvs WHERE device_id = ? AND nv_idx = ?", {dev, idx})) return idx;
+  }
+  auto idx = db.queryInt(
+      "SELECT n.idx FROM nvs n JOIN devices d ON d.interface_id = n.interface_id WHERE d.id = ? AND n.name = ? "
+      "COLLATE NOCASE ORDER BY n.idx",
+      {dev, nv});
+  if (!idx) raise(lnsErrNotFound, "Unknown network variable " + nv + " of the device " + db.deviceName(dev));
+  return static_cast<int>(*idx);
+}
+}  // namespace
+
+void setReachable(const std::string& network, const std::string& device, bool reachable) {
+  auto db = openNetwork(network);
+  db->exec("UPDATE sim_devices SET reachable = ? WHERE device_id = ?", {reachable, deviceId(*db, device)});
+}
+void setState(const std::string& network, const std::string& device, std::int16_t state) {
+  auto db = openNetwork(network);
+  db->exec("UPDATE sim_devices SET state = ? WHERE device_id = ?", {int(state), deviceId(*db, device)});
+}
+void setCommission(const std::string& network, const std::string& device, Commission c) {
+  auto db = openNetwork(network);
+  db->exec("UPDATE sim_devices SET commission = ? WHERE device_id = ?", {static_cast<int>(c), deviceId(*db, device)});
+}
+bool reachable(const std::string& network, const std::string& device) {
+  auto db = openNetwork(network);
+  return db->sim(deviceId(*db, device)).reachable;
+}
+std::int16_t state(const std::string& network, const std::string& device) {
+  auto db = openNetwork(network);
+  return static_cast<std::int16_t>(db->sim(deviceId(*db, device)).state);
+}
+Commission commission(const std::string& network, const std::string& device) {
+  auto db = openNetwork(network);
+  return static_cast<Commission>(db->sim(deviceId(*db, device)).commission);
+}
+
+void injectFault(const std::string& network, const std::string& device, const std::string& member,
+                 const std::string& description, int times, std::int32_t number) {
+  if (times == 0) return;
+  auto db = openNetwork(network);
+  db->exec("INSERT INTO faults(device_id, member, number, description, remaining) VALUES(?, ?, ?, ?, ?)",
+           {deviceId(*db, device), member, std::int64_t(number), description, std::int64_t(times < 0 ? -1 : times)});
+}
+
+void clearFaults(const std::string& network, const std::string& device) {
+  auto db = openNetwork(network);
+  if (device.empty())
+    db->exec("DELETE FROM faults");
+  else
+    db->exec("DELETE FROM faults WHERE device_id = ?", {deviceId(*db, device)});
+}
+
+std::vector<TrafficEntry> traffic(const std::string& network, const std::string& device) {
+  auto db = openNetwork(network);
+  std::int64_t dev = device.empty() ? -1 : deviceId(*db, device);
+  detail::Stmt st(*db,
+                  "SELECT t.id, t.at, COALESCE(d.name, ''), t.kind, t.member, t.detail FROM traffic t "
+                  "LEFT JOIN devices d ON d.id = t.device_id WHERE ? < 0 OR t.device_id = ? ORDER BY t.id",
+                  {dev, dev});
+  std::vector<TrafficEntry> r;
+  while (st.step()) r.push_back({st.i(0), st.s(1), st.s(2), st.s(3), st.s(4), st.s(5)});
+  return r;
+}
+
+void clearTraffic(const std::string& network) { openNetwork(network)->exec("DELETE FROM traffic"); }
+
+std::vector<std::uint8_t> nvBytes(const std::string& network, const std::string& device, const std::string& nv) {
+  auto db = openNetwork(network);
+  auto dev = deviceId(*db, device);
+  return db->nvBytes(dev, nvIndexOf(*db, dev, nv));
+}
+
+void setNvBytes(const std::string& network, const std::string& device, const std::string& nv,
+                const std::vector<std::uint8_t>& value) {
+  auto db = openNetwork(network);
+  auto dev = deviceId(*db, device);
+  int idx = nvIndexOf(*db, dev, nv);
+  auto len = db->queryInt(
+      "SELECT n.length FROM nvs n JOIN devices d ON d.interface_id = n.interface_id WHERE d.id = ? AND n.idx = ?",
+      {dev, idx});
+  if (len && static_cast<std::size_t>(*len) != value.size())
+    raise(lnsErrWrongLength, "The network variable " + nv + " takes " + std::to_string(*len) + " bytes, not " +
+                                 std::to_string(value.size()));
+  db->setNvBytes(dev, idx, value);
+}
+
+std::vector<std::uint8_t> cpBytes(const std::string& network, const std::string& device, const std::string& cp) {
+  auto db = openNetwork(network);
+  auto dev = deviceId(*db, device);
+  std::string kind = "if", name = cp;
+  std::int64_t ownerIdx = -1;
+  if (auto slash = cp.find('/'); slash != std::string::npos) {
+    std::string owner = cp.substr(0, slash);
+    name = cp.substr(slash + 1);
+    if (owner.rfind("lm:", 0) == 0) {
+      kind = "lm";
+      ownerIdx = std::atoi(owner.c_str() + 3);
+    } else if (owner.rfind("nv:", 0) == 0) {
+      kind = "nv";
+      ownerIdx = nvIndexOf(*db, dev, owner.substr(3));
+    } else {
+      raise(lnsErrInvalidArg, "Unknown owner " + owner + " (use lm:<index> or nv:<name>)");
+    }
+  }
+  detail::Stmt st(*db,
+                  "SELECT c.id, c.holder_nv FROM cps c JOIN devices d ON d.interface_id = c.interface_id WHERE d.id = ? "
+                  "AND c.owner_kind = ? AND c.owner_idx = ? AND c.name = ? COLLATE NOCASE ORDER BY c.id",
+                  {dev, kind, ownerIdx, name});
+  if (!st.step()) raise(lnsErrNotFound, "Unknown configuration property " + cp + " of the device " + device);
+  auto cpId = st.i(0);
+  auto holder = static_cast<int>(st.i(1));
+  if (holder >= 0) return db->nvBytes(dev, holder);
+  detail::Stmt v(*db, "SELECT value FROM sim_cps WHERE device_id = ? AND cp_id = ?", {dev, cpId});
+  if (!v.step()) raise(lnsErrNotFound, "The device keeps no value for the property " + cp);
+  return v.b(0);
+}
+
+}  // namespace sim
+}  // namespace lns

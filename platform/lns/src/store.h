@@ -1,0 +1,51 @@
+#pragma once
+// Where networks live: the catalog of networks (and the server-wide settings) and one database
+// per network, which holds both the database's copy of the network and the simulated devices.
+#include <memory>
+#include <string>
+
+#include "db.h"
+#include "lns/errors.h"
+
+namespace lns::detail {
+
+// The catalog database of the data folder, opened once per folder.
+std::shared_ptr<Db> catalog();
+
+class NetDb : public Db {
+public:
+  NetDb(const std::string& path, std::string networkName);
+  const std::string& networkName() const { return name_; }
+
+  // Raises the injected failure of a member of a device, if one is armed.
+  void checkFault(std::int64_t deviceId, std::string_view member);
+  // Appends an entry to the traffic log.
+  void log(std::int64_t deviceId, std::string_view kind, std::string_view member, std::string_view detail);
+
+  struct Sim {
+    int state = 4;
+    int commission = 2;  // 0 never, 1 application only, 2 fully
+    bool reachable = true;
+  };
+  Sim sim(std::int64_t deviceId);
+  // Raises "no response" for an unreachable device.
+  void requireReachable(std::int64_t deviceId);
+  std::string deviceName(std::int64_t deviceId);
+
+  // The simulated device's bytes of a network variable (by device index).
+  Bytes nvBytes(std::int64_t deviceId, int nvIndex);
+  void setNvBytes(std::int64_t deviceId, int nvIndex, const Bytes& value);
+
+private:
+  std::string name_;
+};
+
+// The database of a network, by name (letter case ignored); raises lnsErrNotFound when the
+// catalog has no such network. Connections are shared within the process.
+std::shared_ptr<NetDb> openNetwork(const std::string& name);
+// Creates a new, empty network database; raises lnsErrDuplicate when the name is taken.
+std::shared_ptr<NetDb> createNetwork(const std::string& name);
+
+std::string hexBytes(const Bytes& b);
+
+}  // namespace lns::detail

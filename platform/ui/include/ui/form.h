@@ -1,0 +1,168 @@
+#pragma once
+// A VB form over a Qt top-level window. A form class derives from ui::Form, builds its controls
+// in its constructor (as members named as the system names them) and overrides the handlers
+// named after the VB events. Sizes and positions are twips.
+//
+// Life: constructed (not loaded) -> Load (Form_Load runs once; most members load implicitly,
+// as in VB) -> Show modeless, or Show modal (returns when the form is hidden or unloaded) ->
+// Hide -> Unload (Form_QueryUnload with its reason, then Form_Unload; either may cancel; the
+// controls added at run time are removed). A form can be loaded again after an unload.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <QIcon>
+#include <QMainWindow>
+
+#include "com/object.h"
+#include "ui/twips.h"
+#include "ui/windowlist.h"
+
+class QWidget;
+class QMenuBar;
+
+namespace ui {
+
+class Controls;
+class FormWindow;
+
+enum FormShowConstants : int { vbModeless = 0, vbModal = 1 };
+
+enum QueryUnloadConstants : int {
+  vbFormControlMenu = 0,  // the close box (or the window's close command)
+  vbFormCode = 1,         // Unload from code
+  vbAppWindows = 2,       // the session ends
+  vbAppTaskManager = 3,   // closed from outside (task manager)
+  vbFormMDIForm = 4,
+  vbFormOwner = 5,
+};
+
+enum FormWindowStateConstants : int { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
+
+enum FormBorderStyleConstants : int {
+  vbBSNone = 0,
+  vbFixedSingle = 1,
+  vbSizable = 2,
+  vbFixedDialog = 3,
+  vbFixedToolWindow = 4,
+  vbSizableToolWindow = 5,
+};
+
+class Form : public virtual com::Object {
+public:
+  // name: the form's name (its window class in the window list, and its first caption).
+  explicit Form(std::string name);
+  ~Form() override;
+
+  const std::string& Name() const { return name_; }
+  QMainWindow* window() const;
+  // The client area: the container of the form's controls.
+  QWidget* client() const;
+  Controls& controls();
+
+  void Load();
+  bool loaded() const { return loaded_; }
+  // vbModal: returns when the form is hidden or unloaded. Showing modally a form that is
+  // already shown modeless is error 400.
+  void Show(int modal = vbModeless);
+  void Hide();
+  // Answers false when Form_QueryUnload or Form_Unload cancelled.
+  bool Unload(int reason = vbFormCode);
+  void Refresh();
+  void SetFocus();
+  // 0: to the front; 1: to the back.
+  void ZOrder(int position = 0);
+  bool isModal() const { return modalDepth_ > 0; }
+
+  std::string get_Caption();
+  void put_Caption(std::string_view caption);
+  QIcon get_Icon();
+  void put_Icon(const QIcon& icon);
+  bool get_Enabled();
+  void put_Enabled(bool enabled);
+  bool get_Visible();
+  void put_Visible(bool visible);
+  int get_WindowState();
+  void put_WindowState(int state);
+  int get_BorderStyle();
+  void put_BorderStyle(int style);
+  bool get_MinButton();
+  void put_MinButton(bool on);
+  bool get_MaxButton();
+  void put_MaxButton(bool on);
+  bool get_ShowInTaskbar();
+  void put_ShowInTaskbar(bool on);
+  // The context-help button of the title bar (the WS_EX_CONTEXTHELP bit).
+  bool get_WhatsThisButton();
+  void put_WhatsThisButton(bool on);
+  int get_MousePointer();
+  void put_MousePointer(int pointer);
+  std::string get_Tag() const { return tag_; }
+  void put_Tag(std::string tag) { tag_ = std::move(tag); }
+
+  // Outer geometry in twips (frame included), relative to the screen.
+  double get_Left();
+  double get_Top();
+  double get_Width();
+  double get_Height();
+  void put_Left(double v);
+  void put_Top(double v);
+  void put_Width(double v);
+  void put_Height(double v);
+  void Move(double left, double top, double width = -1, double height = -1);
+  // The client area in twips (below the menu bar).
+  double get_ScaleWidth();
+  double get_ScaleHeight();
+
+  HWND get_hWnd() const { return hwnd_; }
+
+protected:
+  // VB form events; every call comes through the handler wrapper or from Load/Unload/Show.
+  virtual void Form_Load() {}
+  virtual void Form_Activate() {}
+  virtual void Form_Deactivate() {}
+  virtual void Form_Resize() {}
+  virtual void Form_QueryUnload(bool& cancel, int unloadMode) {
+    (void)cancel;
+    (void)unloadMode;
+  }
+  virtual void Form_Unload(bool& cancel) { (void)cancel; }
+
+private:
+  friend class FormWindow;
+  friend class Menu;
+  void ensureLoaded() { Load(); }
+  void applyFlags();
+  void resizeNotify();  // Form_Resize when the outer size or state changed since the last call
+  void windowHidden();
+  void windowActivated(bool active);
+  void updateMenuBar();
+  QMenuBar* menuBar();
+  void setOuterSize(double width, double height);
+
+  std::string name_;
+  FormWindow* window_;
+  QWidget* client_;
+  std::unique_ptr<Controls> controls_;
+  HWND hwnd_ = 0;
+  bool loaded_ = false;
+  bool unloading_ = false;
+  int modalDepth_ = 0;
+  std::uint64_t hideCount_ = 0;
+  int borderStyle_ = vbSizable;
+  bool minButton_ = true;
+  bool maxButton_ = true;
+  bool showInTaskbar_ = true;
+  int mousePointer_ = 0;
+  std::string tag_;
+  TwipLength left_, top_, width_, height_;
+  int lastW_ = -1, lastH_ = -1, lastState_ = -1;
+};
+
+// VB's Unload statement.
+inline bool Unload(Form& form) { return form.Unload(vbFormCode); }
+
+// Saves a picture of the widget (as it would be drawn, also when hidden) as a PNG file.
+bool SavePicturePng(QWidget* widget, const std::string& path);
+
+}  // namespace ui

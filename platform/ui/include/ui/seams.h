@@ -1,0 +1,122 @@
+#pragma once
+// Everything that asks a human or waits goes through one process-wide seam: message boxes, file
+// dialogs, Sleep, help viewers, and the start of every modal loop. Production shows the real Qt
+// dialogs; with no display (offscreen) a box takes its default button and writes its text to
+// standard error, and a file dialog answers "cancelled". Tests install a recorder.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+class Form;
+
+enum VbMsgBoxStyle : int {
+  vbOKOnly = 0,
+  vbOKCancel = 1,
+  vbAbortRetryIgnore = 2,
+  vbYesNoCancel = 3,
+  vbYesNo = 4,
+  vbRetryCancel = 5,
+  vbCritical = 16,
+  vbQuestion = 32,
+  vbExclamation = 48,
+  vbInformation = 64,
+  vbDefaultButton1 = 0,
+  vbDefaultButton2 = 256,
+  vbDefaultButton3 = 512,
+  vbApplicationModal = 0,
+  vbSystemModal = 4096,
+};
+
+enum VbMsgBoxResult : int {
+  vbOK = 1,
+  vbCancel = 2,
+  vbAbort = 3,
+  vbRetry = 4,
+  vbIgnore = 5,
+  vbYes = 6,
+  vbNo = 7,
+};
+
+struct MsgBoxRequest {
+  std::string prompt;
+  int buttons = vbOKOnly;  // buttons + icon + default button, as VB's MsgBox takes them
+  std::string title;       // empty: the application's title
+};
+
+// The answer a box gives on Enter: its default button.
+int defaultAnswer(int buttons);
+
+struct FileDialogRequest {
+  bool save = false;
+  std::string title;
+  std::string filter;  // VB form: "Text files (*.txt)|*.txt|All files (*.*)|*.*"
+  int filterIndex = 1;
+  std::string initDir;
+  std::string fileName;
+  std::string defaultExt;
+};
+
+struct FileDialogResult {
+  bool ok = false;  // false: cancelled
+  std::string fileName;
+  int filterIndex = 0;
+};
+
+struct HelpRequest {
+  std::string file;  // help file path
+  int command = 0;   // the viewer's command (topic by number, contents, ...)
+  std::int32_t topic = 0;
+};
+
+class Seams {
+public:
+  virtual ~Seams();
+  virtual int msgBox(const MsgBoxRequest& request) = 0;
+  virtual FileDialogResult fileDialog(const FileDialogRequest& request) = 0;
+  virtual void sleep(std::uint32_t milliseconds) = 0;
+  virtual void showHelp(const HelpRequest& request) = 0;
+  // A form has just been shown modally; its modal loop starts when this returns (unless the
+  // form was hidden or unloaded meanwhile). Lets headless runs and tests act on modal forms.
+  virtual void modalShown(Form& form);
+};
+
+// The production seams (real dialogs, or the headless answers).
+Seams& productionSeams();
+// The seams in force.
+Seams& seams();
+// Installs seams (null: production again); answers the previous ones.
+Seams* setSeams(Seams* seams);
+
+// No display to ask a human on: no application object, or the offscreen/minimal platform.
+bool headless();
+
+// The calls the system makes.
+int MsgBox(std::string_view prompt, int buttons = vbOKOnly, std::string_view title = {});
+FileDialogResult ShowFileDialog(const FileDialogRequest& request);
+void Sleep(std::uint32_t milliseconds);
+void ShowHelp(const HelpRequest& request);
+// Lets pending window messages run (VB's DoEvents).
+void DoEvents();
+// The title of message boxes that give none (VB's App.Title).
+std::string AppTitle();
+
+// Screen.MousePointer: 0 default, 11 hourglass; other pointers map to the nearest Qt cursor.
+enum MousePointer : int { vbDefault = 0, vbArrow = 1, vbCrosshair = 2, vbIbeam = 3, vbSizeWE = 9, vbHourglass = 11, vbNoDrop = 12 };
+int ScreenMousePointer();
+void SetScreenMousePointer(int pointer);
+
+// Shows the hourglass for its lifetime and restores the pointer it found.
+class HourglassPointer {
+public:
+  HourglassPointer();
+  ~HourglassPointer();
+  HourglassPointer(const HourglassPointer&) = delete;
+  HourglassPointer& operator=(const HourglassPointer&) = delete;
+
+private:
+  int saved_;
+};
+
+}  // namespace ui

@@ -1,0 +1,21 @@
+#pragma once
+// Helpers shared by the sources of the window layer.
+#include <string>
+#include <string_view>
+
+#include <QString>
+#include <Qt>
+
+class QObject;
+
+namespace ui {
+
+Qt::CursorShape cursorShape(int pointer);
+
+inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
+
+// Deletes a Qt object now, or later when a handler may be on the stack.
+void destroyObject(QObject* object);
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The main job: builds what is missing, makes a fresh data folder with every component
+# registered and the demo network in it, and shows it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/scripts/deps.sh"
+build=${LONPLUG_BUILD_DIR:-$here/build}
+cmake -S "$here" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+
+out=${LONPLUG_DEMO_OUT:-$here/demo-out}
+export LONPLUG_HOME="$out/home"
+rm -rf "$LONPLUG_HOME"
+mkdir -p "$LONPLUG_HOME"
+echo "Data folder: $LONPLUG_HOME"
+
+# Register the component libraries of the system (those built so far).
+for name in lp_lns LnsPlugHost LnsNetLink LNS_CEA_QX740r03_PI LNS_CEA_QX740r03_CTL LNSPindleD5Proxy; do
+  lib="$build/lib/lib$name.so"
+  [ -f "$lib" ] && "$build/bin/regsvr" -s "$lib"
+done
+
+"$build/bin/netdb" demo
+"$build/bin/netdb"
+for device in AHU-1 Zone-1 QX-1; do
+  "$build/bin/netdb" list Demo "$device" | head -n 25
+done
