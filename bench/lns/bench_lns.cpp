@@ -2,6 +2,8 @@
 // variables with their values; one network variable read and write through a data point.
 #include <benchmark/benchmark.h>
 
+#include "bench_home.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -56,15 +58,5 @@ BENCHMARK(BM_DataPointWrite)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A private data folder with a fresh demo network.
-  auto folder = std::filesystem::temp_directory_path() / ("lonplug-bench-lns-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  ::setenv("LONPLUG_HOME", folder.c_str(), 1);
-  lns::demo::make();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
-  return 0;
+  return bench::runInTemporaryHome(argc, argv, "bench_lns", [] { lns::demo::make(); });
 }

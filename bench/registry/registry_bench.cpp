@@ -1,4 +1,6 @@
 #include <benchmark/benchmark.h>
+
+#include "bench_home.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -71,25 +73,6 @@ BENCHMARK(BM_SetValueOpenKey);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A data folder of its own, never the user's.
-  std::string tmpl = (std::filesystem::temp_directory_path() / "lonplug-bench.XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) {
-    std::cerr << "registry_bench: cannot make a temporary folder\n";
-    return 1;
-  }
-  setenv("LONPLUG_HOME", tmpl.c_str(), 1);
-  int rc = 0;
-  try {
-    com::registerServer(BENCH_COMPONENT);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-  } catch (const com::Error& e) {
-    std::cerr << "registry_bench: " << e.description() << "\n";
-    rc = 1;
-  }
-  reg::CloseDatabase();
-  std::error_code ec;
-  std::filesystem::remove_all(tmpl, ec);
-  return rc;
+  return bench::runInTemporaryHome(
+      argc, argv, "registry_bench", [] { com::registerServer(BENCH_COMPONENT); }, [] { reg::CloseDatabase(); });
 }
