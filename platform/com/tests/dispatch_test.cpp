@@ -59,3 +59,37 @@ TEST(Dispatch, Errors) {
 }
 
 }  // namespace
+
+namespace {
+
+class Point : public Dispatchable<Point> {
+public:
+  std::int16_t get_X() const { return x_; }
+  void put_X(std::int16_t v) { x_ = v; }
+  std::string get_Label() { return label_; }
+  void put_Label(const std::string& v) { label_ = v; }
+  static const DispatchTable<Point>& dispatchTable() {
+    static const DispatchTable<Point> t = [] {
+      DispatchTable<Point> t;
+      t.get("X", &Point::get_X, DISPID_VALUE).put("X", &Point::put_X);
+      t.get("Label", &Point::get_Label).put("Label", &Point::put_Label);
+      return t;
+    }();
+    return t;
+  }
+
+private:
+  std::int16_t x_ = 0;
+  std::string label_;
+};
+
+TEST(Dispatch, TypedMembersConvertLateBoundValues) {
+  auto p = make<Point>();
+  putProperty(p, "x", Variant("12"));
+  putProperty(p, "LABEL", Variant(3.5));
+  EXPECT_EQ(getProperty(p, "X"), Variant(std::int16_t(12)));
+  EXPECT_EQ(getProperty(p, "Label"), Variant("3.5"));
+  EXPECT_EQ(guard([&] { putProperty(p, "X", Variant(40000)); })->number(), vbErrOverflow);
+}
+
+}  // namespace

@@ -96,8 +96,8 @@ void requireDevice(std::int64_t deviceId) {
 const com::DispatchTable<Channel>& Channel::dispatchTable() {
   static const com::DispatchTable<Channel> t = [] {
     com::DispatchTable<Channel> t;
-    t.get("Number", [](Channel& o, Args&) { return Variant(o.get_Number()); }, com::DISPID_VALUE);
-    t.get("Name", [](Channel& o, Args&) { return Variant(o.get_Name()); });
+    t.get("Number", &Channel::get_Number, com::DISPID_VALUE);
+    t.get("Name", &Channel::get_Name);
     t.get("ClassId", [](Channel&, Args&) { return Variant(std::int16_t(clsChannel)); });
     return t;
   }();
@@ -126,7 +126,7 @@ const com::DispatchTable<DeviceCounters>& DeviceCounters::dispatchTable() {
 const com::DispatchTable<TestResults>& TestResults::dispatchTable() {
   static const com::DispatchTable<TestResults> t = [] {
     com::DispatchTable<TestResults> t;
-    t.get("Value", [](TestResults& o, Args&) { return Variant(o.get_Value()); }, com::DISPID_VALUE);
+    t.get("Value", &TestResults::get_Value, com::DISPID_VALUE);
     return t;
   }();
   return t;
@@ -286,31 +286,22 @@ void AppDevice::Commit() {
 const com::DispatchTable<AppDevice>& AppDevice::dispatchTable() {
   static const com::DispatchTable<AppDevice> t = [] {
     com::DispatchTable<AppDevice> t;
-    t.get("Name", [](AppDevice& o, Args&) { return Variant(o.get_Name()); });
-    t.put("Name", [](AppDevice& o, Args& a) {
-      o.put_Name(argAt(a, a.size() - 1).toString());
-      return Variant();
-    });
-    t.get("ProgramId", [](AppDevice& o, Args&) { return Variant(o.get_ProgramId()); });
-    t.get("State", [](AppDevice& o, Args&) { return Variant(o.get_State()); });
-    t.put("State", [](AppDevice& o, Args& a) {
-      o.put_State(argAt(a, a.size() - 1).toInteger());
-      return Variant();
-    });
-    t.get("SelfDocumentation", [](AppDevice& o, Args&) { return Variant(o.get_SelfDocumentation()); });
-    t.put("SelfDocumentation", [](AppDevice& o, Args& a) {
-      o.put_SelfDocumentation(argAt(a, a.size() - 1).toString());
-      return Variant();
-    });
-    t.get("DeviceSelfDoc", [](AppDevice& o, Args&) { return Variant(o.get_DeviceSelfDoc()); });
-    t.get("UniqueNodeNum", [](AppDevice& o, Args&) { return Variant(o.get_UniqueNodeNum()); });
-    t.get("NodeAddress", [](AppDevice& o, Args&) { return Variant(o.get_NodeAddress()); });
-    t.get("AuthenticationEnabled", [](AppDevice& o, Args&) { return Variant(o.get_AuthenticationEnabled()); });
-    t.get("Interface", [](AppDevice& o, Args&) { return Variant(o.get_Interface()); });
-    t.get("Channel", [](AppDevice& o, Args&) { return Variant(o.get_Channel()); });
-    t.get("CommStats", [](AppDevice& o, Args&) { return Variant(o.get_CommStats()); });
-    t.get("TvCommDetail", [](AppDevice& o, Args&) { return Variant(o.get_TvCommDetail()); });
-    t.get("Template", [](AppDevice& o, Args&) { return Variant(o.get_Template()); });
+    t.get("Name", &AppDevice::get_Name);
+    t.put("Name", &AppDevice::put_Name);
+    t.get("ProgramId", &AppDevice::get_ProgramId);
+    t.get("State", &AppDevice::get_State);
+    t.put("State", &AppDevice::put_State);
+    t.get("SelfDocumentation", &AppDevice::get_SelfDocumentation);
+    t.put("SelfDocumentation", &AppDevice::put_SelfDocumentation);
+    t.get("DeviceSelfDoc", &AppDevice::get_DeviceSelfDoc);
+    t.get("UniqueNodeNum", &AppDevice::get_UniqueNodeNum);
+    t.get("NodeAddress", &AppDevice::get_NodeAddress);
+    t.get("AuthenticationEnabled", &AppDevice::get_AuthenticationEnabled);
+    t.get("Interface", &AppDevice::get_Interface);
+    t.get("Channel", &AppDevice::get_Channel);
+    t.get("CommStats", &AppDevice::get_CommStats);
+    t.get("TvCommDetail", &AppDevice::get_TvCommDetail);
+    t.get("Template", &AppDevice::get_Template);
     t.method("Wink", [](AppDevice& o, Args&) {
       o.Wink();
       return Variant();
@@ -371,15 +362,15 @@ Ptr<AppDevice> DeviceInterface::get_AppDevice() const {
 const com::DispatchTable<DeviceInterface>& DeviceInterface::dispatchTable() {
   static const com::DispatchTable<DeviceInterface> t = [] {
     com::DispatchTable<DeviceInterface> t;
-    t.get("NetworkVariables", [](DeviceInterface& o, Args&) { return Variant(o.get_NetworkVariables()); });
-    t.get("LonMarkObjects", [](DeviceInterface& o, Args&) { return Variant(o.get_LonMarkObjects()); });
-    t.get("ConfigProperties", [](DeviceInterface& o, Args&) { return Variant(o.get_ConfigProperties()); });
+    t.get("NetworkVariables", &DeviceInterface::get_NetworkVariables);
+    t.get("LonMarkObjects", &DeviceInterface::get_LonMarkObjects);
+    t.get("ConfigProperties", &DeviceInterface::get_ConfigProperties);
     t.method("UploadConfigProperties", [](DeviceInterface& o, Args& a) {
       o.UploadConfigProperties(a.empty() || a[0].isMissing() ? 1 : a[0].toInteger());
       return Variant();
     });
-    t.get("AppDevice", [](DeviceInterface& o, Args&) { return Variant(o.get_AppDevice()); });
-    t.get("ClassId", [](DeviceInterface& o, Args&) { return Variant(o.get_ClassId()); });
+    t.get("AppDevice", &DeviceInterface::get_AppDevice);
+    t.get("ClassId", &DeviceInterface::get_ClassId);
     t.get("Description", [](DeviceInterface&, Args&) { return Variant(std::string()); });
     t.get("index", [](DeviceInterface&, Args&) { return Variant(std::int16_t(-1)); });
     return t;
@@ -536,35 +527,26 @@ Ptr<AppDevice> NetworkVariable::get_AppDevice() const {
 const com::DispatchTable<NetworkVariable>& NetworkVariable::dispatchTable() {
   static const com::DispatchTable<NetworkVariable> t = [] {
     com::DispatchTable<NetworkVariable> t;
-    t.get("Index", [](NetworkVariable& o, Args&) { return Variant(o.get_Index()); });
-    t.get("Length", [](NetworkVariable& o, Args&) { return Variant(o.get_Length()); });
-    t.get("Name", [](NetworkVariable& o, Args&) { return Variant(o.get_Name()); });
-    t.get("SnvtType", [](NetworkVariable& o, Args&) { return Variant(o.get_SnvtType()); });
-    t.get("Selector", [](NetworkVariable& o, Args&) { return Variant(o.get_Selector()); });
-    t.get("ConfigPropFlag", [](NetworkVariable& o, Args&) { return Variant(o.get_ConfigPropFlag()); });
-    t.get("IsInput", [](NetworkVariable& o, Args&) { return Variant(o.get_IsInput()); });
-    t.get("Description", [](NetworkVariable& o, Args&) { return Variant(o.get_Description()); });
-    t.put("Description", [](NetworkVariable& o, Args& a) {
-      o.put_Description(argAt(a, a.size() - 1).toString());
-      return Variant();
-    });
-    t.get("Comment", [](NetworkVariable& o, Args&) { return Variant(o.get_Comment()); });
-    t.get("SelfDocumentation", [](NetworkVariable& o, Args&) { return Variant(o.get_SelfDocumentation()); });
-    t.get("ValueFormat", [](NetworkVariable& o, Args&) { return Variant(o.get_ValueFormat()); });
-    t.put("ValueFormat", [](NetworkVariable& o, Args& a) {
-      o.put_ValueFormat(argAt(a, a.size() - 1).toString());
-      return Variant();
-    });
-    t.get("Value", [](NetworkVariable& o, Args&) { return Variant(o.get_Value()); });
-    t.put("Value", [](NetworkVariable& o, Args& a) {
-      o.put_Value(argAt(a, a.size() - 1).toString());
-      return Variant();
-    });
+    t.get("Index", &NetworkVariable::get_Index);
+    t.get("Length", &NetworkVariable::get_Length);
+    t.get("Name", &NetworkVariable::get_Name);
+    t.get("SnvtType", &NetworkVariable::get_SnvtType);
+    t.get("Selector", &NetworkVariable::get_Selector);
+    t.get("ConfigPropFlag", &NetworkVariable::get_ConfigPropFlag);
+    t.get("IsInput", &NetworkVariable::get_IsInput);
+    t.get("Description", &NetworkVariable::get_Description);
+    t.put("Description", &NetworkVariable::put_Description);
+    t.get("Comment", &NetworkVariable::get_Comment);
+    t.get("SelfDocumentation", &NetworkVariable::get_SelfDocumentation);
+    t.get("ValueFormat", &NetworkVariable::get_ValueFormat);
+    t.put("ValueFormat", &NetworkVariable::put_ValueFormat);
+    t.get("Value", &NetworkVariable::get_Value);
+    t.put("Value", &NetworkVariable::put_Value);
     t.method("DataPoint", [](NetworkVariable& o, Args& a) {
       return Variant(o.GetDataPoint(a.empty() || a[0].isMissing() ? 0 : a[0].toInteger()));
     });
-    t.get("ConfigProperties", [](NetworkVariable& o, Args&) { return Variant(o.get_ConfigProperties()); });
-    t.get("ClassId", [](NetworkVariable& o, Args&) { return Variant(o.get_ClassId()); });
+    t.get("ConfigProperties", &NetworkVariable::get_ConfigProperties);
+    t.get("ClassId", &NetworkVariable::get_ClassId);
     return t;
   }();
   return t;
@@ -678,19 +660,16 @@ Ptr<DataPoint> ConfigProperty::GetDataPoint(std::int16_t kind, std::int16_t elem
 const com::DispatchTable<ConfigProperty>& ConfigProperty::dispatchTable() {
   static const com::DispatchTable<ConfigProperty> t = [] {
     com::DispatchTable<ConfigProperty> t;
-    t.get("Name", [](ConfigProperty& o, Args&) { return Variant(o.get_Name()); });
-    t.get("ElementSize", [](ConfigProperty& o, Args&) { return Variant(o.get_ElementSize()); });
-    t.get("ElementCount", [](ConfigProperty& o, Args&) { return Variant(o.get_ElementCount()); });
-    t.get("TypeScope", [](ConfigProperty& o, Args&) { return Variant(o.get_TypeScope()); });
-    t.get("TypeIndex", [](ConfigProperty& o, Args&) { return Variant(o.get_TypeIndex()); });
-    t.get("Description", [](ConfigProperty& o, Args&) { return Variant(o.get_Description()); });
-    t.put("Description", [](ConfigProperty& o, Args& a) {
-      o.put_Description(argAt(a, a.size() - 1).toString());
-      return Variant();
-    });
+    t.get("Name", &ConfigProperty::get_Name);
+    t.get("ElementSize", &ConfigProperty::get_ElementSize);
+    t.get("ElementCount", &ConfigProperty::get_ElementCount);
+    t.get("TypeScope", &ConfigProperty::get_TypeScope);
+    t.get("TypeIndex", &ConfigProperty::get_TypeIndex);
+    t.get("Description", &ConfigProperty::get_Description);
+    t.put("Description", &ConfigProperty::put_Description);
     t.get("FuncProfileProgrammaticName",
           [](ConfigProperty& o, Args&) { return Variant(o.get_FuncProfileProgrammaticName()); });
-    t.get("Container", [](ConfigProperty& o, Args&) { return Variant(o.get_Container()); });
+    t.get("Container", &ConfigProperty::get_Container);
     t.get("Value", [](ConfigProperty& o, Args&) { return o.get_Value(); });
     t.put("Value", [](ConfigProperty& o, Args& a) {
       o.put_Value(argAt(a, a.size() - 1));
@@ -700,7 +679,7 @@ const com::DispatchTable<ConfigProperty>& ConfigProperty::dispatchTable() {
       auto arg = [&](std::size_t k) -> std::int16_t { return a.size() > k && !a[k].isMissing() ? a[k].toInteger() : 0; };
       return Variant(o.GetDataPoint(arg(0), arg(1)));
     });
-    t.get("ClassId", [](ConfigProperty& o, Args&) { return Variant(o.get_ClassId()); });
+    t.get("ClassId", &ConfigProperty::get_ClassId);
     return t;
   }();
   return t;
@@ -764,24 +743,18 @@ Ptr<ComponentApps> LonMarkObject::get_ComponentApps() const { return make<Compon
 const com::DispatchTable<LonMarkObject>& LonMarkObject::dispatchTable() {
   static const com::DispatchTable<LonMarkObject> t = [] {
     com::DispatchTable<LonMarkObject> t;
-    t.get("Name", [](LonMarkObject& o, Args&) { return Variant(o.get_Name()); });
-    t.get("Description", [](LonMarkObject& o, Args&) { return Variant(o.get_Description()); });
-    t.put("Description", [](LonMarkObject& o, Args& a) {
-      o.put_Description(argAt(a, a.size() - 1).toString());
-      return Variant();
-    });
-    t.get("Index", [](LonMarkObject& o, Args&) { return Variant(o.get_Index()); });
-    t.get("Type", [](LonMarkObject& o, Args&) { return Variant(o.get_Type()); });
-    t.put("Type", [](LonMarkObject& o, Args& a) {
-      o.put_Type(argAt(a, a.size() - 1).toInteger());
-      return Variant();
-    });
-    t.get("PrimaryNV", [](LonMarkObject& o, Args&) { return Variant(o.get_PrimaryNV()); });
-    t.get("TestResults", [](LonMarkObject& o, Args&) { return Variant(o.get_TestResults()); });
-    t.get("NetworkVariables", [](LonMarkObject& o, Args&) { return Variant(o.get_NetworkVariables()); });
-    t.get("ConfigProperties", [](LonMarkObject& o, Args&) { return Variant(o.get_ConfigProperties()); });
-    t.get("ComponentApps", [](LonMarkObject& o, Args&) { return Variant(o.get_ComponentApps()); });
-    t.get("ClassId", [](LonMarkObject& o, Args&) { return Variant(o.get_ClassId()); });
+    t.get("Name", &LonMarkObject::get_Name);
+    t.get("Description", &LonMarkObject::get_Description);
+    t.put("Description", &LonMarkObject::put_Description);
+    t.get("Index", &LonMarkObject::get_Index);
+    t.get("Type", &LonMarkObject::get_Type);
+    t.put("Type", &LonMarkObject::put_Type);
+    t.get("PrimaryNV", &LonMarkObject::get_PrimaryNV);
+    t.get("TestResults", &LonMarkObject::get_TestResults);
+    t.get("NetworkVariables", &LonMarkObject::get_NetworkVariables);
+    t.get("ConfigProperties", &LonMarkObject::get_ConfigProperties);
+    t.get("ComponentApps", &LonMarkObject::get_ComponentApps);
+    t.get("ClassId", &LonMarkObject::get_ClassId);
     return t;
   }();
   return t;
@@ -828,16 +801,10 @@ const com::DispatchTable<DataPoint>& DataPoint::dispatchTable() {
       o.put_Value(argAt(a, a.size() - 1));
       return Variant();
     });
-    t.get("MsgCode", [](DataPoint& o, Args&) { return Variant(o.get_MsgCode()); });
-    t.put("MsgCode", [](DataPoint& o, Args& a) {
-      o.put_MsgCode(argAt(a, a.size() - 1).toInteger());
-      return Variant();
-    });
-    t.get("SendFlag", [](DataPoint& o, Args&) { return Variant(o.get_SendFlag()); });
-    t.put("SendFlag", [](DataPoint& o, Args& a) {
-      o.put_SendFlag(argAt(a, a.size() - 1).toBool());
-      return Variant();
-    });
+    t.get("MsgCode", &DataPoint::get_MsgCode);
+    t.put("MsgCode", &DataPoint::put_MsgCode);
+    t.get("SendFlag", &DataPoint::get_SendFlag);
+    t.put("SendFlag", &DataPoint::put_SendFlag);
     return t;
   }();
   return t;
@@ -934,8 +901,8 @@ void MessagePoint::sendUpdate(DataPoint& point) {
 const com::DispatchTable<MessagePoint>& MessagePoint::dispatchTable() {
   static const com::DispatchTable<MessagePoint> t = [] {
     com::DispatchTable<MessagePoint> t;
-    t.get("UpdatePoint", [](MessagePoint& o, Args&) { return Variant(o.get_UpdatePoint()); });
-    t.get("RequestPoint", [](MessagePoint& o, Args&) { return Variant(o.get_RequestPoint()); });
+    t.get("UpdatePoint", &MessagePoint::get_UpdatePoint);
+    t.get("RequestPoint", &MessagePoint::get_RequestPoint);
     t.method("Prepare", [](MessagePoint& o, Args&) {
       o.Prepare();
       return Variant();

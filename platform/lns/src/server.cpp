@@ -64,22 +64,16 @@ Ptr<ComponentApps> ObjectServer::get_ComponentApps() const {
 const com::DispatchTable<ObjectServer>& ObjectServer::dispatchTable() {
   static const com::DispatchTable<ObjectServer> t = [] {
     com::DispatchTable<ObjectServer> t;
-    t.get("Networks", [](ObjectServer& o, Args&) { return Variant(o.get_Networks()); }, dispNetworks);
-    t.get("ComponentApps", [](ObjectServer& o, Args&) { return Variant(o.get_ComponentApps()); }, dispComponentApps);
-    t.get("AutoReconnect", [](ObjectServer& o, Args&) { return Variant(o.get_AutoReconnect()); }, dispAutoReconnect);
-    t.put("AutoReconnect", [](ObjectServer& o, Args& a) {
-      o.put_AutoReconnect(argAt(a, a.size() - 1).toBool());
-      return Variant();
-    });
+    t.get("Networks", &ObjectServer::get_Networks, dispNetworks);
+    t.get("ComponentApps", &ObjectServer::get_ComponentApps, dispComponentApps);
+    t.get("AutoReconnect", &ObjectServer::get_AutoReconnect, dispAutoReconnect);
+    t.put("AutoReconnect", &ObjectServer::put_AutoReconnect);
     t.get("NetworkInterfaces", [](ObjectServer& o, Args&) { return Variant(o.get_NetworkInterfaces()); },
           dispNetworkInterfaces);
-    t.get("IsOpen", [](ObjectServer& o, Args&) { return Variant(o.get_IsOpen()); }, dispIsOpen);
-    t.get("Remote", [](ObjectServer& o, Args&) { return Variant(o.get_Remote()); }, dispRemote);
-    t.put("Remote", [](ObjectServer& o, Args& a) {
-      o.put_Remote(argAt(a, a.size() - 1).toBool());
-      return Variant();
-    });
-    t.get("ActiveRemoteNI", [](ObjectServer& o, Args&) { return Variant(o.get_ActiveRemoteNI()); }, dispActiveRemoteNI);
+    t.get("IsOpen", &ObjectServer::get_IsOpen, dispIsOpen);
+    t.get("Remote", &ObjectServer::get_Remote, dispRemote);
+    t.put("Remote", &ObjectServer::put_Remote);
+    t.get("ActiveRemoteNI", &ObjectServer::get_ActiveRemoteNI, dispActiveRemoteNI);
     t.putref("ActiveRemoteNI", [](ObjectServer& o, Args& a) {
       auto& v = argAt(a, a.size() - 1);
       auto ni = v.as<NetworkInterface>();
@@ -87,11 +81,8 @@ const com::DispatchTable<ObjectServer>& ObjectServer::dispatchTable() {
       o.putref_ActiveRemoteNI(ni);
       return Variant();
     });
-    t.get("Flags", [](ObjectServer& o, Args&) { return Variant(o.get_Flags()); }, dispFlags);
-    t.put("Flags", [](ObjectServer& o, Args& a) {
-      o.put_Flags(argAt(a, a.size() - 1).toLong());
-      return Variant();
-    });
+    t.get("Flags", &ObjectServer::get_Flags, dispFlags);
+    t.put("Flags", &ObjectServer::put_Flags);
     t.method("Close", [](ObjectServer& o, Args&) {
       o.Close();
       return Variant();
@@ -100,7 +91,7 @@ const com::DispatchTable<ObjectServer>& ObjectServer::dispatchTable() {
       o.Open();
       return Variant();
     }, dispOpen);
-    t.get("Version", [](ObjectServer& o, Args&) { return Variant(o.get_Version()); }, dispVersion);
+    t.get("Version", &ObjectServer::get_Version, dispVersion);
     t.get("ClassId", [](ObjectServer&, Args&) { return Variant(std::int16_t(clsObjectServer)); });
     return t;
   }();
@@ -110,7 +101,7 @@ const com::DispatchTable<ObjectServer>& ObjectServer::dispatchTable() {
 const com::DispatchTable<NetworkInterface>& NetworkInterface::dispatchTable() {
   static const com::DispatchTable<NetworkInterface> t = [] {
     com::DispatchTable<NetworkInterface> t;
-    t.get("Name", [](NetworkInterface& o, Args&) { return Variant(o.get_Name()); }, com::DISPID_VALUE);
+    t.get("Name", &NetworkInterface::get_Name, com::DISPID_VALUE);
     t.get("ClassId", [](NetworkInterface&, Args&) { return Variant(std::int16_t(clsNetworkInterface)); });
     return t;
   }();
@@ -182,7 +173,7 @@ Ptr<ItemsOf<System>> Network::get_Systems() const {
 const com::DispatchTable<Network>& Network::dispatchTable() {
   static const com::DispatchTable<Network> t = [] {
     com::DispatchTable<Network> t;
-    t.get("Name", [](Network& o, Args&) { return Variant(o.get_Name()); });
+    t.get("Name", &Network::get_Name);
     t.method("Open", [](Network& o, Args&) {
       o.Open();
       return Variant();
@@ -191,8 +182,8 @@ const com::DispatchTable<Network>& Network::dispatchTable() {
       o.Close();
       return Variant();
     });
-    t.get("IsOpen", [](Network& o, Args&) { return Variant(o.get_IsOpen()); });
-    t.get("Systems", [](Network& o, Args&) { return Variant(o.get_Systems()); });
+    t.get("IsOpen", &Network::get_IsOpen);
+    t.get("Systems", &Network::get_Systems);
     t.get("ClassId", [](Network&, Args&) { return Variant(std::int16_t(clsNetwork)); });
     return t;
   }();
@@ -248,7 +239,7 @@ Ptr<ComponentApps> System::get_ComponentApps() const {
 const com::DispatchTable<System>& System::dispatchTable() {
   static const com::DispatchTable<System> t = [] {
     com::DispatchTable<System> t;
-    t.get("Name", [](System& o, Args&) { return Variant(o.get_Name()); });
+    t.get("Name", &System::get_Name);
     t.method("Open", [](System& o, Args&) {
       o.Open();
       return Variant();
@@ -257,30 +248,21 @@ const com::DispatchTable<System>& System::dispatchTable() {
       o.Close();
       return Variant();
     });
-    t.get("IsOpen", [](System& o, Args&) { return Variant(o.get_IsOpen()); });
-    t.get("MgmtMode", [](System& o, Args&) { return Variant(o.get_MgmtMode()); });
-    t.put("MgmtMode", [](System& o, Args& a) {
-      o.put_MgmtMode(argAt(a, a.size() - 1).toInteger());
-      return Variant();
-    });
-    t.get("Folder", [](System& o, Args&) { return Variant(o.get_Folder()); });
-    t.get("InternetSession", [](System& o, Args&) { return Variant(o.get_InternetSession()); });
-    t.put("InternetSession", [](System& o, Args& a) {
-      o.put_InternetSession(argAt(a, a.size() - 1).toBool());
-      return Variant();
-    });
-    t.get("ResponseTimeout", [](System& o, Args&) { return Variant(o.get_ResponseTimeout()); });
-    t.put("ResponseTimeout", [](System& o, Args& a) {
-      o.put_ResponseTimeout(argAt(a, a.size() - 1).toLong());
-      return Variant();
-    });
+    t.get("IsOpen", &System::get_IsOpen);
+    t.get("MgmtMode", &System::get_MgmtMode);
+    t.put("MgmtMode", &System::put_MgmtMode);
+    t.get("Folder", &System::get_Folder);
+    t.get("InternetSession", &System::get_InternetSession);
+    t.put("InternetSession", &System::put_InternetSession);
+    t.get("ResponseTimeout", &System::get_ResponseTimeout);
+    t.put("ResponseTimeout", &System::put_ResponseTimeout);
     t.method("Resync", [](System& o, Args& a) {
       o.Resync(a.empty() ? 0 : a[0].toLong());
       return Variant();
     });
-    t.get("Subsystems", [](System& o, Args&) { return Variant(o.get_Subsystems()); });
-    t.get("TemplateLibrary", [](System& o, Args&) { return Variant(o.get_TemplateLibrary()); });
-    t.get("ComponentApps", [](System& o, Args&) { return Variant(o.get_ComponentApps()); });
+    t.get("Subsystems", &System::get_Subsystems);
+    t.get("TemplateLibrary", &System::get_TemplateLibrary);
+    t.get("ComponentApps", &System::get_ComponentApps);
     t.get("ClassId", [](System&, Args&) { return Variant(std::int16_t(clsSystem)); });
     return t;
   }();
@@ -333,9 +315,9 @@ Ptr<Subsystems> Subsystem::get_Subsystems() const {
 const com::DispatchTable<Subsystem>& Subsystem::dispatchTable() {
   static const com::DispatchTable<Subsystem> t = [] {
     com::DispatchTable<Subsystem> t;
-    t.get("Name", [](Subsystem& o, Args&) { return Variant(o.get_Name()); });
-    t.get("AppDevices", [](Subsystem& o, Args&) { return Variant(o.get_AppDevices()); });
-    t.get("Subsystems", [](Subsystem& o, Args&) { return Variant(o.get_Subsystems()); });
+    t.get("Name", &Subsystem::get_Name);
+    t.get("AppDevices", &Subsystem::get_AppDevices);
+    t.get("Subsystems", &Subsystem::get_Subsystems);
     t.get("ClassId", [](Subsystem&, Args&) { return Variant(std::int16_t(clsSubsystem)); });
     return t;
   }();
@@ -349,7 +331,7 @@ Ptr<DeviceTemplates> TemplateLibrary::get_DeviceTemplates() const { return make<
 const com::DispatchTable<TemplateLibrary>& TemplateLibrary::dispatchTable() {
   static const com::DispatchTable<TemplateLibrary> t = [] {
     com::DispatchTable<TemplateLibrary> t;
-    t.get("DeviceTemplates", [](TemplateLibrary& o, Args&) { return Variant(o.get_DeviceTemplates()); });
+    t.get("DeviceTemplates", &TemplateLibrary::get_DeviceTemplates);
     // The stand-in keeps no hardware or build templates: both are empty.
     t.get("HardwareTemplates", [](TemplateLibrary&, Args&) { return Variant(make<Items>("hardware template")); });
     t.get("BuildTemplates", [](TemplateLibrary&, Args&) { return Variant(make<Items>("build template")); });
@@ -468,15 +450,15 @@ Ptr<AppDevices> DeviceTemplate::get_AppDevices() const { return detail::devicesO
 const com::DispatchTable<DeviceTemplate>& DeviceTemplate::dispatchTable() {
   static const com::DispatchTable<DeviceTemplate> t = [] {
     com::DispatchTable<DeviceTemplate> t;
-    t.get("Name", [](DeviceTemplate& o, Args&) { return Variant(o.get_Name()); });
-    t.get("ProgramId", [](DeviceTemplate& o, Args&) { return Variant(o.get_ProgramId()); });
+    t.get("Name", &DeviceTemplate::get_Name);
+    t.get("ProgramId", &DeviceTemplate::get_ProgramId);
     t.method("Import", [](DeviceTemplate& o, Args& a) {
       o.Import(argAt(a, 0).toString());
       return Variant();
     });
-    t.get("ComponentApps", [](DeviceTemplate& o, Args&) { return Variant(o.get_ComponentApps()); });
-    t.get("DeviceInterface", [](DeviceTemplate& o, Args&) { return Variant(o.get_DeviceInterface()); });
-    t.get("AppDevices", [](DeviceTemplate& o, Args&) { return Variant(o.get_AppDevices()); });
+    t.get("ComponentApps", &DeviceTemplate::get_ComponentApps);
+    t.get("DeviceInterface", &DeviceTemplate::get_DeviceInterface);
+    t.get("AppDevices", &DeviceTemplate::get_AppDevices);
     t.get("ClassId", [](DeviceTemplate&, Args&) { return Variant(std::int16_t(clsDeviceTemplate)); });
     return t;
   }();
@@ -567,34 +549,19 @@ void ComponentApp::put_DefaultAction(bool v) { setNumber("default_action", v ? 1
 const com::DispatchTable<ComponentApp>& ComponentApp::dispatchTable() {
   static const com::DispatchTable<ComponentApp> t = [] {
     com::DispatchTable<ComponentApp> t;
-    t.get("Name", [](ComponentApp& o, Args&) { return Variant(o.get_Name()); });
-    t.get("ProgId", [](ComponentApp& o, Args&) { return Variant(o.get_ProgId()); });
-    t.get("ObjectClassId", [](ComponentApp& o, Args&) { return Variant(o.get_ObjectClassId()); });
-    t.get("CommandId", [](ComponentApp& o, Args&) { return Variant(o.get_CommandId()); });
-    t.put("CommandId", [](ComponentApp& o, Args& a) {
-      o.put_CommandId(argAt(a, a.size() - 1).toLong());
-      return Variant();
-    });
-    t.get("Description", [](ComponentApp& o, Args&) { return Variant(o.get_Description()); });
-    t.put("Description", [](ComponentApp& o, Args& a) {
-      o.put_Description(argAt(a, a.size() - 1).toString());
-      return Variant();
-    });
-    t.get("Version", [](ComponentApp& o, Args&) { return Variant(o.get_Version()); });
-    t.put("Version", [](ComponentApp& o, Args& a) {
-      o.put_Version(argAt(a, a.size() - 1).toString());
-      return Variant();
-    });
-    t.get("Option", [](ComponentApp& o, Args&) { return Variant(o.get_Option()); });
-    t.put("Option", [](ComponentApp& o, Args& a) {
-      o.put_Option(argAt(a, a.size() - 1).toString());
-      return Variant();
-    });
-    t.get("DefaultAction", [](ComponentApp& o, Args&) { return Variant(o.get_DefaultAction()); });
-    t.put("DefaultAction", [](ComponentApp& o, Args& a) {
-      o.put_DefaultAction(argAt(a, a.size() - 1).toBool());
-      return Variant();
-    });
+    t.get("Name", &ComponentApp::get_Name);
+    t.get("ProgId", &ComponentApp::get_ProgId);
+    t.get("ObjectClassId", &ComponentApp::get_ObjectClassId);
+    t.get("CommandId", &ComponentApp::get_CommandId);
+    t.put("CommandId", &ComponentApp::put_CommandId);
+    t.get("Description", &ComponentApp::get_Description);
+    t.put("Description", &ComponentApp::put_Description);
+    t.get("Version", &ComponentApp::get_Version);
+    t.put("Version", &ComponentApp::put_Version);
+    t.get("Option", &ComponentApp::get_Option);
+    t.put("Option", &ComponentApp::put_Option);
+    t.get("DefaultAction", &ComponentApp::get_DefaultAction);
+    t.put("DefaultAction", &ComponentApp::put_DefaultAction);
     t.get("ClassId", [](ComponentApp&, Args&) { return Variant(std::int16_t(clsComponentApp)); });
     return t;
   }();

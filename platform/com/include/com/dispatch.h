@@ -2,6 +2,7 @@
 // Late binding: calls by member name (without regard to letter case) or by DISPID.
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,58 @@ public:
 // The argument at position i; error 449 when the caller did not pass it.
 Variant& argAt(Args& args, std::size_t i);
 
+namespace detail {
+template <class>
+inline constexpr bool kUnsupported = false;
+template <class>
+struct IsPtr : std::false_type {};
+template <class X>
+struct IsPtr<Ptr<X>> : std::true_type {
+  using Element = X;
+};
+
+// A late-bound argument as the C++ type a typed member takes.
+template <class V>
+std::decay_t<V> fromVariant(const Variant& v) {
+  using D = std::decay_t<V>;
+  if constexpr (std::is_same_v<D, Variant>) return v;
+  else if constexpr (std::is_same_v<D, std::string>) return v.toString();
+  else if constexpr (std::is_same_v<D, bool>) return v.toBool();
+  else if constexpr (std::is_same_v<D, std::uint8_t>) return v.toByte();
+  else if constexpr (std::is_same_v<D, std::int16_t>) return v.toInteger();
+  else if constexpr (std::is_same_v<D, std::int32_t>) return v.toLong();
+  else if constexpr (std::is_same_v<D, float>) return v.toSingle();
+  else if constexpr (std::is_same_v<D, double>) return v.toDouble();
+  else if constexpr (IsPtr<D>::value) return cast<typename IsPtr<D>::Element>(v.toObject());
+  else static_assert(kUnsupported<D>, "no late-bound conversion to this type");
+}
+}  // namespace detail
+
 // A table of the members of class T, shared by all its objects.
 template <class T>
 class DispatchTable {
 public:
   using Fn = std::function<Variant(T&, Args&)>;
+
+  // Typed members bound directly: a getter without arguments, a setter of one value.
+  template <class R>
+  DispatchTable& get(std::string name, R (T::*getter)() const, std::int32_t dispid = DISPID_UNKNOWN) {
+    return get(std::move(name), [getter](T& o, Args&) { return Variant((o.*getter)()); }, dispid);
+  }
+  template <class R>
+  DispatchTable& get(std::string name, R (T::*getter)(), std::int32_t dispid = DISPID_UNKNOWN) {
+    return get(std::move(name), [getter](T& o, Args&) { return Variant((o.*getter)()); }, dispid);
+  }
+  template <class V>
+  DispatchTable& put(std::string name, void (T::*setter)(V), std::int32_t dispid = DISPID_UNKNOWN) {
+    return put(
+        std::move(name),
+        [setter](T& o, Args& a) {
+          (o.*setter)(detail::fromVariant<V>(argAt(a, a.size() - 1)));
+          return Variant();
+        },
+        dispid);
+  }
 
   DispatchTable& get(std::string name, Fn fn, std::int32_t dispid = DISPID_UNKNOWN) {
     entry(std::move(name), dispid).get = std::move(fn);
