@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "com/classes.h"
-#include "fakes.h"
+#include "interfaces/testing/fake_node.h"
 #include "lns_cea_qx740r03_pi/ModClass.h"
 #include "lnsplughost/CPluginServer.h"
 
-using namespace devmodule_test;
+using namespace lonplug_testing;
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "Mod.h"
-#include "fakes.h"
+#include "interfaces/testing/fake_node.h"
 #include "maker/PluginHelper.h"
 #include "registry/registry.h"
 #include "ui/testing/recorder.h"
 
 using namespace LNS_CEA_QX740r03_PI;
-using namespace devmodule_test;
+using namespace lonplug_testing;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
-// A device node with network variables, for the plug-in's device-name members.
+// A device node for tests: fixed answers, and network variables a test fills in.
 #include <string>
 #include <vector>
 
 #include "com/com.h"
 #include "interfaces/i709.h"
 
-namespace devmodule_test {
+namespace lonplug_testing {
 
 class FakeNV : public I709NetworkVariable {
 public:
@@ -20,16 +20,24 @@ public:
   std::int16_t get_NVType() override { return 36; }
   bool get_UpdateWhenSoftOffline() override { return false; }
   com::Variant get_Value() override { return value; }
-  void put_Value(const com::Variant& v) override { value = v; }
+  void put_Value(const com::Variant& v) override {
+    ++writes;
+    value = v;
+  }
   std::string name;
   std::int16_t length;
   com::Variant value;
+  int writes = 0;
 };
 
+// Items by name (without regard to letter case); a missing one is error 5.
 class FakeNVs : public I709NetworkVariables {
 public:
   std::int32_t get_Count() override { return static_cast<std::int32_t>(items.size()); }
-  com::Ptr<com::IEnumVARIANT> get_NewEnum() override { return nullptr; }
+  com::Ptr<com::IEnumVARIANT> get_NewEnum() override {
+    std::vector<com::Variant> all(items.begin(), items.end());
+    return com::make<com::VectorEnum>(std::move(all));
+  }
   com::Ptr<I709NetworkVariable> Item(const com::Variant& v) override {
     for (auto& nv : items) {
       if (com::iequals(nv->get_Name(), v.toString())) return nv;
@@ -41,7 +49,8 @@ public:
 
 class FakeNode : public I709Node {
 public:
-  explicit FakeNode(std::string programId = "80009C5200030403") : programId(std::move(programId)) {}
+  explicit FakeNode(std::string programId = "80009C5200030403", std::string nid = "0100AB")
+      : programId(std::move(programId)), nid(std::move(nid)) {}
   std::int16_t get_Channel() override { return 1; }
   std::string get_Comment() override { return {}; }
   com::Ptr<I709ConfigurationProperties> get_ConfigurationProperties() override { return nullptr; }
@@ -50,7 +59,7 @@ public:
   std::int16_t get_MinorVersion() override { return 0; }
   std::int16_t get_Mode() override { return 1; }
   void put_Mode(std::int16_t) override {}
-  std::string get_UniqueNodeNum() override { return "0100AB"; }
+  std::string get_UniqueNodeNum() override { return nid; }
   std::int16_t get_ObjectCount() override { return 0; }
   std::string get_ProgramID() override { return programId; }
   std::string get_SelfDocumentation() override { return {}; }
@@ -66,8 +75,9 @@ public:
   void Wink() override {}
   bool RespondToRequest(std::string&, std::string&) override { return false; }
   bool SendMessageWait(std::string&, std::string&, std::int32_t&) override { return true; }
-  std::string programId;
+
+  std::string programId, nid;
   com::Ptr<FakeNVs> nvs = com::make<FakeNVs>();
 };
 
-}  // namespace devmodule_test
+}  // namespace lonplug_testing
