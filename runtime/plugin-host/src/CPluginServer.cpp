@@ -175,6 +175,7 @@ bool CPluginServer::RunOrbiqPI() {
 
 std::int32_t CPluginServer::PrepareOrbiqPILauncher(std::string FeatureCaption) {
   m_modeless = true;
+  m_orbiqEnding = false;
   m_featureCaption = FeatureCaption;
   m_frmOrbiqEvents.clear();
   m_frmOrbiqFeat = newOrbiqWindow();
@@ -212,7 +213,11 @@ void CPluginServer::OnOrbiqEnded() {
     m_frmFeatEvents.clear();
     m_frmFeat.reset();
   }
-  // A report while the timer is armed arms the same timer again: one end event in all.
+  // The window reports at each of its 200 ms checks until it is unloaded. A report while the
+  // timer is armed leaves its countdown running: restarting it at every check would put the
+  // end off for ever. Reports that come while the window is being unloaded are the same end.
+  if (m_orbiqEnding) return;
+  if (m_tmrExit && m_tmrExit->get_Enabled()) return;
   m_tmrExitEvents.reset();
   m_tmrExit = defaultOrbiqInstance()->tmrExit();
   m_tmrExitEvents = com::ScopedConnection(m_tmrExit->Timer, [this] { OnExitTimer(); });
@@ -225,6 +230,7 @@ void CPluginServer::OnExitTimer() {
   m_tmrExitEvents.reset();
   m_tmrExit.reset();
   if (m_frmOrbiqFeat) {
+    m_orbiqEnding = true;
     doEvents();
     m_frmOrbiqFeat->Unload();
     doEvents();

@@ -1,5 +1,11 @@
 #include "lnsplughost/HostWindows.h"
 
+#include <QApplication>
+
+#include "lnsplughost/FFeatureDisplay.h"
+#include "lnsplughost/FOrbiqDisplay.h"
+#include "ui/seams.h"
+
 namespace LnsPlugHost {
 
 IHostTimer::~IHostTimer() = default;
@@ -7,19 +13,41 @@ IFeatureWindow::~IFeatureWindow() = default;
 IOrbiqWindow::~IOrbiqWindow() = default;
 
 namespace {
+// Windows need the application object of the widgets.
+void requireWindowSystem() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    com::Raise(com::vbErrCantCreate, "No window system is available for the host window");
+}
+
+HostWindowFactory withDefaults(HostWindowFactory f) {
+  if (!f.newFeatureWindow)
+    f.newFeatureWindow = [] {
+      requireWindowSystem();
+      return com::Ptr<IFeatureWindow>(com::make<FFeatureDisplay>());
+    };
+  if (!f.newOrbiqWindow)
+    f.newOrbiqWindow = [] {
+      requireWindowSystem();
+      return com::Ptr<IOrbiqWindow>(com::make<FOrbiqDisplay>());
+    };
+  if (!f.doEvents) f.doEvents = [] { ui::DoEvents(); };
+  return f;
+}
+
 HostWindowFactory& factoryStore() {
-  static HostWindowFactory factory;
+  static HostWindowFactory factory = withDefaults({});
   return factory;
 }
 com::Ptr<IOrbiqWindow>& defaultInstanceStore() {
   static com::Ptr<IOrbiqWindow> instance;
   return instance;
 }
+void dropDefaultInstance() { defaultInstanceStore().reset(); }
 }  // namespace
 
 void setHostWindowFactory(HostWindowFactory factory) {
-  factoryStore() = std::move(factory);
-  defaultInstanceStore().reset();
+  factoryStore() = withDefaults(std::move(factory));
+  dropDefaultInstance();
 }
 
 const HostWindowFactory& hostWindowFactory() { return factoryStore(); }
@@ -27,9 +55,9 @@ const HostWindowFactory& hostWindowFactory() { return factoryStore(); }
 com::Ptr<IOrbiqWindow> defaultOrbiqInstance() {
   auto& instance = defaultInstanceStore();
   if (!instance) {
-    const auto& f = hostWindowFactory();
-    if (!f.newOrbiqWindow) com::Raise(com::vbErrCantCreate, "No host window is available");
-    instance = f.newOrbiqWindow();
+    instance = hostWindowFactory().newOrbiqWindow();
+    // Its window must go while the application object still exists.
+    if (QCoreApplication::instance()) qAddPostRoutine(dropDefaultInstance);
   }
   return instance;
 }

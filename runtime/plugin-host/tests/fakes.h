@@ -5,40 +5,12 @@
 
 #include "com/com.h"
 #include "interfaces/i709.h"
+#include "interfaces/testing/fake_node.h"
 #include "lnsplughost/HostWindows.h"
 
 namespace plughost_test {
 
-class FakeNode : public I709Node {
-public:
-  FakeNode(std::string programId, std::string nid = "0100AB") : programId(std::move(programId)), nid(std::move(nid)) {}
-  std::int16_t get_Channel() override { return 1; }
-  std::string get_Comment() override { return {}; }
-  com::Ptr<I709ConfigurationProperties> get_ConfigurationProperties() override { return nullptr; }
-  com::Ptr<I709NetworkVariables> get_NetworkVariables() override { return nullptr; }
-  std::int16_t get_MajorVersion() override { return 1; }
-  std::int16_t get_MinorVersion() override { return 0; }
-  std::int16_t get_Mode() override { return 1; }
-  void put_Mode(std::int16_t) override {}
-  std::string get_UniqueNodeNum() override { return nid; }
-  std::int16_t get_ObjectCount() override { return 0; }
-  std::string get_ProgramID() override { return programId; }
-  std::string get_SelfDocumentation() override { return {}; }
-  std::int16_t get_State() override { return 4; }
-  void put_State(std::int16_t) override {}
-  bool get_SendExplicitMessages() override { return false; }
-  void put_SendExplicitMessages(bool) override {}
-  std::string GetDomain(std::int16_t) override { return {}; }
-  bool GetNode(std::int16_t&, std::int16_t&) override { return true; }
-  com::Variant GetObject(std::int16_t, std::string&, std::int16_t&, std::int32_t&) override { return {}; }
-  bool GetSubnet(std::int16_t) override { return true; }
-  void Reset() override {}
-  void Wink() override {}
-  bool RespondToRequest(std::string&, std::string&) override { return false; }
-  bool SendMessageWait(std::string&, std::string&, std::int32_t&) override { return true; }
-
-  std::string programId, nid;
-};
+using lonplug_testing::FakeNode;
 
 class FakeTimer : public LnsPlugHost::IHostTimer {
 public:

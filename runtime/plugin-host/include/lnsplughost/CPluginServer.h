@@ -63,6 +63,7 @@ private:
   com::Ptr<CPelCache> m_cache;
   bool m_toolIsPindle = false;
   bool m_modeless = false;
+  bool m_orbiqEnding = false;  // the exit timer is unloading the modeless window
   std::string m_workspaceProgID;
   std::string m_featureCaption;
   com::Ptr<com::Object> m_featureIcon;

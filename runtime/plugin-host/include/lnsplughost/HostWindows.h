@@ -1,6 +1,7 @@
 #pragma once
-// What the plug-in server needs of its two host windows and of the window system. The windows
-// themselves live with the window layer; the server reaches them only through these.
+// What the plug-in server needs of its two host windows and of the window system. The real
+// windows are FFeatureDisplay and FOrbiqDisplay; the server reaches them only through these, so
+// that tests can put doubles in their place.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,8 +64,9 @@ public:
   com::Event<> OrbiqPIEnded;
 };
 
-// How the server makes its windows and lets pending window messages run. Process-wide; the
-// window layer installs the real one, tests install doubles.
+// How the server makes its windows and lets pending window messages run. Process-wide; a member
+// left empty means the real one (FFeatureDisplay, FOrbiqDisplay, ui::DoEvents), which is also
+// what is in force until a test installs doubles.
 struct HostWindowFactory {
   std::function<com::Ptr<IFeatureWindow>()> newFeatureWindow;
   std::function<com::Ptr<IOrbiqWindow>()> newOrbiqWindow;
@@ -74,7 +76,8 @@ struct HostWindowFactory {
 void setHostWindowFactory(HostWindowFactory factory);
 const HostWindowFactory& hostWindowFactory();
 // The shared default instance of the modeless window: a never-shown window that owns the exit
-// and start timers. Made on first use; dropped with setHostWindowFactory.
+// and start timers. Made on first use; dropped with setHostWindowFactory and when the
+// application object ends (its window must not outlive it).
 com::Ptr<IOrbiqWindow> defaultOrbiqInstance();
 
 }  // namespace LnsPlugHost

@@ -1,0 +1,35 @@
+#include "WindowSupport.h"
+
+#include <QPixmap>
+
+#include "res/res.h"
+
+namespace LnsPlugHost::detail {
+
+QIcon iconFromPicture(const com::Ptr<com::Object>& picture) {
+  auto p = com::query<res::Picture>(picture);
+  if (!p || p->bytes().empty()) return {};
+  QPixmap pixmap;
+  const auto& bytes = p->bytes();
+  if (!pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) return {};
+  return QIcon(pixmap);
+}
+
+com::Ptr<com::Collection> devicesFrom(const com::Variant& devices) {
+  return com::cast<com::Collection>(devices.toObject());
+}
+
+void setActiveDevice(I709DevicePluginDisplay& display, com::Ptr<I709Node>& device, com::Ptr<com::Collection>& devices) {
+  com::Variant vDevice(device), vDevices(devices);
+  display.SetActiveDevice(vDevice, vDevices);
+  device = com::cast<I709Node>(vDevice.toObject());
+  devices = devicesFrom(vDevices);
+}
+
+void compare(I709DevicePluginDisplay& display, com::Ptr<I709Node>& device) {
+  com::Variant vDevice(device);
+  display.Compare(vDevice);
+  device = com::cast<I709Node>(vDevice.toObject());
+}
+
+}  // namespace LnsPlugHost::detail

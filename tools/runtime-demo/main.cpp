@@ -1,0 +1,140 @@
+// runtime-demo [output folder]
+//
+// The device plug-in runtime end to end on the demo network: a node over the programmable
+// controller, the plug-in server that finds its device module, and the "&Reports" feature in
+// the modal feature window. Runs in a data folder of its own (removed at the end), since the
+// report control it hosts is still a test double. With no display it runs offscreen, closes the
+// window by itself and saves its picture in the output folder (default: runtime-demo-out).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "com/classes.h"
+#include "com/com.h"
+#include "lns/demo.h"
+#include "lns/lns.h"
+#include "lns/store.h"
+#include "lnsnetlink/CPelNetNode.h"
+#include "lnsplughost/CPluginServer.h"
+#include "ui/form.h"
+#include "ui/seams.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The production seams, except that a modal window shown with no one to close it is pictured
+// and closed after a moment.
+class DemoSeams : public ui::Seams {
+public:
+  explicit DemoSeams(fs::path out) : out_(std::move(out)) {}
+  int msgBox(const ui::MsgBoxRequest& r) override { return ui::productionSeams().msgBox(r); }
+  ui::FileDialogResult fileDialog(const ui::FileDialogRequest& r) override { return ui::productionSeams().fileDialog(r); }
+  void sleep(std::uint32_t ms) override { ui::productionSeams().sleep(ms); }
+  void showHelp(const ui::HelpRequest& r) override { ui::productionSeams().showHelp(r); }
+  void modalShown(ui::Form& form) override {
+    if (!ui::headless()) return;
+    auto keep = com::self<ui::Form>(&form);
+    QTimer::singleShot(1000, [this, keep] {
+      const std::string picture = (out_ / "report-window.png").string();
+      if (ui::SavePicturePng(keep->window(), picture)) std::printf("picture: %s\n", picture.c_str());
+      keep->Hide();
+    });
+  }
+
+private:
+  fs::path out_;
+};
+
+void say(const std::string& text) { std::printf("%s\n", text.c_str()); }
+
+int run() {
+  com::registerServer(DEVICE_MODULE);
+  com::registerServer(REPORT_CONTROL);
+  lns::demo::make();
+  say("demo network made: " + std::string(lns::demo::kNetwork));
+
+  auto server = com::make<lns::ObjectServer>();
+  server->Open();
+  auto network = server->get_Networks()->Item(com::Variant(lns::demo::kNetwork));
+  network->Open();
+  auto system = network->get_Systems()->Item(com::Variant(1));
+  system->Open();
+  auto device = system->get_Subsystems()
+                    ->Item(com::Variant(lns::demo::kSubsystem))
+                    ->get_AppDevices()
+                    ->Item(com::Variant(lns::demo::kProgrammable));
+
+  auto node = com::make<LnsNetLink::CPelNetNode>();
+  float version = 3.2f;
+  bool fileType2 = false;
+  auto referenced = com::make<com::Collection>();
+  node->InitDevice(device, system, version, fileType2, referenced);
+  say("node " + node->get_UniqueNodeNum() + ", program ID " + node->get_ProgramID());
+
+  auto plugins = com::make<LnsPlugHost::CPluginServer>();
+  plugins->WorkspaceAvailable.connect([](const std::string& id) { say("workspace control: " + id); });
+  plugins->RequestUpload.connect([&] { say(std::string("upload requested: ") + (node->UploadFromDevice() ? "done" : "failed")); });
+  plugins->RequestDownload.connect([&] { say(std::string("download requested: ") + (node->DownloadToDevice() ? "done" : "failed")); });
+  com::Variant vDevice{com::Ptr<I709Node>(node)}, vDevices{com::make<com::Collection>()};
+  if (!plugins->SetCurrentPlugin(vDevice, vDevices, true, true)) {
+    say("no device plug-in for " + node->get_ProgramID());
+    return 1;
+  }
+  say("device plug-in: " + plugins->get_CurrentProgramID());
+
+  std::int16_t reports = -1;
+  com::forEach(plugins->get_Features()->get_NewEnum(), [&](const com::Variant& item) {
+    auto feature = item.as<LnsPlugHost::CPIFeature>();
+    say("feature " + std::to_string(feature->get_ID()) + ": " + feature->get_MenuText());
+    if (feature->get_MenuText() == "&Reports") reports = feature->get_ID();
+  });
+  if (reports < 0) {
+    say("the plug-in has no \"&Reports\" feature");
+    return 1;
+  }
+
+  // As the service window runs a feature: the node uploads first, then the feature runs.
+  say(std::string("configuration upload: ") + (node->UploadFromDevice() ? "done" : "failed"));
+  plugins->InitFeatureUI("Reports - " + std::string(lns::demo::kProgrammable), nullptr);
+  plugins->RunFeature(reports, 0);
+  say("feature window closed");
+  int uploads = 0;
+  for (const auto& t : lns::sim::traffic(lns::demo::kNetwork, lns::demo::kProgrammable)) uploads += t.kind == "upload";
+  say("device traffic: " + std::to_string(uploads) + " upload entries");
+  plugins->ReleaseAllPlugins();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path out = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path("runtime-demo-out"));
+  std::error_code ec;
+  fs::create_directories(out, ec);
+
+  std::string home = (fs::temp_directory_path() / "lonplug-runtime-demo.XXXXXX").string();
+  if (!mkdtemp(home.data())) {
+    std::perror("runtime-demo: data folder");
+    return 1;
+  }
+  setenv("LONPLUG_HOME", home.c_str(), 1);
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+  int rc = 1;
+  {
+    QApplication app(argc, argv);
+    DemoSeams seams(out);
+    ui::Seams* previous = ui::setSeams(&seams);
+    auto error = com::guard([&] { rc = run(); });
+    if (error) std::fprintf(stderr, "runtime-demo: error %d: %s\n", error->number(), error->description().c_str());
+    ui::setSeams(previous);
+  }
+  fs::remove_all(home, ec);
+  return rc;
+}

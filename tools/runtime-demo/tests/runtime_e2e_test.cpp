@@ -1,0 +1,107 @@
+// The runtime end to end on the demo network: the node adapter's node over the programmable
+// controller, the plug-in server finding the device module with the LNS flag, and the report
+// feature in the modal feature window hosting the report control's double.
+#include <QApplication>
+#include <QProcess>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "com/classes.h"
+#include "lns/demo.h"
+#include "lns/lns.h"
+#include "lns/store.h"
+#include "lnsnetlink/CPelNetNode.h"
+#include "lnsplughost/CPluginServer.h"
+#include "lnsplughost/FFeatureDisplay.h"
+#include "report_probe.h"
+#include "ui/testing/recorder.h"
+
+namespace {
+
+using plughost_test::reportProbe;
+
+TEST(RuntimeEndToEnd, ReportFeatureOnTheDemoProgrammableController) {
+  com::registerServer(DEVICE_MODULE);
+  com::registerServer(REPORT_CONTROL);
+  lns::demo::make();
+  auto objectServer = com::make<lns::ObjectServer>();
+  objectServer->Open();
+  auto network = objectServer->get_Networks()->Item(com::Variant(lns::demo::kNetwork));
+  network->Open();
+  auto system = network->get_Systems()->Item(com::Variant(1));
+  system->Open();
+  auto device = system->get_Subsystems()
+                    ->Item(com::Variant(lns::demo::kSubsystem))
+                    ->get_AppDevices()
+                    ->Item(com::Variant(lns::demo::kProgrammable));
+  auto node = com::make<LnsNetLink::CPelNetNode>();
+  float version = 3.2f;
+  bool fileType2 = false;
+  auto referenced = com::make<com::Collection>();
+  node->InitDevice(device, system, version, fileType2, referenced);
+  ASSERT_EQ(node->get_ProgramID(), "80009C5200030403");
+
+  auto server = com::make<LnsPlugHost::CPluginServer>();
+  std::vector<std::string> workspaces;
+  server->WorkspaceAvailable.connect([&](const std::string& id) { workspaces.push_back(id); });
+  int hostUploads = 0;
+  server->RequestUpload.connect([&] {
+    ++hostUploads;
+    node->UploadFromDevice();
+  });
+  com::Variant vDevice{com::Ptr<I709Node>(node)}, vDevices{com::make<com::Collection>()};
+  ASSERT_TRUE(server->SetCurrentPlugin(vDevice, vDevices, true, true));
+  EXPECT_EQ(workspaces, std::vector<std::string>{"LNS_CEA_QX740r03_CTL.DisplayQX"});
+  std::int16_t reports = -1;
+  com::forEach(server->get_Features()->get_NewEnum(), [&](const com::Variant& item) {
+    auto feature = item.as<LnsPlugHost::CPIFeature>();
+    if (feature->get_MenuText() == "&Reports") reports = feature->get_ID();
+  });
+  ASSERT_GE(reports, 0);
+
+  // As the service window runs a feature: the node uploads, then the feature runs.
+  lns::sim::clearTraffic(lns::demo::kNetwork);
+  EXPECT_TRUE(node->UploadFromDevice());
+  reportProbe() = plughost_test::ReportProbe();
+  server->InitFeatureUI("Reports - QX-1", nullptr);
+  ui::testing::Recorder rec;
+  std::string caption;
+  rec.onModal([&](ui::Form& form) {
+    auto& window = dynamic_cast<LnsPlugHost::FFeatureDisplay&>(form);
+    caption = window.get_Caption();
+    QApplication::processEvents();  // active: the report uploads over the node
+    EXPECT_FALSE(window.mnuFeature.get_Visible());
+    window.mnuExit.action()->trigger();
+  });
+  server->RunFeature(reports, 0);
+
+  EXPECT_EQ(caption, "Reports - QX-1");
+  ASSERT_GE(reportProbe().calls.size(), 3u);
+  EXPECT_EQ(reportProbe().calls[0], "PindleIsHost 1");
+  EXPECT_EQ(reportProbe().calls[1], "SetActiveDevice " + node->get_UniqueNodeNum());
+  EXPECT_EQ(reportProbe().calls[2], "Upload");
+  EXPECT_EQ(reportProbe().deviceCaption, node->get_UniqueNodeNum() + " (80009C5200030403)");
+  EXPECT_EQ(reportProbe().live, 0);
+  EXPECT_EQ(server->get_CurrentDevice(), node);
+  // The report raises no requests of its own; the upload the host made reached the device.
+  EXPECT_EQ(hostUploads, 0);
+  int uploads = 0;
+  for (const auto& t : lns::sim::traffic(lns::demo::kNetwork, lns::demo::kProgrammable)) uploads += t.kind == "upload";
+  EXPECT_GE(uploads, 1);
+  server->ReleaseAllPlugins();
+}
+
+TEST(RuntimeDemo, RunsOffscreenAndPicturesTheReportWindow) {
+  const std::string out = std::string(std::getenv("LONPLUG_HOME")) + "/demo-out";
+  QProcess demo;
+  demo.setProcessChannelMode(QProcess::MergedChannels);
+  demo.start(RUNTIME_DEMO, {QString::fromStdString(out)});
+  ASSERT_TRUE(demo.waitForFinished(60000));
+  const std::string output = demo.readAll().toStdString();
+  EXPECT_EQ(demo.exitCode(), 0) << output;
+  EXPECT_NE(output.find("device plug-in: 80009C5200030403"), std::string::npos) << output;
+  EXPECT_NE(output.find("feature window closed"), std::string::npos) << output;
+  EXPECT_TRUE(std::filesystem::exists(out + "/report-window.png")) << output;
+}
+
+}  // namespace
