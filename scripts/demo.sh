@@ -23,5 +23,13 @@ done
 "$build/bin/netdb" demo
 "$build/bin/netdb"
 for device in AHU-1 Zone-1 QX-1; do
-  "$build/bin/netdb" list Demo "$device" | head -n 25
+  "$build/bin/netdb" list Demo "$device" | head -n 25 || true  # head stops reading early
 done
+
+# The device plug-in runtime on the demo programmable controller: its device plug-in found by
+# ProgID, and the report feature in the modal feature window (on screen when there is a
+# display; otherwise offscreen, pictured into the output folder).
+if [ -x "$build/bin/runtime-demo" ]; then
+  "$build/bin/runtime-demo" "$out"
+fi
+echo "Output: $out"
