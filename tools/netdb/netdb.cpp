@@ -131,11 +131,15 @@ int run(const std::vector<std::string>& a) {
   } else if (cmd == "state") {
     need(4);
     int s = 0;
+    std::size_t used = 0;
     try {
-      s = std::stoi(a[3]);
+      s = std::stoi(a[3], &used);
     } catch (...) {
-      throw com::Error(com::vbErrInvalidCall, "The state is a number: " + a[3]);
+      used = 0;
     }
+    // The whole word, and a number a device state can hold.
+    if (used == 0 || used != a[3].size() || s < -32768 || s > 32767)
+      throw com::Error(com::vbErrInvalidCall, "The state is a number from -32768 to 32767: " + a[3]);
     lns::sim::setState(a[1], a[2], static_cast<std::int16_t>(s));
   } else if (cmd == "commission") {
     need(4);

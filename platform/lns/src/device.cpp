@@ -488,7 +488,6 @@ void NetworkVariable::put_Value(const std::string& text) {
       if (n > 255) bad();
       b.push_back(static_cast<std::uint8_t>(n));
     }
-    if (!text.empty() && text.back() == '\t') b.push_back(0);
   } else {
     std::string field;
     auto flush = [&] {
@@ -705,7 +704,11 @@ LmRow lmRow(NetDb& db, std::int64_t id) {
 
 std::string LonMarkObject::get_Name() const { return lmRow(*db_, id_).name; }
 std::string LonMarkObject::get_Description() const { return lmRow(*db_, id_).description; }
-std::int16_t LonMarkObject::get_Index() const { return static_cast<std::int16_t>(lmRow(*db_, id_).idx); }
+std::int16_t LonMarkObject::get_Index() const {
+  auto r = lmRow(*db_, id_);
+  if (deviceId_) db_->checkFault(deviceId_, "lm:" + r.name);
+  return static_cast<std::int16_t>(r.idx);
+}
 std::int16_t LonMarkObject::get_Type() const { return static_cast<std::int16_t>(lmRow(*db_, id_).type); }
 
 void LonMarkObject::put_Description(const std::string& text) {
@@ -790,7 +793,7 @@ void DataPoint::put_Value(const Variant& value) {
   }
   data_ = std::move(b);
   // Setting the update point's value with the send flag sends the message.
-  if (auto mp = messagePoint_.lock(); mp && sendFlag_) mp->sendUpdate(*this);
+  if (sendDb_ && sendFlag_) MessagePoint::sendUpdate(sendDb_, sendDevice_, *this);
 }
 
 const com::DispatchTable<DataPoint>& DataPoint::dispatchTable() {
@@ -817,8 +820,10 @@ MessagePoint::MessagePoint(std::shared_ptr<NetDb> db, std::int64_t deviceId)
       request_(make<DataPoint>(DataPoint::Kind::Message, nullptr)) {}
 
 Ptr<MessagePoint> MessagePoint::create(std::shared_ptr<NetDb> db, std::int64_t deviceId) {
-  auto mp = make<MessagePoint>(std::move(db), deviceId);
-  mp->update_->messagePoint_ = mp;  // weak: the point does not keep its message point alive
+  auto mp = make<MessagePoint>(db, deviceId);
+  // The update point knows its device itself: it sends also after its message point is gone.
+  mp->update_->sendDb_ = std::move(db);
+  mp->update_->sendDevice_ = deviceId;
   return mp;
 }
 
@@ -870,20 +875,20 @@ Ptr<DataPoint> MessagePoint::SendRequest(const Ptr<DataPoint>& request) {
   return reply;
 }
 
-void MessagePoint::sendUpdate(DataPoint& point) {
-  db_->checkFault(deviceId_, "SendUpdate");
-  detail::requireOnline(*db_, deviceId_);
+void MessagePoint::sendUpdate(const std::shared_ptr<NetDb>& db, std::int64_t deviceId, DataPoint& point) {
+  db->checkFault(deviceId, "SendUpdate");
+  detail::requireOnline(*db, deviceId);
   int code = point.get_MsgCode() & 0xFF;
   const Bytes& data = point.messageData();
   if (code < 0x80 || code > 0xBF) {
     // Not an update: the device takes it and does nothing with it.
-    db_->log(deviceId_, "message", "update " + codeText(code), detail::hexBytes(data));
+    db->log(deviceId, "message", "update " + codeText(code), detail::hexBytes(data));
     return;
   }
   if (data.empty()) raise(lnsErrBadValue, "An update message carries the selector's low byte");
   int selector = ((code & 0x3F) << 8) | data[0];
-  auto ifId = detail::interfaceOf(*db_, deviceId_);
-  Stmt st(*db_, "SELECT idx, length, name FROM nvs WHERE interface_id = ? AND selector = ?", {ifId, selector});
+  auto ifId = detail::interfaceOf(*db, deviceId);
+  Stmt st(*db, "SELECT idx, length, name FROM nvs WHERE interface_id = ? AND selector = ?", {ifId, selector});
   if (!st.step()) raise(lnsErrNotFound, "The device has no network variable with the selector " + std::to_string(selector));
   int idx = static_cast<int>(st.i(0));
   int length = static_cast<int>(st.i(1));
@@ -892,9 +897,9 @@ void MessagePoint::sendUpdate(DataPoint& point) {
     raise(lnsErrWrongLength, "The network variable " + name + " takes " + std::to_string(length) + " bytes, not " +
                                  std::to_string(data.size() - 1));
   Bytes value(data.begin() + 1, data.end());
-  db_->transaction([&] {
-    db_->setNvBytes(deviceId_, idx, value);
-    db_->log(deviceId_, "message", name, "update " + codeText(code) + ": " + detail::hexBytes(data));
+  db->transaction([&] {
+    db->setNvBytes(deviceId, idx, value);
+    db->log(deviceId, "message", name, "update " + codeText(code) + ": " + detail::hexBytes(data));
   });
 }
 

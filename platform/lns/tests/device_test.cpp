@@ -55,8 +55,16 @@ TEST_F(Device, ValuesInTheirFormatsAndLengthChecked) {
   EXPECT_EQ(nv->get_Value(), "08 66");
   nv->put_ValueFormat("raw");
   EXPECT_EQ(nv->get_Value(), "8\t102");
-  nv->put_Value("1\t255");
-  EXPECT_EQ(lns::sim::nvBytes("Test", "Dev", "nviSpaceTemp"), (Bytes{1, 255}));
+  // One byte per field; an empty field (a leading or trailing one too) is 0.
+  struct Raw {
+    const char* text;
+    Bytes bytes;
+  };
+  for (const Raw& r : {Raw{"7\t", {7, 0}}, Raw{"\t9", {0, 9}}, Raw{"1\t255", {1, 255}}}) {
+    EXPECT_EQ(errorOf([&] { nv->put_Value(r.text); }), 0) << r.text;
+    EXPECT_EQ(lns::sim::nvBytes("Test", "Dev", "nviSpaceTemp"), r.bytes) << r.text;
+  }
+  lns::sim::clearTraffic("Test");
 
   struct Case {
     const char* format;
@@ -64,6 +72,7 @@ TEST_F(Device, ValuesInTheirFormatsAndLengthChecked) {
     std::int32_t error;
   };
   for (const Case& c : {Case{"RAW", "1\t2\t3", lns::lnsErrWrongLength}, Case{"RAW", "1", lns::lnsErrWrongLength},
+                        Case{"RAW", "1\t2\t", lns::lnsErrWrongLength},
                         Case{"RAW", "1\t256", lns::lnsErrBadValue}, Case{"HEX", "01 02 03", lns::lnsErrWrongLength},
                         Case{"HEX", "0G 01", lns::lnsErrBadValue}}) {
     nv->put_ValueFormat(c.format);
@@ -75,7 +84,7 @@ TEST_F(Device, ValuesInTheirFormatsAndLengthChecked) {
             lns::lnsErrBadValue);
   // Nothing of the refused writes reached the device or the log.
   EXPECT_EQ(lns::sim::nvBytes("Test", "Dev", "nviSpaceTemp"), (Bytes{1, 255}));
-  EXPECT_EQ(lns::sim::traffic("Test", "Dev").size(), 1u);
+  EXPECT_TRUE(lns::sim::traffic("Test", "Dev").empty());
 
   point->put_Value(Variant(com::Array::variants({Variant(8), Variant(std::int16_t(102))})));
   EXPECT_EQ(bytesOf(com::getProperty(point, "Value")), (Bytes{8, 102}));
@@ -138,6 +147,16 @@ TEST_F(Device, UpdateMessageWritesByItsSelector) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].kind, "message");
   EXPECT_EQ(log[0].member, "nciLong");
+
+  // An update point sends also after its message point has been let go.
+  auto lone = device->GetMessagePoint(1)->get_UpdatePoint();
+  lone->put_MsgCode(up->get_MsgCode());
+  lone->put_SendFlag(true);
+  data.push_back(0);
+  data[1] = 0xEF;
+  lone->put_Value(Variant(com::Array::bytes(data)));
+  EXPECT_EQ(lns::sim::nvBytes("Test", "Dev", "nciLong")[0], 0xEF);
+  EXPECT_EQ(lns::sim::traffic("Test", "Dev").size(), 2u);
 }
 
 TEST_F(Device, ConfigPropertiesGoOnNetOrWaitForCommit) {
@@ -184,8 +203,16 @@ TEST_F(Device, InjectedFailuresHitOneMember) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(descriptionOf([&] { nvs->Item(Variant(2))->get_Value(); }), "Value lost");
   EXPECT_EQ(errorOf([&] { nvs->Item(Variant(2))->get_Value(); }), 5);
   EXPECT_EQ(nvs->Item(Variant(1))->get_Value(), "00 00 00 01");  // other members are untouched
+  // A LonMark object whose index cannot be read, also as its properties' owner.
+  lns::sim::injectFault("Test", "Dev", "lm:unit", "No index");
+  auto lms = device->get_Interface()->get_LonMarkObjects();
+  auto cp = lms->Item(Variant(2))->get_ConfigProperties()->Item(Variant(1));
+  auto owner = com::getProperty(cp->get_Container(), "Parent").toObject();
+  EXPECT_EQ(descriptionOf([&] { com::getProperty(owner, "index"); }), "No index");
+  EXPECT_EQ(lms->Item(Variant(1))->get_Index(), 0);
   lns::sim::clearFaults("Test", "Dev");
   EXPECT_EQ(nvs->Item(Variant(2))->get_Value(), "08 66");
+  EXPECT_EQ(lms->Item(Variant(2))->get_Index(), 1);
 
   auto log = lns::sim::traffic("Test");
   ASSERT_EQ(log.size(), 1u);

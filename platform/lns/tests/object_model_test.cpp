@@ -150,6 +150,8 @@ TEST_F(ObjectModel, AnotherProcessSeesTheSameNetwork) {
   ASSERT_EQ(netdb({"state", "Test", "Dev", "6"}), 0);
   EXPECT_EQ(device->get_State(), 6);
   EXPECT_EQ(netdb({"state", "Test", "Ghost", "6"}), 1);
+  for (const char* bad : {"4x", "70000", ""}) EXPECT_EQ(netdb({"state", "Test", "Dev", bad}), 1) << bad;
+  EXPECT_EQ(device->get_State(), 6);
   EXPECT_EQ(netdb({"list", "Nowhere"}), 1);
 }
 

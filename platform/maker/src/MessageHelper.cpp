@@ -1,5 +1,7 @@
 #include "maker/MessageHelper.h"
 
+#include <cmath>
+
 #include "ui/seams.h"
 
 namespace maker {
@@ -13,8 +15,40 @@ std::string MessageHelper::FormatText(std::string_view text, const com::Variant&
   return com::ReplaceFirst(text, "%s", argument.toString());
 }
 
+namespace {
+
+// The value in a pattern of zeros with an optional decimal part ("0", "00", "0.0"): at least as
+// many integer digits as the pattern has before the point, rounded half away from zero to the
+// digits after it. A value that is not a number, or too large, is its CStr.
+std::string formatNumber(const com::Variant& value, std::size_t intDigits, std::size_t decimals) {
+  if (value.isEmpty() || value.isNull() || !value.isNumeric()) return value.toString();
+  const double v = value.toDouble();
+  const double scaled = std::round(std::fabs(v) * std::pow(10.0, static_cast<double>(decimals)));
+  if (!std::isfinite(scaled) || scaled >= 1e18) return value.toString();
+  std::string digits = std::to_string(static_cast<long long>(scaled));
+  if (digits.size() < intDigits + decimals) digits.insert(0, intDigits + decimals - digits.size(), '0');
+  std::string out = (v < 0 && scaled != 0) ? "-" : "";
+  out += digits.substr(0, digits.size() - decimals);
+  if (decimals > 0) out += "." + digits.substr(digits.size() - decimals);
+  return out;
+}
+
+}  // namespace
+
 std::string MessageHelper::FormatArg(std::string_view text, const com::Variant& value) {
-  return com::ReplaceFirst(text, "%0", value.toString());
+  // The placeholder is "%" and a number pattern: "%0", "%00" (two digits), "%0.0"... A full stop
+  // not followed by a zero ends the placeholder ("%0.  UI-%0").
+  const auto start = text.find("%0");
+  if (start == std::string_view::npos) return std::string(text);
+  std::size_t end = start + 1;
+  while (end < text.size() && text[end] == '0') ++end;
+  const std::size_t intDigits = end - start - 1;
+  std::size_t decimals = 0;
+  if (end + 1 < text.size() && text[end] == '.' && text[end + 1] == '0') {
+    ++end;
+    while (end < text.size() && text[end] == '0') ++end, ++decimals;
+  }
+  return std::string(text.substr(0, start)) + formatNumber(value, intDigits, decimals) + std::string(text.substr(end));
 }
 
 void MessageHelper::ShowMessage(const com::Variant& message, std::int32_t iconStyle, std::int32_t buttonStyle,

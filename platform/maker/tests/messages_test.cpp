@@ -28,6 +28,29 @@ TEST(MessageHelper, FormatFillsTheFirstPlaceholderOnly) {
   EXPECT_EQ(m.FormatArg(m.FormatText("%s / %0", "d"), std::int16_t(-3)), "d / -3");
 }
 
+TEST(MessageHelper, FormatArgFillsANumberPattern) {
+  auto m = helper();
+  struct Case {
+    const char* text;
+    com::Variant value;
+    const char* expected;
+  } cases[] = {
+      {"Universal Input %00", std::int16_t(7), "Universal Input 07"},
+      {"Exception Schedule %00 ...", std::int32_t(12), "Exception Schedule 12 ..."},
+      {"Analog Variable %000 (Local)", std::int16_t(5), "Analog Variable 005 (Local)"},
+      {"%00", std::int32_t(-3), "-03"},
+      {"between %0.0 and %0.0 %.", "12.5", "between 12.5 and %0.0 %."},
+      {"%0.0", 0.25, "0.3"},
+      {"%0.00", std::int32_t(4), "4.00"},
+      {"%0.0", -0.04, "0.0"},
+      {"Expansion Module %0.  UI-%0", std::int32_t(2), "Expansion Module 2.  UI-%0"},
+      {"%0 min", 2.5, "3 min"},
+      {"%00", "n/a", "n/a"},
+      {"100%", std::int32_t(1), "100%"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(m.FormatArg(c.text, c.value), c.expected) << c.text;
+}
+
 TEST(MessageHelper, ShowMessageByTextOrNumberWithTitles) {
   ui::testing::Recorder recorder;
   recorder.expectBox("Hello", ui::vbOK).expectBox("Descr:", ui::vbYes).expectBox("third", ui::vbOK);

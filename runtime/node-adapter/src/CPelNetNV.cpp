@@ -121,14 +121,13 @@ Variant CPelNetNV::FetchLongValue() {
 }
 
 void CPelNetNV::WriteLongValue(const Variant& NVValue) {
-  int failures = 0;
-  // Each failing step shows one box and runs again; after kWriteLongValueTries failures in all
-  // the error reaches the caller instead of another box.
+  // Each failure of a step shows one box and the step runs again; a step that has failed
+  // kWriteLongValueTries times passes its error to the caller. Every step has its own count, so
+  // a passing failure of one step does not shorten the tries of a later one.
   auto step = [&](const std::function<void()>& f) {
-    for (;;) {
+    for (int failures = 1;; ++failures) {
       auto e = com::guard(f);
       if (!e) return;
-      ++failures;
       std::string index = com::guardOr(std::string(), [&] { return std::to_string(m_nv->get_Index()); });
       ui::MsgBox("Error Writing NV:" + index + " Error #" + std::to_string(e->number()) + " - " + e->description(),
                  ui::vbOKOnly | ui::vbInformation, "Error");

@@ -196,6 +196,16 @@ TEST_F(Collections, FailedLongWritesEndAfterThreeBoxesWithTheError) {
   lns::sim::injectFault(net, "Dev", "SendUpdate", "busy", 1);
   nv->put_Value(Variant(com::Array::bytes(Bytes(40, 9))));
   EXPECT_EQ(lns::sim::nvBytes(net, "Dev", "nciLong"), Bytes(40, 9));
+
+  // Every step has its own three tries: two passing failures of one step leave a later step
+  // its full count.
+  ui::testing::Recorder steps;
+  for (const char* box : {"no point", "no point", "busy", "busy"}) steps.expectBox(box, ui::vbOK);
+  lns::sim::injectFault(net, "Dev", "MessagePoint", "no point", 2);
+  lns::sim::injectFault(net, "Dev", "SendUpdate", "busy", 2);
+  EXPECT_EQ(errorOf([&] { nv->put_Value(Variant(com::Array::bytes(Bytes(40, 3)))); }), 0);
+  EXPECT_EQ(steps.calls().size(), 4u);
+  EXPECT_EQ(lns::sim::nvBytes(net, "Dev", "nciLong"), Bytes(40, 3));
 }
 
 TEST_F(Collections, RawTextBeforeVersion32) {
@@ -245,12 +255,21 @@ TEST_F(Collections, PropertiesHeldAsNetworkVariablesAreLinked) {
     EXPECT_TRUE(cps->Item(Variant(" 1|0-49 ")));
     ++k;
   }
-  // Through the link before 3.2: the property's own value, kept apart from the variable's.
-  auto node = attach(system->get_Subsystems()->Item(Variant("Sub"))->get_AppDevices()->Item(Variant("D0")), 3.0f);
-  auto temp = node->get_NetworkVariables()->Item(Variant("2"));
-  temp->put_Value(Variant(com::Array::bytes({0, 0x42})));
-  EXPECT_EQ(lns::sim::nvBytes(net, "D0", "nciTemp"), (Bytes{0, 0x42}));
-  EXPECT_EQ(trafficKinds("D0").back(), "cp-write");
+  // A write goes through the linked property (its data point from 3.2 on, its own value before)
+  // where it is used, otherwise through the variable itself.
+  struct Write {
+    const char* device;
+    float version;
+    const char* kind;
+  } writes[] = {{"D0", 3.2f, "cp-write"}, {"D0", 3.0f, "cp-write"}, {"D1", 3.2f, "nv-write"}, {"D1", 3.0f, "nv-write"}};
+  for (auto& w : writes) {
+    auto node = attach(system->get_Subsystems()->Item(Variant("Sub"))->get_AppDevices()->Item(Variant(w.device)), w.version);
+    auto temp = node->get_NetworkVariables()->Item(Variant("2"));
+    lns::sim::clearTraffic(net);
+    temp->put_Value(Variant(com::Array::bytes({0, 0x42})));
+    EXPECT_EQ(lns::sim::nvBytes(net, w.device, "nciTemp"), (Bytes{0, 0x42})) << w.device << " " << w.version;
+    EXPECT_EQ(trafficKinds(w.device), (std::vector<std::string>{w.kind})) << w.device << " " << w.version;
+  }
 }
 
 TEST_F(Collections, ConfigurationPropertyItemsByKeyOnly) {

@@ -146,14 +146,13 @@ void CPluginServer::RunFeature(std::int16_t FeatureID, std::int32_t ToolWindowHa
 
 bool CPluginServer::RunOrbiqPI() {
   auto ok = com::guard([&] {
-    if (!m_frmOrbiqFeat) com::Raise(com::vbErrObjectNotSet);
+    // Without a plug-in there is no feature list and nothing to run.
+    if (!m_frmOrbiqFeat || !m_oFeatures) com::Raise(com::vbErrObjectNotSet);
     com::Ptr<CPIFeature> first;
-    if (m_oFeatures) {
-      com::forEach(m_oFeatures->get_NewEnum(), [&](const com::Variant& item) {
-        auto f = item.as<CPIFeature>();
-        if (!first && f && !f->CommandProgID().empty()) first = f;
-      });
-    }
+    com::forEach(m_oFeatures->get_NewEnum(), [&](const com::Variant& item) {
+      auto f = item.as<CPIFeature>();
+      if (!first && f && !f->CommandProgID().empty()) first = f;
+    });
     bool showHelp = ShowHelpFlag();
     if (!first) {
       m_frmOrbiqFeat->FeatureInit("", 0, m_oFeatures, showHelp);

@@ -124,13 +124,13 @@ void FFeatureDisplay::Form_Activate() {
 }
 
 void FFeatureDisplay::m_ctl_ObjectEvent(const std::string& eventName) {
-  if (!m_oDisplay) return;
+  // The requests reach the host whatever the control is; only a display is asked to act.
   if (eventName == "RequestUpload") {
     RequestUpload.raise();
-    m_oDisplay->Upload();
+    if (m_oDisplay) m_oDisplay->Upload();
   } else if (eventName == "RequestDownload") {
-    if (m_oDisplay->Download()) RequestDownload.raise();
-    m_oDisplay->Upload();
+    if (m_oDisplay && m_oDisplay->Download()) RequestDownload.raise();
+    if (m_oDisplay) m_oDisplay->Upload();
   } else if (eventName == "RequestNameChange") {
     RequestNameChange.raise();
   }

@@ -281,13 +281,13 @@ void FOrbiqDisplay::mnuActions_Click(std::int16_t index) {
 }
 
 void FOrbiqDisplay::m_ctl_ObjectEvent(const std::string& eventName) {
-  if (!m_oDisplay) return;
+  // The requests reach the host whatever the control is; only a display is asked to act.
   if (eventName == "RequestUpload") {
     RequestUpload.raise();
-    m_oDisplay->Upload();
+    if (m_oDisplay) m_oDisplay->Upload();
   } else if (eventName == "RequestDownload") {
-    if (m_oDisplay->Download()) RequestDownload.raise();
-    m_oDisplay->Upload();
+    if (m_oDisplay && m_oDisplay->Download()) RequestDownload.raise();
+    if (m_oDisplay) m_oDisplay->Upload();
   } else if (eventName == "RequestNameChange") {
     RequestNameChange.raise();
   }

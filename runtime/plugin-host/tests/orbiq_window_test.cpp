@@ -213,6 +213,20 @@ TEST_F(OrbiqWindow, ActionMenuAndControlEvents) {
   EXPECT_FALSE(w->get_Visible());
 }
 
+TEST_F(OrbiqWindow, AControlThatIsNoDisplayStillReachesTheHost) {
+  ui::testing::Recorder rec;
+  auto w = run("Test.Events", 1);
+  sinks.add(w->RequestNameChange, [this] { raised.push_back("RequestNameChange"); });
+  auto ctl = com::query<EventsOnlyControl>(w->hostedControl()->get_Object());
+  ASSERT_NE(ctl, nullptr);
+  ctl->RequestUpload.raise();
+  ctl->RequestDownload.raise();  // nothing was downloaded: no request
+  ctl->RequestNameChange.raise();
+  EXPECT_EQ(raised, (std::vector<std::string>{"RequestUpload", "RequestNameChange"}));
+  EXPECT_TRUE(rec.boxes().empty());
+  EXPECT_TRUE(controlLog().empty());
+}
+
 TEST_F(OrbiqWindow, HelpButtonGoesWhenAsked) {
   auto w = run("Test.Display", 1, false);
   EXPECT_FALSE(w->get_WhatsThisButton());

@@ -258,6 +258,25 @@ TEST_F(Server, ModelessModeEndsOnceAfterTheExitTimer) {
   EXPECT_FALSE(timer->enabled);
 }
 
+TEST_F(Server, RunOrbiqPIWithoutAControlFeatureOrWithoutAPlugin) {
+  server->PrepareOrbiqPILauncher("C");
+  // No plug-in yet, then one that is not found: nothing to run is no success.
+  windowLog().clear();
+  EXPECT_FALSE(server->RunOrbiqPI());
+  EXPECT_FALSE(attach(com::make<FakeNode>("70000000")));
+  EXPECT_FALSE(server->RunOrbiqPI());
+  EXPECT_TRUE(windowLog().empty());
+
+  // Only commands that run by themselves: menus only, and the window is not shown.
+  scenario().commands = [] {
+    return com::make<Commands>(std::vector<com::Ptr<Command>>{com::make<Command>(3, "Program Editor", "")});
+  };
+  ASSERT_TRUE(attach(node));
+  windowLog().clear();
+  EXPECT_TRUE(server->RunOrbiqPI());
+  EXPECT_EQ(windowLog(), std::vector<std::string>{"FeatureInit  0"});
+}
+
 TEST_F(Server, ChangeFeatureSwitchesOrExecutes) {
   server->PrepareOrbiqPILauncher("C");
   ASSERT_TRUE(attach(node));

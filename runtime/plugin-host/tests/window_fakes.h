@@ -90,9 +90,22 @@ protected:
   QWidget* createWidget() override { return new QWidget; }
 };
 
+// A control that is no display but raises the host's requests.
+class EventsOnlyControl : public ui::Control {
+public:
+  EventsOnlyControl() { setDesignSize(600, 200); }
+  ui::ControlEvent<> RequestUpload{this, "RequestUpload"};
+  ui::ControlEvent<> RequestDownload{this, "RequestDownload"};
+  ui::ControlEvent<> RequestNameChange{this, "RequestNameChange"};
+
+protected:
+  QWidget* createWidget() override { return new QWidget; }
+};
+
 inline com::Ptr<com::Object> windowTestFactory(std::string_view progId) {
   if (progId == "Test.Display") return com::make<ScriptedDisplay>();
   if (progId == "Test.Plain") return com::make<PlainControl>();
+  if (progId == "Test.Events") return com::make<EventsOnlyControl>();
   return com::CreateObject(progId);  // registered classes, such as the report double
 }
 

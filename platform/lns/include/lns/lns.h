@@ -583,7 +583,8 @@ private:
   friend class MessagePoint;
   Kind kind_;
   Ptr<com::Object> target_;            // the network variable or property
-  com::Weak<MessagePoint> messagePoint_;  // for the update point
+  std::shared_ptr<detail::NetDb> sendDb_;  // the update point's device
+  std::int64_t sendDevice_ = 0;
   Bytes data_;
   std::int16_t msgCode_ = 0;
   bool sendFlag_ = false;
@@ -604,7 +605,8 @@ public:
   void Prepare();
   Ptr<DataPoint> SendRequest(const Ptr<DataPoint>& request);
 
-  void sendUpdate(DataPoint& point);  // called by the update point
+  // Called by the update point.
+  static void sendUpdate(const std::shared_ptr<detail::NetDb>& db, std::int64_t deviceId, DataPoint& point);
   static const com::DispatchTable<MessagePoint>& dispatchTable();
 
 private:

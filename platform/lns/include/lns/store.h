@@ -42,7 +42,8 @@ Commission commission(const std::string& network, const std::string& device);
 // Makes `member` of the device fail with `description`: `times` times, or every time when
 // times < 0. Members are named as the objects name them ("State", "Wink", "Commit",
 // "UploadConfigProperties", "MessagePoint", "SendRequest", ...); a network variable's value is
-// "nv:<name>", a configuration property's value "cp:<name>". Letter case is ignored.
+// "nv:<name>", a configuration property's value "cp:<name>", a LonMark object's index
+// "lm:<name>". Letter case is ignored.
 void injectFault(const std::string& network, const std::string& device, const std::string& member,
                  const std::string& description, int times = -1, std::int32_t number = 0);
 // Removes the armed failures of one device, or of every device when device is empty.

@@ -24,7 +24,9 @@ public:
 
   // The text with its first "%s" replaced by the argument (CStr).
   std::string FormatText(std::string_view text, const com::Variant& argument);
-  // The text with its first "%0" replaced by the value (CStr).
+  // The text with its first numbered placeholder filled with the value: "%0" takes a whole
+  // number as it is, "%00" and "%000" give at least two or three digits ("07"), "%0.0" one
+  // decimal place (rounded half away from zero). A value that is not a number goes in as CStr.
   std::string FormatArg(std::string_view text, const com::Variant& value);
 
   // A modal box. message: a text, or a number of the library's string table (error 5 when the

@@ -35,7 +35,7 @@ public:
   void Close();
 
   // Standard folders, as texts. 3: the user's plug-in documents folder, which is the data
-  // folder (LONPLUG_HOME); reports and help live in its "LNS Plug-ins" subfolder. Other
+  // folder (LONPLUG_HOME); callers add their own subfolders ("LNS Plug-ins/Reports"). Other
   // selectors are error 5.
   com::Variant StandardFolder(std::int32_t selector);
 
