@@ -117,9 +117,9 @@ int run(const std::vector<std::string>& a) {
       if (!in) throw com::Error(com::vbErrInvalidCall, "Cannot read " + a[2]);
       text << in.rdbuf();
     }
-    auto spec = lns::parseDevice(text.str());
-    lns::addDevice(a[1], spec);
-    std::cout << "Added " << spec.name << " to " << a[1] << "\n";
+    auto device = lns::parseDevice(text.str());
+    lns::addDevice(a[1], device);
+    std::cout << "Added " << device.name << " to " << a[1] << "\n";
   } else if (cmd == "list") {
     need(2);
     listDevices(a[1], true, a.size() > 2 ? a[2] : std::string());

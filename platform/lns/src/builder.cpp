@@ -80,8 +80,8 @@ std::vector<std::uint8_t> valueBytes(const std::string& v, int length, int line)
 
 }  // namespace
 
-DeviceSpec parseDevice(std::string_view text) {
-  DeviceSpec d;
+DeviceDescription parseDevice(std::string_view text) {
+  DeviceDescription d;
   bool haveDevice = false;
   int lineNo = 0;
   for (auto& raw : com::Split(text, "\n")) {
@@ -201,26 +201,26 @@ std::string neuronIdFor(const std::string& network, const std::string& device) {
 }
 }  // namespace
 
-void addDevice(const std::string& network, const DeviceSpec& spec) {
-  if (com::Trim(spec.name).empty()) raise(lnsErrInvalidArg, "A device needs a name");
-  if (spec.programId.size() != 16 || spec.programId.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
-    raise(lnsErrInvalidArg, "The program ID of " + spec.name + " is not 16 hexadecimal digits: " + spec.programId);
+void addDevice(const std::string& network, const DeviceDescription& device) {
+  if (com::Trim(device.name).empty()) raise(lnsErrInvalidArg, "A device needs a name");
+  if (device.programId.size() != 16 || device.programId.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+    raise(lnsErrInvalidArg, "The program ID of " + device.name + " is not 16 hexadecimal digits: " + device.programId);
   auto db = detail::openNetwork(network);
-  if (db->queryInt("SELECT id FROM devices WHERE name = ? COLLATE NOCASE", {spec.name}))
-    raise(lnsErrDuplicate, "The network " + network + " has a device named " + spec.name + " already");
+  if (db->queryInt("SELECT id FROM devices WHERE name = ? COLLATE NOCASE", {device.name}))
+    raise(lnsErrDuplicate, "The network " + network + " has a device named " + device.name + " already");
 
   db->transaction([&] {
     auto systemId = db->queryInt("SELECT id FROM systems ORDER BY id").value();
     auto sub = db->queryInt("SELECT id FROM subsystems WHERE system_id = ? AND name = ? COLLATE NOCASE",
-                            {systemId, spec.subsystem});
+                            {systemId, device.subsystem});
     if (!sub) {
-      db->exec("INSERT INTO subsystems(system_id, name) VALUES(?, ?)", {systemId, spec.subsystem});
+      db->exec("INSERT INTO subsystems(system_id, name) VALUES(?, ?)", {systemId, device.subsystem});
       sub = db->lastId();
     }
-    std::string pid = com::UCase(spec.programId);
+    std::string pid = com::UCase(device.programId);
 
     auto addLms = [&](std::int64_t ifId) {
-      for (auto& lm : spec.lonMarkObjects)
+      for (auto& lm : device.lonMarkObjects)
         db->exec("INSERT INTO lmobjects(interface_id, idx, name, description, type, primary_nv, test_result) "
                  "VALUES(?, ?, ?, ?, ?, ?, ?)",
                  {ifId, lm.index, lm.name, lm.description, lm.type, lm.primaryNv, lm.testResult});
@@ -232,7 +232,7 @@ void addDevice(const std::string& network, const DeviceSpec& spec) {
       db->exec("INSERT INTO interfaces DEFAULT VALUES");
       auto ifId = db->lastId();
       addLms(ifId);
-      std::string name = spec.templateName.empty() ? pid : spec.templateName;
+      std::string name = device.templateName.empty() ? pid : device.templateName;
       db->exec("INSERT INTO templates(system_id, name, program_id, interface_id) VALUES(?, ?, ?, ?)",
                {systemId, name, pid, ifId});
       tmpl = db->lastId();
@@ -241,18 +241,18 @@ void addDevice(const std::string& network, const DeviceSpec& spec) {
     db->exec("INSERT INTO interfaces DEFAULT VALUES");
     auto ifId = db->lastId();
     addLms(ifId);
-    std::string neuron = spec.neuronId.empty() ? neuronIdFor(network, spec.name) : spec.neuronId;
+    std::string neuron = device.neuronId.empty() ? neuronIdFor(network, device.name) : device.neuronId;
     auto node = db->queryInt("SELECT COUNT(*) FROM devices").value_or(0) + 1;
     db->exec("INSERT INTO devices(subsystem_id, template_id, interface_id, name, program_id, channel, neuron_id, "
              "documentation, auth, subnet, node) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)",
-             {*sub, *tmpl, ifId, spec.name, pid, spec.channel, neuron, spec.documentation, spec.authentication, node});
+             {*sub, *tmpl, ifId, device.name, pid, device.channel, neuron, device.documentation, device.authentication, node});
     auto dev = db->lastId();
     db->exec("INSERT INTO sim_devices(device_id, state, commission, reachable, self_doc) VALUES(?, ?, ?, ?, ?)",
-             {dev, int(spec.state), static_cast<int>(spec.commission), spec.reachable, spec.deviceSelfDoc});
+             {dev, int(device.state), static_cast<int>(device.commission), device.reachable, device.deviceSelfDoc});
 
     std::map<std::string, int> nvIndexByName;
-    for (std::size_t k = 0; k < spec.networkVariables.size(); ++k) {
-      const NvSpec& nv = spec.networkVariables[k];
+    for (std::size_t k = 0; k < device.networkVariables.size(); ++k) {
+      const NvSpec& nv = device.networkVariables[k];
       int idx = static_cast<int>(k);
       int selector = nv.selector >= 0 ? nv.selector : 0x3FFF - idx;
       auto value = nv.value.empty() ? std::vector<std::uint8_t>(static_cast<std::size_t>(nv.length), 0) : nv.value;
@@ -270,14 +270,14 @@ void addDevice(const std::string& network, const DeviceSpec& spec) {
     auto nvIndex = [&](const std::string& ref) -> int {
       if (!ref.empty() && ref.find_first_not_of("0123456789") == std::string::npos) {
         int idx = std::stoi(ref);
-        if (idx < static_cast<int>(spec.networkVariables.size())) return idx;
+        if (idx < static_cast<int>(device.networkVariables.size())) return idx;
       }
       auto it = nvIndexByName.find(com::LCase(ref));
-      if (it == nvIndexByName.end()) raise(lnsErrNotFound, "Unknown network variable " + ref + " of " + spec.name);
+      if (it == nvIndexByName.end()) raise(lnsErrNotFound, "Unknown network variable " + ref + " of " + device.name);
       return it->second;
     };
 
-    for (auto& cp : spec.configProperties) {
+    for (auto& cp : device.configProperties) {
       std::string kind = "if";
       std::int64_t ownerIdx = -1;
       if (cp.owner.rfind("lm:", 0) == 0) {
@@ -291,7 +291,7 @@ void addDevice(const std::string& network, const DeviceSpec& spec) {
       }
       int size = cp.elemSize * cp.elemCount;
       int holder = cp.holder.empty() ? -1 : nvIndex(cp.holder);
-      if (holder >= 0 && spec.networkVariables[static_cast<std::size_t>(holder)].length != size)
+      if (holder >= 0 && device.networkVariables[static_cast<std::size_t>(holder)].length != size)
         raise(lnsErrWrongLength, "The property " + cp.name + " takes " + std::to_string(size) +
                                      " bytes, its network variable " + cp.holder + " another number");
       std::vector<std::uint8_t> value = cp.value;

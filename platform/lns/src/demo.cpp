@@ -101,8 +101,8 @@ NvSpec nv(const std::string& name, const std::string& device, int lm, const std:
 
 }  // namespace
 
-DeviceSpec airHandler() {
-  DeviceSpec d;
+DeviceDescription airHandler() {
+  DeviceDescription d;
   d.name = kAirHandler;
   d.subsystem = kSubsystem;
   d.programId = "80009C560A030403";
@@ -169,8 +169,8 @@ DeviceSpec airHandler() {
   return d;
 }
 
-DeviceSpec zoneController() {
-  DeviceSpec d;
+DeviceDescription zoneController() {
+  DeviceDescription d;
   d.name = kZone;
   d.subsystem = kSubsystem;
   d.programId = "80009C550003040D";
@@ -197,8 +197,8 @@ DeviceSpec zoneController() {
   return d;
 }
 
-DeviceSpec programmable() {
-  DeviceSpec d;
+DeviceDescription programmable() {
+  DeviceDescription d;
   d.name = kProgrammable;
   d.subsystem = kSubsystem;
   d.programId = "80009C5200030403";

@@ -166,12 +166,12 @@ TEST(Builder, ReportsTheLineItCannotRead) {
   EXPECT_EQ(desc("device A colour=red"), "Device description, line 1: unknown setting colour");
   EXPECT_EQ(desc("nv x len=2"), "A device description starts with a device line");
   lns::ensureNetwork("B");
-  auto spec = lns::parseDevice("device A pid=80009C560A030403");
-  lns::addDevice("B", spec);
-  EXPECT_EQ(com::guard([&] { lns::addDevice("B", spec); })->number(), lns::lnsErrDuplicate);
-  spec.name = "C";
-  spec.programId = "80009C";
-  EXPECT_EQ(com::guard([&] { lns::addDevice("B", spec); })->number(), lns::lnsErrInvalidArg);
+  auto device = lns::parseDevice("device A pid=80009C560A030403");
+  lns::addDevice("B", device);
+  EXPECT_EQ(com::guard([&] { lns::addDevice("B", device); })->number(), lns::lnsErrDuplicate);
+  device.name = "C";
+  device.programId = "80009C";
+  EXPECT_EQ(com::guard([&] { lns::addDevice("B", device); })->number(), lns::lnsErrInvalidArg);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ void CPelNetNV::WriteLongValue(const Variant& NVValue) {
       if (failures >= kWriteLongValueTries) throw *e;
     }
   };
-  com::Ptr<lns::MessagePoint> mp;  // kept: the update point does not keep it alive
+  com::Ptr<lns::MessagePoint> mp;
   com::Ptr<lns::DataPoint> update;
   Bytes data;
   std::int16_t selector = 0;

@@ -37,9 +37,9 @@ protected:
 
   // Adds the device of the description and answers its LNS object.
   com::Ptr<lns::AppDevice> addDevice(const std::string& text) {
-    auto spec = lns::parseDevice(text);
-    lns::addDevice(net, spec);
-    return system->get_Subsystems()->Item(Variant(spec.subsystem))->get_AppDevices()->Item(Variant(spec.name));
+    auto device = lns::parseDevice(text);
+    lns::addDevice(net, device);
+    return system->get_Subsystems()->Item(Variant(device.subsystem))->get_AppDevices()->Item(Variant(device.name));
   }
 
   com::Ptr<CPelNetNode> attach(com::Ptr<lns::AppDevice> device, float version = 3.2f, bool fileType2 = false,

@@ -50,7 +50,7 @@ struct LmSpec {
   int type = 0, primaryNv = -1, testResult = 0;
 };
 
-struct DeviceSpec {
+struct DeviceDescription {
   std::string name, subsystem = "Devices", programId, documentation, deviceSelfDoc, templateName, neuronId;
   std::int16_t state = 4;
   Commission commission = Commission::Full;
@@ -62,12 +62,12 @@ struct DeviceSpec {
 };
 
 // lnsErrBadValue with the line number for a line it cannot read.
-DeviceSpec parseDevice(std::string_view text);
+DeviceDescription parseDevice(std::string_view text);
 // Creates the network (with its system) when it does not exist yet.
 void ensureNetwork(const std::string& network);
 // Adds the device, its subsystem and template when missing, and its simulated device.
 // lnsErrDuplicate when the network has a device of that name already.
-void addDevice(const std::string& network, const DeviceSpec& spec);
+void addDevice(const std::string& network, const DeviceDescription& device);
 
 // Bytes of a text, ANSI, padded with zeros to `length` (lnsErrBadValue when longer).
 std::vector<std::uint8_t> textBytes(std::string_view text, int length);
