@@ -7,7 +7,11 @@
 namespace LnsPlugHost {
 
 namespace {
-enum FeatureItem : std::int16_t { itemUpload = 0, itemDownload = 1, itemSave = 2, itemCompare = 3, itemSeparator = 4 };
+using detail::itemCompare;
+using detail::itemDownload;
+using detail::itemSave;
+using detail::itemSeparator;
+using detail::itemUpload;
 constexpr double kMinimumSize = 1000;
 }  // namespace
 
@@ -124,30 +128,12 @@ void FFeatureDisplay::Form_Activate() {
 }
 
 void FFeatureDisplay::m_ctl_ObjectEvent(const std::string& eventName) {
-  // The requests reach the host whatever the control is; only a display is asked to act.
-  if (eventName == "RequestUpload") {
-    RequestUpload.raise();
-    if (m_oDisplay) m_oDisplay->Upload();
-  } else if (eventName == "RequestDownload") {
-    if (m_oDisplay && m_oDisplay->Download()) RequestDownload.raise();
-    if (m_oDisplay) m_oDisplay->Upload();
-  } else if (eventName == "RequestNameChange") {
-    RequestNameChange.raise();
-  }
+  detail::relayControlEvent(eventName, m_oDisplay.get(), {RequestUpload, RequestDownload, RequestNameChange});
 }
 
 void FFeatureDisplay::mnuFeatures_Click(std::int16_t index) {
   if (!m_oDisplay) return;
-  switch (index) {
-    case itemUpload: m_oDisplay->Upload(); break;
-    case itemDownload:
-      // Only a download the control carried out is asked of the host, as on its own event.
-      if (m_oDisplay->Download()) RequestDownload.raise();
-      m_oDisplay->Upload();
-      break;
-    case itemCompare: detail::compare(*m_oDisplay, m_oDevice); break;
-    default: break;  // "&Save..." does nothing
-  }
+  detail::runDisplayItem(index, *m_oDisplay, m_oDevice, {RequestUpload, RequestDownload, RequestNameChange});
 }
 
 void FFeatureDisplay::mnuExit_Click() { Hide(); }
