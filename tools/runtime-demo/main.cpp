@@ -58,16 +58,9 @@ int run() {
   lns::demo::make();
   say("demo network made: " + std::string(lns::demo::kNetwork));
 
-  auto server = com::make<lns::ObjectServer>();
-  server->Open();
-  auto network = server->get_Networks()->Item(com::Variant(lns::demo::kNetwork));
-  network->Open();
-  auto system = network->get_Systems()->Item(com::Variant(1));
-  system->Open();
-  auto device = system->get_Subsystems()
-                    ->Item(com::Variant(lns::demo::kSubsystem))
-                    ->get_AppDevices()
-                    ->Item(com::Variant(lns::demo::kProgrammable));
+  auto demo = lns::demo::open(lns::demo::kProgrammable);
+  auto& system = demo.system;
+  auto& device = demo.device;
 
   auto node = com::make<LnsNetLink::CPelNetNode>();
   float version = 3.2f;

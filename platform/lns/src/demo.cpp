@@ -355,4 +355,16 @@ void make(const std::string& network) {
   }
 }
 
+OpenDevice open(const std::string& device, const std::string& network) {
+  OpenDevice o;
+  o.server = com::make<ObjectServer>();
+  o.server->Open();
+  o.network = o.server->get_Networks()->Item(com::Variant(network));
+  o.network->Open();
+  o.system = o.network->get_Systems()->Item(com::Variant(1));
+  o.system->Open();
+  o.device = o.system->get_Subsystems()->Item(com::Variant(kSubsystem))->get_AppDevices()->Item(com::Variant(device));
+  return o;
+}
+
 }  // namespace lns::demo

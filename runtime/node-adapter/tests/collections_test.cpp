@@ -425,11 +425,9 @@ TEST_F(Collections, LonMarkObjectsWithTheirOwnCollections) {
 
 TEST_F(Collections, DemoAirHandlerPresentedCompletely) {
   lns::demo::make(net + "Demo");
-  auto demoNet = server->get_Networks()->Item(Variant(net + "Demo"));
-  demoNet->Open();
-  auto sys = demoNet->get_Systems()->Item(Variant(1));
-  sys->Open();
-  auto ahu = sys->get_Subsystems()->Item(Variant(lns::demo::kSubsystem))->get_AppDevices()->Item(Variant(lns::demo::kAirHandler));
+  auto demo = lns::demo::open(lns::demo::kAirHandler, net + "Demo");
+  auto& sys = demo.system;
+  auto& ahu = demo.device;
   auto node = com::make<CPelNetNode>();
   float version = 3.2f;
   bool flag = false;

@@ -24,16 +24,9 @@ TEST(RuntimeEndToEnd, ReportFeatureOnTheDemoProgrammableController) {
   com::registerServer(DEVICE_MODULE);
   com::registerServer(REPORT_CONTROL);
   lns::demo::make();
-  auto objectServer = com::make<lns::ObjectServer>();
-  objectServer->Open();
-  auto network = objectServer->get_Networks()->Item(com::Variant(lns::demo::kNetwork));
-  network->Open();
-  auto system = network->get_Systems()->Item(com::Variant(1));
-  system->Open();
-  auto device = system->get_Subsystems()
-                    ->Item(com::Variant(lns::demo::kSubsystem))
-                    ->get_AppDevices()
-                    ->Item(com::Variant(lns::demo::kProgrammable));
+  auto demo = lns::demo::open(lns::demo::kProgrammable);
+  auto& system = demo.system;
+  auto& device = demo.device;
   auto node = com::make<LnsNetLink::CPelNetNode>();
   float version = 3.2f;
   bool fileType2 = false;

@@ -3,7 +3,9 @@
 // controller, with plausible values.
 #include <string>
 
+#include "com/com.h"
 #include "lns/builder.h"
+#include "lns/lns.h"
 
 namespace lns::demo {
 
@@ -19,5 +21,15 @@ DeviceDescription programmable();  // program ID 80009C5200030403
 
 // Makes the demo network; lnsErrDuplicate when a network of that name exists.
 void make(const std::string& network = kNetwork);
+
+// One device of a demo network, with the Object Server, network and system it was reached
+// through, all open (as the plug-in program leaves them for the service window).
+struct OpenDevice {
+  com::Ptr<ObjectServer> server;
+  com::Ptr<Network> network;
+  com::Ptr<System> system;
+  com::Ptr<AppDevice> device;
+};
+OpenDevice open(const std::string& device, const std::string& network = kNetwork);
 
 }  // namespace lns::demo
