@@ -23,7 +23,13 @@ std::optional<std::size_t> Collection::find(const Variant& index, bool raiseErro
     return std::nullopt;
   }
   if (isNumberKind(index)) {
-    std::int32_t pos = index.toLong();
+    // A number beyond a Long is VB's overflow for Item, and merely a miss for the look-up.
+    std::int32_t pos = 0;
+    if (raiseErrors) {
+      pos = index.toLong();
+    } else if (guard([&] { pos = index.toLong(); })) {
+      return std::nullopt;
+    }
     if (pos >= 1 && pos <= Count()) return static_cast<std::size_t>(pos - 1);
     if (raiseErrors) Raise(vbErrSubscript);
     return std::nullopt;

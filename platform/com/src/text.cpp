@@ -68,16 +68,25 @@ bool isAscii(std::string_view s) {
   return true;
 }
 
-// Letter-case folding for ASCII and Latin-1 letters, which is what ANSI text can hold.
+// Letter-case folding for the letters ANSI (Windows-1252) text can hold: ASCII, Latin-1, and
+// the pairs S/s, OE/oe, Z/z with caron or ligature and Y with diaeresis of its 0x80-0x9F row.
 char32_t foldLower(char32_t c) {
   if (c >= 'A' && c <= 'Z') return c + 32;
   if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-  return c;
+  switch (c) {
+    case 0x0152: case 0x0160: case 0x017D: return c + 1;
+    case 0x0178: return 0xFF;
+    default: return c;
+  }
 }
 char32_t foldUpper(char32_t c) {
   if (c >= 'a' && c <= 'z') return c - 32;
   if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-  return c;
+  switch (c) {
+    case 0x0153: case 0x0161: case 0x017E: return c - 1;
+    case 0xFF: return 0x0178;
+    default: return c;
+  }
 }
 
 // Code points 0x80..0x9F of Windows-1252; 0 where the code page has no character.
@@ -129,7 +138,8 @@ bool iequals(std::string_view a, std::string_view b) {
 std::int32_t InStr(std::string_view s, std::string_view what, bool ignoreCase, std::int32_t start) {
   if (start < 1) Raise(vbErrInvalidCall);
   auto hay = decode(s), needle = decode(what);
-  if (static_cast<std::size_t>(start) > hay.size() + 1) return 0;
+  // An empty text holds nothing, not even the empty text.
+  if (hay.empty() || static_cast<std::size_t>(start) > hay.size() + 1) return 0;
   if (needle.empty()) return start;
   if (ignoreCase) {
     for (auto& c : hay) c = foldLower(c);
@@ -172,9 +182,10 @@ std::int32_t Len(std::string_view s) {
   return static_cast<std::int32_t>(decode(s).size());
 }
 
-std::string Mid(std::string_view s, std::int32_t start, std::int32_t length) {
+namespace {
+// length -1 stands for the rest of the text.
+std::string midOf(std::string_view s, std::int32_t start, std::int32_t length) {
   if (start < 1) Raise(vbErrInvalidCall);
-  if (length < -1) Raise(vbErrInvalidCall);
   if (isAscii(s)) {
     if (static_cast<std::size_t>(start) > s.size()) return {};
     auto rest = s.substr(static_cast<std::size_t>(start - 1));
@@ -184,6 +195,14 @@ std::string Mid(std::string_view s, std::int32_t start, std::int32_t length) {
   if (static_cast<std::size_t>(start) > d.size()) return {};
   auto rest = std::u32string_view(d).substr(static_cast<std::size_t>(start - 1));
   return encode(length < 0 ? rest : rest.substr(0, static_cast<std::size_t>(length)));
+}
+}  // namespace
+
+std::string Mid(std::string_view s, std::int32_t start) { return midOf(s, start, -1); }
+
+std::string Mid(std::string_view s, std::int32_t start, std::int32_t length) {
+  if (length < 0) Raise(vbErrInvalidCall);
+  return midOf(s, start, length);
 }
 
 std::string Left(std::string_view s, std::int32_t length) {

@@ -119,6 +119,7 @@ Array::Array(VarType elementType, std::int32_t lbound, std::int32_t ubound) : el
       case vbSingle: init = Variant(0.0f); break;
       case vbDouble: init = Variant(0.0); break;
       case vbBoolean: init = Variant(false); break;
+      case vbDate: init = Variant::date(0); break;
       case vbObject: init = Variant::nothing(); break;
       default: break;
     }
@@ -165,6 +166,7 @@ void Array::set(std::int32_t index, const Variant& value) {
     case vbSingle: items_[o] = value.toSingle(); break;
     case vbDouble: items_[o] = value.toDouble(); break;
     case vbBoolean: items_[o] = value.toBool(); break;
+    case vbDate: items_[o] = value.toDate(); break;
     case vbObject: items_[o] = value.toObject(); break;
     default: items_[o] = value; break;
   }
@@ -403,13 +405,14 @@ std::string formatDate(double serial) {
   civilFromSerial(serial, y, mo, d, h, mi, s);
   char buf[64];
   std::string out;
-  const bool hasDate = std::trunc(serial) != 0;
+  const bool hasDate = !(y == 1899 && mo == 12 && d == 30);  // day 0, after rounding the time
   const bool hasTime = h || mi || s;
-  if (hasDate || !hasTime) {
+  if (hasDate) {
     std::snprintf(buf, sizeof buf, "%d/%d/%d", mo, d, y);
     out = buf;
   }
-  if (hasTime) {
+  // Day 0 shows its time alone, midnight included.
+  if (hasTime || !hasDate) {
     std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, mi, s, h < 12 ? "AM" : "PM");
     if (!out.empty()) out += ' ';
     out += buf;

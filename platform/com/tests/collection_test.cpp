@@ -33,6 +33,10 @@ TEST(Collection, NumbersSelectPositionsAndTextsSelectKeys) {
   for (const auto& e : errors) EXPECT_EQ(errorOf([&] { c.Item(e.index); }), e.error);
   EXPECT_FALSE(c.TryItem(Variant("nope")).has_value());
   EXPECT_FALSE(c.TryItem(Variant(9)).has_value());
+  // A number beyond a Long: overflow for Item, a plain miss for the look-up.
+  EXPECT_EQ(errorOf([&] { c.Item(Variant(1e12)); }), vbErrOverflow);
+  EXPECT_FALSE(c.TryItem(Variant(1e12)).has_value());
+  EXPECT_FALSE(c.Contains(Variant(-3e9)));
   EXPECT_EQ(*c.TryItem(Variant("12")), Variant("first"));
 }
 
@@ -42,6 +46,9 @@ TEST(Collection, DuplicateKeysInAnyCaseAreRefused) {
   EXPECT_EQ(errorOf([&] { c.Add(Variant(2), Variant("KEY")); }), vbErrDuplicateKey);
   EXPECT_EQ(c.Count(), 1);
   EXPECT_EQ(errorOf([&] { c.Add(Variant(2), Variant(5)); }), vbErrTypeMismatch);
+  c.Add(Variant(3), Variant("Œil"));  // letters of the ANSI code page's upper row fold too
+  EXPECT_EQ(c.Item(Variant("œIL")), Variant(3));
+  EXPECT_EQ(errorOf([&] { c.Add(Variant(4), Variant("ŒIL")); }), vbErrDuplicateKey);
 }
 
 TEST(Collection, BeforeAfterRemoveAndEnumerationOrder) {

@@ -15,6 +15,15 @@ TEST(Text, CaseInsensitiveCompareAndSearch) {
   EXPECT_EQ(InStr("abc", "B"), 0);
   EXPECT_EQ(InStr("abcabc", "c", false, 4), 6);
   EXPECT_TRUE(icontains("x-CPASNV;nciTemp", "CPAsNV"));
+  // The empty text is found at the start position, except in an empty text.
+  EXPECT_EQ(InStr("abc", ""), 1);
+  EXPECT_EQ(InStr("abc", "", false, 4), 4);
+  EXPECT_EQ(InStr("", ""), 0);
+  EXPECT_FALSE(icontains("", ""));
+  // Every letter pair of Windows-1252, also those of its 0x80-0x9F row.
+  EXPECT_TRUE(iequals("ŠŒŽŸ", "šœžÿ"));
+  EXPECT_EQ(UCase("šœžÿé"), "ŠŒŽŸÉ");
+  EXPECT_EQ(LCase("ŠŒŽŸÉ"), "šœžÿé");
 }
 
 TEST(Text, VbStringFunctions) {
@@ -36,6 +45,8 @@ TEST(Text, VbStringFunctions) {
   EXPECT_EQ(HexPad(10, 2), "0A");
   EXPECT_EQ(UCase("abc.chm"), "ABC.CHM");
   EXPECT_EQ(guard([] { Mid("abc", 0); })->number(), vbErrInvalidCall);
+  EXPECT_EQ(guard([] { Mid("abc", 1, -1); })->number(), vbErrInvalidCall);
+  EXPECT_EQ(Mid("abc", 2, 0), "");
 }
 
 TEST(Text, Windows1252RoundTrip) {

@@ -69,6 +69,8 @@ TEST(Variant, CStrFormsNumbersAsVbDoes) {
       {Variant(0.00001), "1E-05"},    {Variant(), ""},                   {Variant(std::uint8_t(200)), "200"},
       {Variant::date(dateSerial(2026, 12, 14)), "12/14/2026"},
       {Variant::date(dateSerial(2026, 12, 14) + 0.75), "12/14/2026 6:00:00 PM"},
+      {Variant::date(0.75), "6:00:00 PM"},      {Variant::date(0), "12:00:00 AM"},
+      {Variant::date(0.9999999999), "12/31/1899"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(CStr(in), out);
   EXPECT_EQ(errorOf([] { CStr(Variant::null()); }), vbErrInvalidNull);
@@ -109,6 +111,12 @@ TEST(Variant, ArraysKeepBoundsAndConvertOnStore) {
   s.redim(0, 3, true);
   EXPECT_EQ(s.get(0), Variant("5"));
   EXPECT_EQ(s.get(3), Variant(""));
+
+  Array d(vbDate, 0, 1);  // dates start at day 0 and take numbers as serials
+  EXPECT_EQ(d.get(0), Variant::date(0));
+  d.set(1, Variant(2.5));
+  EXPECT_EQ(d.get(1), Variant::date(2.5));
+  EXPECT_EQ(errorOf([&] { d.set(1, Variant("x")); }), vbErrTypeMismatch);
 
   Variant v(Array::variants({Variant(1), Variant("2"), Variant(3.0)}));
   EXPECT_EQ(v.toBytes(), (std::vector<std::uint8_t>{1, 2, 3}));

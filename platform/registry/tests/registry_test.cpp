@@ -321,6 +321,7 @@ TEST_F(RegistryTest, UnreadableDatabaseIsReported) {
   EXPECT_EQ(open(HKEY_LOCAL_MACHINE, "SOFTWARE", &k), ERROR_CANTOPEN);
   EXPECT_NE(LastErrorText().find(db.string()), std::string::npos) << LastErrorText();
   EXPECT_TRUE(fs::is_directory(db));
+  fs::remove(db);  // the tests that follow in this process get a database again
 }
 
 TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesLoseNothing) {

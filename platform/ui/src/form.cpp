@@ -1,5 +1,8 @@
 #include "ui/form.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMainWindow>
@@ -58,7 +61,9 @@ protected:
       case QEvent::Show: republishWindow(form_->hwnd_); break;
       case QEvent::Hide:
         republishWindow(form_->hwnd_);
-        runHandler([&] { form_->windowHidden(); });
+        // A minimized window gets a hide event too, yet stays visible: only a real hide ends
+        // a modal show.
+        if (!isVisible()) runHandler([&] { form_->windowHidden(); });
         break;
       default: break;
     }
@@ -68,6 +73,17 @@ protected:
 private:
   Form* form_;
 };
+
+namespace {
+std::vector<Form*>& loadedForms() {
+  static std::vector<Form*> forms;
+  return forms;
+}
+void forgetForm(Form* form) {
+  auto& forms = loadedForms();
+  forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
+}
+}  // namespace
 
 Form::Form(std::string name) : name_(std::move(name)) {
   window_ = new FormWindow(this);
@@ -82,6 +98,7 @@ Form::Form(std::string name) : name_(std::move(name)) {
 }
 
 Form::~Form() {
+  forgetForm(this);
   controls_->Clear();
   untrackWindow(hwnd_);
   window_->detach();
@@ -94,9 +111,24 @@ QMainWindow* Form::window() const { return window_; }
 QWidget* Form::client() const { return client_; }
 Controls& Form::controls() { return *controls_; }
 
+
+std::vector<Form*> LoadedForms() { return loadedForms(); }
+
+bool UnloadAllForms(int reason) {
+  bool all = true;
+  auto forms = loadedForms();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    const auto& now = loadedForms();
+    if (std::find(now.begin(), now.end(), *it) == now.end()) continue;  // gone meanwhile
+    if (!(*it)->Unload(reason)) all = false;
+  }
+  return all;
+}
+
 void Form::Load() {
   if (loaded_) return;
   loaded_ = true;
+  loadedForms().push_back(this);
   lastW_ = lastH_ = lastState_ = -1;
   Form_Load();
 }
@@ -161,6 +193,7 @@ bool Form::Unload(int reason) {
   if (cancel) return false;
   controls_->Clear();
   loaded_ = false;
+  forgetForm(this);
   window_->hide();
   windowHidden();  // also when it was not shown: a modal Show waiting on it returns
   return true;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "ui/testing/recorder.h"
 #include "ui/ui.h"
@@ -82,6 +83,23 @@ TEST(FormModal, NestedModalFormsReturnInnerFirst) {
   outer.Show(ui::vbModal);
   order.push_back("outer returned");
   EXPECT_EQ(order, (std::vector<std::string>{"inner returned", "outer returned"}));
+}
+
+TEST(FormModal, MinimizingAModalFormDoesNotEndItsShow) {
+  EventForm f;
+  bool stillModal = false;
+  QTimer::singleShot(0, [&] {
+    f.put_WindowState(ui::vbMinimized);  // Qt sends the window a (spontaneous) hide event
+    QApplication::processEvents();
+    QTimer::singleShot(0, [&] {
+      stillModal = f.isModal();
+      f.put_WindowState(ui::vbNormal);
+      f.Hide();
+    });
+  });
+  f.Show(ui::vbModal);
+  EXPECT_TRUE(stillModal) << "the modal show returned when the form was minimized";
+  EXPECT_FALSE(f.get_Visible());
 }
 
 TEST(FormModal, ModalShowOfAShownFormIsError400) {
@@ -276,6 +294,34 @@ TEST(Screenshot, HiddenFormSavesAsPng) {
   EXPECT_EQ(img.width(), 200);
   EXPECT_EQ(img.height(), 100);
   EXPECT_FALSE(ui::SavePicturePng(nullptr, path));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormLife, EndedFromOutsideEveryLoadedFormHearsTheReason) {
+  EventForm first, second, neverLoaded;
+  first.Load();
+  second.Show();
+  second.cancelQuery = true;
+  EXPECT_EQ(ui::LoadedForms(), (std::vector<ui::Form*>{&first, &second}));
+  EXPECT_FALSE(ui::UnloadAllForms(ui::vbAppWindows));  // the second refused
+  EXPECT_EQ(second.queryReason, ui::vbAppWindows);
+  EXPECT_EQ(first.queryReason, ui::vbAppWindows);
+  EXPECT_FALSE(first.loaded());
+  EXPECT_TRUE(second.loaded());
+  EXPECT_EQ(neverLoaded.queryReason, -1);
+
+  // SIGTERM is the outside close: the forms unload with vbAppTaskManager, the program lives on
+  // to do so.
+  second.cancelQuery = false;
+  ui::InstallEndHandlers();
+  ::raise(SIGTERM);
+  for (int i = 0; i < 50 && second.loaded(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(second.loaded());
+  EXPECT_EQ(second.queryReason, ui::vbAppTaskManager);
+  EXPECT_TRUE(ui::LoadedForms().empty());
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ std::string Trim(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 std::int32_t Len(std::string_view s);
-// Mid(s, start) and Mid(s, start, length); start counts from 1 (error 5 below 1).
-std::string Mid(std::string_view s, std::int32_t start, std::int32_t length = -1);
+// Mid(s, start) and Mid(s, start, length); start counts from 1 (error 5 below 1), a negative
+// length is error 5.
+std::string Mid(std::string_view s, std::int32_t start);
+std::string Mid(std::string_view s, std::int32_t start, std::int32_t length);
 std::string Left(std::string_view s, std::int32_t length);
 std::string Right(std::string_view s, std::int32_t length);
 // Split: the pieces between delimiters; an empty text gives no pieces.

@@ -169,8 +169,8 @@ inline VarType VarTypeOf(const Variant& v) { return v.vt(); }
 // VB's text form of numbers: Single with 7 significant digits, Double with 15.
 std::string formatSingle(float f);
 std::string formatDouble(double d);
-// VB's default text form of a date ("12/14/2026 5:48:00 PM", date or time part alone when the
-// other is zero).
+// VB's default text form of a date ("12/14/2026 5:48:00 PM"; the date alone at midnight, the
+// time alone on day 0, so 0 is "12:00:00 AM").
 std::string formatDate(double serial);
 // Days since 30 December 1899 of a calendar date, and back.
 double dateSerial(int year, int month, int day);

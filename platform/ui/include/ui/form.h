@@ -3,13 +3,16 @@
 // in its constructor (as members named as the system names them) and overrides the handlers
 // named after the VB events. Sizes and positions are twips.
 //
-// Life: constructed (not loaded) -> Load (Form_Load runs once; most members load implicitly,
-// as in VB) -> Show modeless, or Show modal (returns when the form is hidden or unloaded) ->
+// Life: constructed (not loaded) -> Load (Form_Load runs once; Show loads implicitly, the
+// properties do not, since a form's constructor sets its designed values through them: code
+// that relies on VB's load at first use calls Load first) -> Show modeless, or Show modal
+// (returns when the form is hidden or unloaded; minimizing it does not end it) ->
 // Hide -> Unload (Form_QueryUnload with its reason, then Form_Unload; either may cancel; the
 // controls added at run time are removed). A form can be loaded again after an unload.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QIcon>
 #include <QMainWindow>
@@ -131,7 +134,6 @@ protected:
 private:
   friend class FormWindow;
   friend class Menu;
-  void ensureLoaded() { Load(); }
   void applyFlags();
   void resizeNotify();  // Form_Resize when the outer size or state changed since the last call
   void windowHidden();
@@ -161,6 +163,17 @@ private:
 
 // VB's Unload statement.
 inline bool Unload(Form& form) { return form.Unload(vbFormCode); }
+
+// The loaded forms of the process, in the order they were loaded (VB's Forms collection).
+std::vector<Form*> LoadedForms();
+// The program is being ended from outside: every loaded form, the last loaded first, is asked to
+// unload with the reason (vbAppWindows when the session ends, vbAppTaskManager when another
+// program ends this one). Answers false when a form refused.
+bool UnloadAllForms(int reason);
+// For programs (once, after the application object exists): the session's end unloads every
+// form with vbAppWindows; SIGTERM unloads every form with vbAppTaskManager and then ends the
+// event loop.
+void InstallEndHandlers();
 
 // Saves a picture of the widget (as it would be drawn, also when hidden) as a PNG file.
 bool SavePicturePng(QWidget* widget, const std::string& path);

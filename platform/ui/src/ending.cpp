@@ -1,0 +1,58 @@
+// How a program learns that it is being ended from outside: the session's end, and SIGTERM (what
+// the task manager's "end task" is here). Either unloads every form with its reason, so that
+// forms see it in Form_QueryUnload as they would on the original platform.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include "ui/form.h"
+#include "ui/guard.h"
+
+namespace ui {
+
+namespace {
+int termPipe[2] = {-1, -1};
+
+// Only async-signal-safe work here: the event loop does the rest.
+void onTerm(int) {
+  const char c = 1;
+  [[maybe_unused]] auto n = ::write(termPipe[1], &c, 1);
+}
+}  // namespace
+
+void InstallEndHandlers() {
+  static bool installed = false;
+  auto* app = QCoreApplication::instance();
+  if (installed || !app) return;
+  installed = true;
+
+  if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
+    QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [](QSessionManager& manager) {
+      bool all = true;
+      runHandler([&] { all = UnloadAllForms(vbAppWindows); });
+      if (!all) manager.cancel();  // a form refused: ask the session not to end
+    });
+  }
+
+  if (::pipe2(termPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, app);
+  QObject::connect(notifier, &QSocketNotifier::activated, app, [] {
+    char buf[16];
+    while (::read(termPipe[0], buf, sizeof buf) > 0) {
+    }
+    runHandler([] { UnloadAllForms(vbAppTaskManager); });
+    QCoreApplication::quit();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onTerm;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+}  // namespace ui
