@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   int rc = 1;
   {
     QApplication app(argc, argv);
+    ui::InstallEndHandlers();  // a SIGTERM closes the window, so the data folder is still removed
     DemoSeams seams(out);
     ui::Seams* previous = ui::setSeams(&seams);
     auto error = com::guard([&] { rc = run(); });
