@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "com/text.h"
 #include "registry/registry.h"
 
 using namespace reg;
@@ -176,17 +177,6 @@ std::string typeName(DWORD type) {
   return "REG_0x" + std::to_string(type);
 }
 
-std::string hexBytes(const std::vector<BYTE>& data, const char* separator) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string s;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (i && separator) s += separator;
-    s += digits[data[i] >> 4];
-    s += digits[data[i] & 15];
-  }
-  return s;
-}
-
 std::string cutAtNull(const std::vector<BYTE>& data) {
   std::string s(data.begin(), data.end());
   return s.substr(0, s.find('\0'));
@@ -205,7 +195,7 @@ std::string display(const Value& v) {
         std::snprintf(buf, sizeof buf, "0x%x", d);
         return buf;
       }
-      return hexBytes(v.data, nullptr);
+      return com::HexBytes(v.data);
     case REG_MULTI_SZ: {
       std::string s(v.data.begin(), v.data.end());
       while (!s.empty() && s.back() == '\0') s.pop_back();
@@ -214,7 +204,7 @@ std::string display(const Value& v) {
       return out;
     }
     default:
-      return hexBytes(v.data, nullptr);
+      return com::HexBytes(v.data);
   }
 }
 
@@ -410,11 +400,11 @@ void exportKey(std::ostream& out, const KeyName& name) {
       std::snprintf(buf, sizeof buf, "dword:%08x", d);
       out << buf;
     } else if (v.type == REG_BINARY) {
-      out << "hex:" << hexBytes(v.data, ",");
+      out << "hex:" << com::HexBytes(v.data, ",");
     } else {
       char buf[24];
       std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
-      out << buf << hexBytes(v.data, ",");
+      out << buf << com::HexBytes(v.data, ",");
     }
     out << "\n";
   }

@@ -292,6 +292,18 @@ std::string HexPad(std::uint32_t value, int width) {
   return buf;
 }
 
+std::string HexBytes(const std::vector<std::uint8_t>& bytes, std::string_view separator) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * (2 + separator.size()));
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i) out += separator;
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 0xF];
+  }
+  return out;
+}
+
 std::vector<std::uint8_t> toAnsi(std::string_view utf8) {
   std::vector<std::uint8_t> out;
   if (isAscii(utf8)) {

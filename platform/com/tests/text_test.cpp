@@ -43,6 +43,8 @@ TEST(Text, VbStringFunctions) {
   EXPECT_EQ(Hex(-1), "FFFFFFFF");
   EXPECT_EQ(Hex16(-1), "FFFF");
   EXPECT_EQ(HexPad(10, 2), "0A");
+  EXPECT_EQ(HexBytes({0, 10, 255}), "000AFF");
+  EXPECT_EQ(HexBytes({0x41, 0x42}, " "), "41 42");
   EXPECT_EQ(UCase("abc.chm"), "ABC.CHM");
   EXPECT_EQ(guard([] { Mid("abc", 0); })->number(), vbErrInvalidCall);
   EXPECT_EQ(guard([] { Mid("abc", 1, -1); })->number(), vbErrInvalidCall);

@@ -98,7 +98,7 @@ const com::DispatchTable<Channel>& Channel::dispatchTable() {
     com::DispatchTable<Channel> t;
     t.get("Number", &Channel::get_Number, com::DISPID_VALUE);
     t.get("Name", &Channel::get_Name);
-    t.get("ClassId", [](Channel&, Args&) { return Variant(std::int16_t(clsChannel)); });
+    t.constant("ClassId", Variant(std::int16_t(clsChannel)));
     return t;
   }();
   return t;
@@ -311,7 +311,7 @@ const com::DispatchTable<AppDevice>& AppDevice::dispatchTable() {
       o.Commit();
       return Variant();
     });
-    t.get("ClassId", [](AppDevice&, Args&) { return Variant(std::int16_t(clsAppDevice)); });
+    t.constant("ClassId", Variant(std::int16_t(clsAppDevice)));
     return t;
   }();
   return t;
@@ -455,7 +455,7 @@ void NetworkVariable::writeBytes(const Bytes& value) const {
   detail::requireOnline(*db_, deviceId_);
   db_->transaction([&] {
     db_->setNvBytes(deviceId_, r.idx, value);
-    db_->log(deviceId_, "nv-write", r.name, detail::hexBytes(value));
+    db_->log(deviceId_, "nv-write", r.name, com::HexBytes(value, " "));
   });
 }
 
@@ -469,7 +469,7 @@ std::string NetworkVariable::get_Value() const {
     }
     return s;
   }
-  return detail::hexBytes(b);
+  return com::HexBytes(b, " ");
 }
 
 void NetworkVariable::put_Value(const std::string& text) {
@@ -643,7 +643,7 @@ void ConfigProperty::writeBytes(const Bytes& value) const {
     else
       db_->exec("INSERT OR REPLACE INTO sim_cps(device_id, cp_id, value) VALUES(?, ?, ?)", {deviceId_, id_, value});
     db_->exec("UPDATE cps SET value = ?, dirty = 0 WHERE id = ?", {value, id_});
-    db_->log(deviceId_, "cp-write", r.name, detail::hexBytes(value));
+    db_->log(deviceId_, "cp-write", r.name, com::HexBytes(value, " "));
   });
 }
 
@@ -844,7 +844,7 @@ Ptr<DataPoint> MessagePoint::SendRequest(const Ptr<DataPoint>& request) {
   int code = request->get_MsgCode() & 0xFF;
   const Bytes& data = request->messageData();
   if (code != 0x73) {
-    db_->log(deviceId_, "message", "request " + codeText(code), detail::hexBytes(data));
+    db_->log(deviceId_, "message", "request " + codeText(code), com::HexBytes(data, " "));
     raise(lnsErrNotSupported, "The device does not answer the message code " + codeText(code));
   }
   if (data.empty()) raise(lnsErrBadValue, "A fetch request names the network variable's index");
@@ -871,7 +871,7 @@ Ptr<DataPoint> MessagePoint::SendRequest(const Ptr<DataPoint>& request) {
   }
   reply->msgCode_ = static_cast<std::int16_t>(r[0]);
   reply->data_ = r;
-  db_->log(deviceId_, "message", "fetch " + std::to_string(index), detail::hexBytes(data) + " -> " + detail::hexBytes(r));
+  db_->log(deviceId_, "message", "fetch " + std::to_string(index), com::HexBytes(data, " ") + " -> " + com::HexBytes(r, " "));
   return reply;
 }
 
@@ -882,7 +882,7 @@ void MessagePoint::sendUpdate(const std::shared_ptr<NetDb>& db, std::int64_t dev
   const Bytes& data = point.messageData();
   if (code < 0x80 || code > 0xBF) {
     // Not an update: the device takes it and does nothing with it.
-    db->log(deviceId, "message", "update " + codeText(code), detail::hexBytes(data));
+    db->log(deviceId, "message", "update " + codeText(code), com::HexBytes(data, " "));
     return;
   }
   if (data.empty()) raise(lnsErrBadValue, "An update message carries the selector's low byte");
@@ -899,7 +899,7 @@ void MessagePoint::sendUpdate(const std::shared_ptr<NetDb>& db, std::int64_t dev
   Bytes value(data.begin() + 1, data.end());
   db->transaction([&] {
     db->setNvBytes(deviceId, idx, value);
-    db->log(deviceId, "message", name, "update " + codeText(code) + ": " + detail::hexBytes(data));
+    db->log(deviceId, "message", name, "update " + codeText(code) + ": " + com::HexBytes(data, " "));
   });
 }
 

@@ -92,7 +92,7 @@ const com::DispatchTable<ObjectServer>& ObjectServer::dispatchTable() {
       return Variant();
     }, dispOpen);
     t.get("Version", &ObjectServer::get_Version, dispVersion);
-    t.get("ClassId", [](ObjectServer&, Args&) { return Variant(std::int16_t(clsObjectServer)); });
+    t.constant("ClassId", Variant(std::int16_t(clsObjectServer)));
     return t;
   }();
   return t;
@@ -102,7 +102,7 @@ const com::DispatchTable<NetworkInterface>& NetworkInterface::dispatchTable() {
   static const com::DispatchTable<NetworkInterface> t = [] {
     com::DispatchTable<NetworkInterface> t;
     t.get("Name", &NetworkInterface::get_Name, com::DISPID_VALUE);
-    t.get("ClassId", [](NetworkInterface&, Args&) { return Variant(std::int16_t(clsNetworkInterface)); });
+    t.constant("ClassId", Variant(std::int16_t(clsNetworkInterface)));
     return t;
   }();
   return t;
@@ -184,7 +184,7 @@ const com::DispatchTable<Network>& Network::dispatchTable() {
     });
     t.get("IsOpen", &Network::get_IsOpen);
     t.get("Systems", &Network::get_Systems);
-    t.get("ClassId", [](Network&, Args&) { return Variant(std::int16_t(clsNetwork)); });
+    t.constant("ClassId", Variant(std::int16_t(clsNetwork)));
     return t;
   }();
   return t;
@@ -263,7 +263,7 @@ const com::DispatchTable<System>& System::dispatchTable() {
     t.get("Subsystems", &System::get_Subsystems);
     t.get("TemplateLibrary", &System::get_TemplateLibrary);
     t.get("ComponentApps", &System::get_ComponentApps);
-    t.get("ClassId", [](System&, Args&) { return Variant(std::int16_t(clsSystem)); });
+    t.constant("ClassId", Variant(std::int16_t(clsSystem)));
     return t;
   }();
   return t;
@@ -318,7 +318,7 @@ const com::DispatchTable<Subsystem>& Subsystem::dispatchTable() {
     t.get("Name", &Subsystem::get_Name);
     t.get("AppDevices", &Subsystem::get_AppDevices);
     t.get("Subsystems", &Subsystem::get_Subsystems);
-    t.get("ClassId", [](Subsystem&, Args&) { return Variant(std::int16_t(clsSubsystem)); });
+    t.constant("ClassId", Variant(std::int16_t(clsSubsystem)));
     return t;
   }();
   return t;
@@ -335,7 +335,7 @@ const com::DispatchTable<TemplateLibrary>& TemplateLibrary::dispatchTable() {
     // The stand-in keeps no hardware or build templates: both are empty.
     t.get("HardwareTemplates", [](TemplateLibrary&, Args&) { return Variant(make<Items>("hardware template")); });
     t.get("BuildTemplates", [](TemplateLibrary&, Args&) { return Variant(make<Items>("build template")); });
-    t.get("ClassId", [](TemplateLibrary&, Args&) { return Variant(std::int16_t(21)); });
+    t.constant("ClassId", Variant(std::int16_t(21)));
     return t;
   }();
   return t;
@@ -459,7 +459,7 @@ const com::DispatchTable<DeviceTemplate>& DeviceTemplate::dispatchTable() {
     t.get("ComponentApps", &DeviceTemplate::get_ComponentApps);
     t.get("DeviceInterface", &DeviceTemplate::get_DeviceInterface);
     t.get("AppDevices", &DeviceTemplate::get_AppDevices);
-    t.get("ClassId", [](DeviceTemplate&, Args&) { return Variant(std::int16_t(clsDeviceTemplate)); });
+    t.constant("ClassId", Variant(std::int16_t(clsDeviceTemplate)));
     return t;
   }();
   return t;
@@ -562,7 +562,7 @@ const com::DispatchTable<ComponentApp>& ComponentApp::dispatchTable() {
     t.put("Option", &ComponentApp::put_Option);
     t.get("DefaultAction", &ComponentApp::get_DefaultAction);
     t.put("DefaultAction", &ComponentApp::put_DefaultAction);
-    t.get("ClassId", [](ComponentApp&, Args&) { return Variant(std::int16_t(clsComponentApp)); });
+    t.constant("ClassId", Variant(std::int16_t(clsComponentApp)));
     return t;
   }();
   return t;

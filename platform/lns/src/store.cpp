@@ -228,17 +228,6 @@ void NetDb::setNvBytes(std::int64_t deviceId, int nvIndex, const Bytes& value) {
     raise(lnsErrNotFound, "The device has no network variable with the index " + std::to_string(nvIndex));
 }
 
-std::string hexBytes(const Bytes& b) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string s;
-  for (std::size_t k = 0; k < b.size(); ++k) {
-    if (k) s += ' ';
-    s += digits[b[k] >> 4];
-    s += digits[b[k] & 15];
-  }
-  return s;
-}
-
 }  // namespace detail
 
 using detail::catalog;

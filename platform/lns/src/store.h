@@ -46,6 +46,5 @@ std::shared_ptr<NetDb> openNetwork(const std::string& name);
 // Creates a new, empty network database; raises lnsErrDuplicate when the name is taken.
 std::shared_ptr<NetDb> createNetwork(const std::string& name);
 
-std::string hexBytes(const Bytes& b);
 
 }  // namespace lns::detail

@@ -24,17 +24,6 @@ bool validName(std::string_view name) {
   return true;
 }
 
-std::string hexBytes(const std::vector<std::uint8_t>& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i) out += ' ';
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 0xF];
-  }
-  return out;
-}
-
 std::string render(com::Ptr<IZcfConnection>& connection, std::int16_t nciCount) {
   std::vector<std::string> names = connection->ConfigurationNames();
   if (names.size() > static_cast<std::size_t>(nciCount)) names.resize(static_cast<std::size_t>(nciCount));
@@ -46,7 +35,7 @@ std::string render(com::Ptr<IZcfConnection>& connection, std::int16_t nciCount) 
   for (const auto& name : names) {
     if (!validName(name)) com::Raise(com::vbErrInvalidCall, "Bad configuration variable name \"" + name + "\"");
     if (!seen.insert(com::LCase(name)).second) com::Raise(com::vbErrInvalidCall, name + " is named twice");
-    out << name << "=" << hexBytes(connection->ReadConfiguration(name)) << "\n";
+    out << name << "=" << com::HexBytes(connection->ReadConfiguration(name), " ") << "\n";
   }
   return out.str();
 }

@@ -55,14 +55,7 @@ void ResetGlobals() {
 
 std::string BinToHex(const com::Variant& bytes) {
   return twice(std::string(), [&] {
-    const com::Array& a = bytes.toArray();
-    std::string r;
-    for (std::int32_t i = a.lbound(); i <= a.ubound(); ++i) {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(a.get(i).toByte()));
-      r += buf;
-    }
-    return r;
+    return com::HexBytes(bytes.toArray().toBytes());
   });
 }
 

@@ -7,11 +7,6 @@
 namespace LnsPlugHost {
 
 namespace {
-using detail::itemCompare;
-using detail::itemDownload;
-using detail::itemSave;
-using detail::itemSeparator;
-using detail::itemUpload;
 constexpr double kMinimumSize = 1000;
 }  // namespace
 

@@ -22,11 +22,6 @@ void HostTimer::put_Enabled(bool enabled) { m_timer.put_Enabled(enabled); }
 bool HostTimer::get_Enabled() { return m_timer.get_Enabled(); }
 
 namespace {
-using detail::itemCompare;
-using detail::itemDownload;
-using detail::itemSave;
-using detail::itemSeparator;
-using detail::itemUpload;
 
 QIcon windowIcon() {
   QPixmap pixmap(32, 32);

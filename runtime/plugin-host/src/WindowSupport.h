@@ -7,7 +7,13 @@
 #include "com/com.h"
 #include "interfaces/i709.h"
 
-namespace LnsPlugHost::detail {
+namespace LnsPlugHost {
+
+// The items "&Upload" (0), "&Download" (1), "&Save..." (2) and "&Compare..." (3) that both
+// windows' action menus carry, then a separator.
+enum DisplayItem : std::int16_t { itemUpload = 0, itemDownload = 1, itemSave = 2, itemCompare = 3, itemSeparator = 4 };
+
+namespace detail {
 
 // A picture object (a bitmap or icon resource) as a window icon; none for anything else.
 QIcon iconFromPicture(const com::Ptr<com::Object>& picture);
@@ -33,10 +39,8 @@ struct HostRequests {
 // control is; only a display (may be null) is asked to upload or download.
 void relayControlEvent(const std::string& eventName, I709DevicePluginDisplay* display, const HostRequests& host);
 
-// The items "&Upload" (0), "&Download" (1), "&Save..." (2) and "&Compare..." (3) that both
-// windows' action menus carry.
-enum DisplayItem : std::int16_t { itemUpload = 0, itemDownload = 1, itemSave = 2, itemCompare = 3, itemSeparator = 4 };
 void runDisplayItem(std::int16_t index, I709DevicePluginDisplay& display, com::Ptr<I709Node>& device,
                     const HostRequests& host);
 
-}  // namespace LnsPlugHost::detail
+}  // namespace detail
+}  // namespace LnsPlugHost

@@ -77,6 +77,10 @@ public:
   DispatchTable& get(std::string name, R (T::*getter)(), std::int32_t dispid = DISPID_UNKNOWN) {
     return get(std::move(name), [getter](T& o, Args&) { return Variant((o.*getter)()); }, dispid);
   }
+  // A member whose value is the same for every object of the class.
+  DispatchTable& constant(std::string name, Variant value, std::int32_t dispid = DISPID_UNKNOWN) {
+    return get(std::move(name), [value = std::move(value)](T&, Args&) { return value; }, dispid);
+  }
   template <class V>
   DispatchTable& put(std::string name, void (T::*setter)(V), std::int32_t dispid = DISPID_UNKNOWN) {
     return put(

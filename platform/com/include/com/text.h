@@ -41,6 +41,8 @@ std::string String(std::int32_t count, char c);
 std::string Hex(std::int32_t value);
 std::string Hex16(std::int16_t value);
 std::string HexPad(std::uint32_t value, int width);
+// Bytes as pairs of upper-case hexadecimal digits, with the separator between pairs.
+std::string HexBytes(const std::vector<std::uint8_t>& bytes, std::string_view separator = {});
 
 // The Windows-1252 ("ANSI") bytes of a text; characters it cannot map become '?'.
 std::vector<std::uint8_t> toAnsi(std::string_view utf8);
