@@ -10,6 +10,7 @@ packages=(
   dbus xvfb xauth
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything with warnings as errors and runs every test.
+#   scripts/test.sh              the normal build, in build/
+#   scripts/test.sh --sanitize   under AddressSanitizer and UndefinedBehaviorSanitizer, in
+#                                build-sanitize/ (benchmarks left out)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/deps.sh"
+options=(-DLONPLUG_WERROR=ON)
 build=${LONPLUG_BUILD_DIR:-$here/build}
-cmake -S "$here" -B "$build" -G Ninja
+if [ "${1:-}" = "--sanitize" ]; then
+  build=${LONPLUG_BUILD_DIR:-$here/build-sanitize}
+  options+=(-DLONPLUG_SANITIZE=ON -DLONPLUG_BENCH=OFF)
+  # A fault stops the test that made it; leaks of the window system's libraries are not ours.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+fi
+cmake -S "$here" -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
