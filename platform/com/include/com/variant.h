@@ -178,7 +178,7 @@ constexpr double kFirstDateSerial = -657434;  // 1 January 100
 constexpr double kLastDateSerial = 2958465;   // 31 December 9999
 DateValue checkedDate(double serial);
 // VB's default text form of a date ("12/14/2026 5:48:00 PM"; the date alone at midnight, the
-// time alone on day 0, so 0 is "12:00:00 AM").
+// time alone on day 0, so 0 is "12:00:00 AM"); error 6 outside the dates a Date holds.
 std::string formatDate(double serial);
 // Days since 30 December 1899 of a calendar date, and back (the way back raises 6 outside
 // the dates above).
