@@ -14,37 +14,79 @@ namespace com {
 
 namespace {
 
-// VB's numeric reading of a text: blanks around, sign, digits with thousands commas, a decimal
-// point, an exponent (E or D), or a &H / &O literal.
-std::optional<double> parseNumber(std::string_view s) {
-  std::string t = Trim(std::string(s));
-  while (!t.empty() && (t.back() == '\t')) t.pop_back();
-  while (!t.empty() && (t.front() == '\t')) t.erase(t.begin());
-  if (t.empty()) return std::nullopt;
-  if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) {
-    const bool hex = t[1] == 'H' || t[1] == 'h';
-    std::uint64_t value = 0;
-    std::size_t digits = 0;
-    for (std::size_t i = 2; i < t.size(); ++i) {
-      char c = t[i];
-      int d;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      else return std::nullopt;
-      if (!hex && d > 7) return std::nullopt;
-      value = value * (hex ? 16 : 8) + static_cast<std::uint64_t>(d);
-      ++digits;
-      if (value > 0xFFFFFFFFull) return std::nullopt;
-    }
-    if (digits == 0) return std::nullopt;
-    // Literals of up to 16 bits are Integers, longer ones Longs; both wrap to negative.
-    if (value <= 0xFFFF && (hex ? digits <= 4 : value <= 0177777)) return static_cast<double>(static_cast<std::int16_t>(value));
-    return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+// The white space the number reader skips: blank, tab, line feed, vertical tab, form feed,
+// carriage return and the no-break space (U+00A0 in UTF-8). Answers its length, 0 when none.
+std::size_t whiteAt(std::string_view t, std::size_t i) {
+  if (i >= t.size()) return 0;
+  const char c = t[i];
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  if (c == '\xC2' && i + 1 < t.size() && t[i + 1] == '\xA0') return 2;
+  return 0;
+}
+
+std::size_t skipWhite(std::string_view t, std::size_t i) {
+  while (std::size_t n = whiteAt(t, i)) i += n;
+  return i;
+}
+
+// The currency sign of the locale the tools run in.
+constexpr std::string_view kCurrencySign = "$";
+
+std::optional<double> parseHexOct(std::string_view t) {
+  const bool hex = t[1] == 'H' || t[1] == 'h';
+  std::uint64_t value = 0;
+  std::size_t digits = 0;
+  for (std::size_t i = 2; i < t.size(); ++i) {
+    char c = t[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return std::nullopt;
+    if (!hex && d > 7) return std::nullopt;
+    value = value * (hex ? 16 : 8) + static_cast<std::uint64_t>(d);
+    ++digits;
+    if (value > 0xFFFFFFFFull) return std::nullopt;
   }
+  if (digits == 0) return std::nullopt;
+  // Literals of up to 16 bits are Integers, longer ones Longs; both wrap to negative.
+  if (value <= 0xFFFF && (hex ? digits <= 4 : value <= 0177777)) return static_cast<double>(static_cast<std::int16_t>(value));
+  return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+}
+
+// VB's numeric reading of a text, as the platform's number parser does it: white space around,
+// a sign before (blanks may follow it) or after the number, parentheses for a negative number,
+// the currency sign, digits with thousands commas, a decimal point, an exponent (E or D), or a
+// &H / &O literal. Values and settings read from files often carry a line break, hence the
+// generous white space.
+std::optional<double> parseNumber(std::string_view s) {
+  std::size_t b = skipWhite(s, 0), e = s.size();
+  for (;;) {  // trailing white space, the two-byte no-break space included
+    if (e > b && whiteAt(s, e - 1) == 1) --e;
+    else if (e >= b + 2 && whiteAt(s, e - 2) == 2) e -= 2;
+    else break;
+  }
+  const std::string_view t = s.substr(b, e - b);
+  if (t.empty()) return std::nullopt;
+  if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) return parseHexOct(t);
+
   std::string clean;
   std::size_t i = 0;
-  if (t[i] == '+' || t[i] == '-') clean += t[i++];
+  bool negative = false, sign = false, currency = false;
+  const bool parens = t[0] == '(';
+  if (parens) i = skipWhite(t, 1);
+  for (;;) {  // a sign and the currency sign, in either order
+    if (!sign && !parens && i < t.size() && (t[i] == '+' || t[i] == '-')) {
+      negative = t[i] == '-';
+      sign = true;
+      i = skipWhite(t, i + 1);
+    } else if (!currency && t.substr(i).starts_with(kCurrencySign)) {
+      currency = true;
+      i = skipWhite(t, i + kCurrencySign.size());
+    } else {
+      break;
+    }
+  }
   bool digits = false, point = false;
   for (; i < t.size(); ++i) {
     char c = t[i];
@@ -73,11 +115,20 @@ std::optional<double> parseNumber(std::string_view s) {
     if (!expDigits) return std::nullopt;
     clean += exp;
   }
+  i = skipWhite(t, i);
+  if (!sign && !parens && i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    negative = t[i] == '-';
+    i = skipWhite(t, i + 1);
+  }
+  if (parens) {
+    if (i >= t.size() || t[i] != ')') return std::nullopt;
+    negative = true;
+    ++i;
+  }
   if (i != t.size()) return std::nullopt;
-  char* end = nullptr;
-  double d = std::strtod(clean.c_str(), &end);
+  double d = std::strtod(clean.c_str(), nullptr);
   if (!std::isfinite(d)) Raise(vbErrOverflow);
-  return d;
+  return negative ? -d : d;
 }
 
 // VB rounds to the nearest even number when converting to an integer kind.
@@ -273,6 +324,7 @@ std::int32_t Variant::toLong() const {
 
 std::uint8_t Variant::toByte() const {
   if (auto p = std::get_if<std::uint8_t>(&v_)) return *p;
+  if (auto p = std::get_if<bool>(&v_)) return *p ? 255 : 0;  // True's bits, not -1's overflow
   return toIntegral<std::uint8_t>(numeric());
 }
 
@@ -290,9 +342,10 @@ bool Variant::toBool() const {
     case 8: {
       const auto& s = std::get<std::string>(v_);
       std::string t = Trim(s);
-      if (iequals(t, "True")) return true;
-      if (iequals(t, "False")) return false;
-      auto d = parseNumber(t);
+      // The second pair is how Write # stores a Boolean.
+      if (iequals(t, "True") || iequals(t, "#TRUE#")) return true;
+      if (iequals(t, "False") || iequals(t, "#FALSE#")) return false;
+      auto d = parseNumber(s);
       if (!d) Raise(vbErrTypeMismatch);
       return *d != 0;
     }
@@ -304,7 +357,7 @@ bool Variant::toBool() const {
 DateValue Variant::toDate() const {
   if (auto p = std::get_if<DateValue>(&v_)) return *p;
   if (isString() || isObject() || isArray()) Raise(vbErrTypeMismatch);
-  return DateValue{numeric()};
+  return checkedDate(numeric());
 }
 
 std::string Variant::toString() const {
@@ -345,16 +398,88 @@ std::vector<std::uint8_t> Variant::toBytes() const { return toArray().toBytes();
 // ---- Formatting -----------------------------------------------------------------------------
 
 namespace {
-std::string formatG(double d, int digits) {
-  if (d == 0) return "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", digits, d);
-  return buf;
+
+// The first `digits` significant digits of |d| (at least one, no trailing zeros) and the decimal
+// exponent of the first. printf rounds an exact tie to even; VB rounds it away from zero.
+std::pair<std::string, int> roundedDigits(double d, int digits) {
+  auto split = [](const char* buf, std::string& mantissa, int& exponent) {
+    const char* p = buf + (*buf == '-');
+    mantissa.clear();
+    for (; *p != 'e'; ++p)
+      if (*p != '.') mantissa += *p;
+    exponent = std::atoi(p + 1);
+  };
+  char buf[48];
+  std::string mantissa;
+  int exponent = 0;
+  // One digit more shows a tie as a final 5; the exact expansion tells whether it is one.
+  std::snprintf(buf, sizeof buf, "%.*e", digits, d);
+  split(buf, mantissa, exponent);
+  bool tie = false;
+  if (mantissa.back() == '5') {
+    char exact[840];  // a double's exact expansion has at most 767 significant digits
+    std::snprintf(exact, sizeof exact, "%.800e", d);
+    std::string all;
+    int allExponent = 0;
+    split(exact, all, allExponent);
+    tie = allExponent == exponent && all.compare(0, mantissa.size(), mantissa) == 0 &&
+          all.find_first_not_of('0', mantissa.size()) == std::string::npos;
+  }
+  if (tie) {
+    mantissa.pop_back();
+    int i = static_cast<int>(mantissa.size()) - 1;
+    for (; i >= 0 && mantissa[static_cast<std::size_t>(i)] == '9'; --i) mantissa[static_cast<std::size_t>(i)] = '0';
+    if (i >= 0) {
+      ++mantissa[static_cast<std::size_t>(i)];
+    } else {
+      mantissa.insert(mantissa.begin(), '1');
+      mantissa.pop_back();
+      ++exponent;
+    }
+  } else {
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, d);
+    split(buf, mantissa, exponent);
+  }
+  const auto last = mantissa.find_last_not_of('0');
+  mantissa.erase(last == std::string::npos ? 1 : last + 1);
+  return {mantissa, exponent};
 }
+
+std::string formatNumber(double d, int digits) {
+  if (d == 0) return "0";
+  if (!std::isfinite(d)) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%G", d);
+    return buf;
+  }
+  auto [m, x] = roundedDigits(d, digits);
+  const int n = static_cast<int>(m.size());
+  std::string out = d < 0 ? "-" : "";
+  if (x >= digits || (x < 0 && n - 1 - x > digits)) {
+    out += m[0];
+    if (n > 1) out += "." + m.substr(1);
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "E%c%02d", x < 0 ? '-' : '+', x < 0 ? -x : x);
+    return out + exp;
+  }
+  if (x < 0) return out + "0." + std::string(static_cast<std::size_t>(-x - 1), '0') + m;
+  const auto whole = static_cast<std::size_t>(x + 1);
+  if (m.size() <= whole) return out + m + std::string(whole - m.size(), '0');
+  return out + m.substr(0, whole) + "." + m.substr(whole);
+}
+
 }  // namespace
 
-std::string formatSingle(float f) { return formatG(f, 7); }
-std::string formatDouble(double d) { return formatG(d, 15); }
+std::string formatSingle(float f) { return formatNumber(f, 7); }
+std::string formatDouble(double d) { return formatNumber(d, 15); }
+
+DateValue checkedDate(double serial) {
+  // The whole of both end days: a negative serial's fraction is its time of day.
+  if (!(serial > kFirstDateSerial - 1 && serial < kLastDateSerial + 1)) Raise(vbErrOverflow);
+  return DateValue{serial};
+}
+
+Variant::Variant(DateValue v) : v_(checkedDate(v.serial)) {}
 
 namespace {
 // Days from 1970-01-01 of a civil date (proleptic Gregorian).
@@ -386,13 +511,19 @@ double dateSerial(int year, int month, int day) {
 }
 
 void civilFromSerial(double serial, int& year, int& month, int& day, int& hour, int& minute, int& second) {
+  checkedDate(serial);
   // VB keeps the time as the distance from midnight whatever the sign of the day number.
   double whole = std::trunc(serial);
   double frac = std::fabs(serial - whole);
   long long secs = std::llround(frac * 86400.0);
   if (secs >= 86400) {
-    secs -= 86400;
-    whole += serial < 0 ? -1 : 1;
+    const double next = whole + (serial < 0 ? -1 : 1);
+    if (next < kFirstDateSerial || next > kLastDateSerial) {
+      secs = 86399;  // the last second of the range stays in it
+    } else {
+      secs -= 86400;
+      whole = next;
+    }
   }
   civilFromDays(static_cast<long long>(whole) + kSerialEpoch, year, month, day);
   hour = static_cast<int>(secs / 3600);

@@ -95,7 +95,7 @@ public:
   Variant(std::string v) : v_(std::move(v)) {}
   Variant(std::string_view v) : v_(std::string(v)) {}
   Variant(Array v) : v_(std::move(v)) {}
-  Variant(DateValue v) : v_(v) {}
+  Variant(DateValue v);  // error 6 outside the dates a Date holds
   Variant(ErrorValue v) : v_(v) {}
   Variant(NullValue v) : v_(v) {}
   Variant(std::nullptr_t) : v_(Ptr<Object>()) {}  // Nothing
@@ -166,13 +166,22 @@ inline bool IsNumeric(const Variant& v) { return v.isNumeric(); }
 inline bool IsMissing(const Variant& v) { return v.isMissing(); }
 inline VarType VarTypeOf(const Variant& v) { return v.vt(); }
 
-// VB's text form of numbers: Single with 7 significant digits, Double with 15.
+// VB's text form of numbers: Single with 7 significant digits, Double with 15, an exact tie
+// rounded away from zero. Plain decimals unless the number reaches 1E+07 (Single) or 1E+15
+// (Double), or its shown digits reach beyond 7 (Single) or 15 (Double) places after the point;
+// then the E form ("1.5E-16", "1E+15").
 std::string formatSingle(float f);
 std::string formatDouble(double d);
+// The dates a Date holds: 1 January 100 to 31 December 9999, the whole of both days; serials
+// outside raise 6 (overflow).
+constexpr double kFirstDateSerial = -657434;  // 1 January 100
+constexpr double kLastDateSerial = 2958465;   // 31 December 9999
+DateValue checkedDate(double serial);
 // VB's default text form of a date ("12/14/2026 5:48:00 PM"; the date alone at midnight, the
-// time alone on day 0, so 0 is "12:00:00 AM").
+// time alone on day 0, so 0 is "12:00:00 AM"); error 6 outside the dates a Date holds.
 std::string formatDate(double serial);
-// Days since 30 December 1899 of a calendar date, and back.
+// Days since 30 December 1899 of a calendar date, and back (the way back raises 6 outside
+// the dates above).
 double dateSerial(int year, int month, int day);
 void civilFromSerial(double serial, int& year, int& month, int& day, int& hour, int& minute, int& second);
 
