@@ -68,6 +68,9 @@ void ensureNetwork(const std::string& network);
 // Adds the device, its subsystem and template when missing, and its simulated device.
 // lnsErrDuplicate when the network has a device of that name already.
 void addDevice(const std::string& network, const DeviceDescription& device);
+// Makes a new network with these devices; it appears only once all of them are in it.
+// lnsErrDuplicate when a network of that name exists.
+void makeNetwork(const std::string& network, const std::vector<DeviceDescription>& devices);
 
 // Bytes of a text, ANSI, padded with zeros to `length` (lnsErrBadValue when longer).
 std::vector<std::uint8_t> textBytes(std::string_view text, int length);
