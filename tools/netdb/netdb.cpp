@@ -69,7 +69,8 @@ void listDevices(std::ostream& out, const std::string& network, bool withValues,
     for (auto& dev : sub->get_AppDevices()->all())
       if (onlyDevice.empty() || com::iequals(dev->get_Name(), onlyDevice)) devices.emplace_back(sub, dev);
   if (!onlyDevice.empty() && devices.empty())
-    throw com::Error(lns::lnsErrNotFound, "Unknown device " + lns::echo(onlyDevice) + " in the network " + o.network->get_Name());
+    throw com::Error(lns::lnsErrNotFound,
+                     "Unknown device " + lns::echo(onlyDevice) + " in the network " + o.network->get_Name());
   out << "Network " << o.network->get_Name() << "\n";
   for (auto& [sub, dev] : devices) {
     auto nvs = dev->get_Interface()->get_NetworkVariables();
@@ -110,9 +111,8 @@ struct Usage {
 
 // The words a command takes, the command included.
 const std::map<std::string, std::pair<std::size_t, std::size_t>> kArity = {
-    {"demo", {1, 2}},  {"create", {2, 2}}, {"delete", {2, 2}},     {"add", {3, 3}},
-    {"list", {2, 3}},  {"reach", {4, 4}},  {"state", {4, 4}},      {"commission", {4, 4}},
-    {"traffic", {2, 3}}, {"version", {1, 2}},
+    {"demo", {1, 2}},  {"create", {2, 2}}, {"delete", {2, 2}}, {"add", {3, 3}},     {"list", {2, 3}},
+    {"reach", {4, 4}}, {"state", {4, 4}},  {"commission", {4, 4}}, {"traffic", {2, 3}}, {"version", {1, 2}},
 };
 
 int run(const std::vector<std::string>& a) {
@@ -124,7 +124,8 @@ int run(const std::vector<std::string>& a) {
   auto arity = kArity.find(cmd);
   if (arity == kArity.end()) throw Usage{"unknown command " + lns::echo(cmd)};
   if (a.size() < arity->second.first) throw Usage{cmd + " needs more arguments"};
-  if (a.size() > arity->second.second) throw Usage{"too many arguments for " + cmd + ": " + lns::echo(a[arity->second.second])};
+  if (a.size() > arity->second.second)
+    throw Usage{"too many arguments for " + cmd + ": " + lns::echo(a[arity->second.second])};
   if (cmd == "demo") {
     std::string name = a.size() > 1 ? a[1] : lns::demo::kNetwork;
     lns::demo::make(name);

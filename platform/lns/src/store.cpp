@@ -123,10 +123,12 @@ void ensureSchema(detail::Db& db, const char* script) {
 }
 
 // A database in WAL mode can be read from a read-only folder only while its -wal and -shm
-// files exist, so they stay when the connection closes.
+// files exist, so they stay when the connection closes (the log emptied: a size limit makes
+// the last close truncate it).
 void keepWal(detail::Db& db) {
   int on = 1;
   sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+  db.exec("PRAGMA journal_size_limit = 1048576");
 }
 
 void removeDbFiles(const std::string& path) {
