@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -544,7 +545,10 @@ std::vector<std::uint8_t> cpBytes(const std::string& network, const std::string&
     name = cp.substr(slash + 1);
     if (owner.rfind("lm:", 0) == 0) {
       kind = "lm";
-      ownerIdx = std::atoi(owner.c_str() + 3);
+      std::string digits = owner.substr(3);
+      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), ownerIdx);
+      if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+        raise(lnsErrInvalidArg, "Unknown owner " + echo(owner) + " (use lm:<index> or nv:<name>)");
     } else if (owner.rfind("nv:", 0) == 0) {
       kind = "nv";
       ownerIdx = nvIndexOf(*db, dev, owner.substr(3));
