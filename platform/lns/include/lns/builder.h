@@ -13,7 +13,9 @@
 //          desc=<text> fp=<functional profile name> holder=<nv name or index> value=<hex>|text:<text>
 //
 // Network variables take their indices in the order given (from 0); the selector defaults to
-// 0x3FFF less the index; a missing value is zeros; text values are padded with zeros.
+// 0x3FFF less the index; a missing value is zeros; text values are padded with zeros. Numbers
+// are decimal or 0x-hexadecimal, each within its setting's range (a property holds at most
+// 65535 bytes in all); the error names the setting and the line.
 #include <cstdint>
 #include <string>
 #include <string_view>
