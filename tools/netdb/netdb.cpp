@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ struct Open {
   Ptr<lns::Network> network;
   Ptr<lns::System> system;
   explicit Open(const std::string& name) {
+    if (!lns::networkExists(name)) throw com::Error(lns::lnsErrNotFound, "Unknown network: " + lns::echo(name));
     server->Open();
     network = server->get_Networks()->Item(com::Variant(name));
     network->Open();
@@ -60,76 +62,101 @@ std::string stateText(const Ptr<lns::AppDevice>& d) {
   return "state " + std::to_string(d->get_State());
 }
 
-void listDevices(const std::string& network, bool withValues, const std::string& onlyDevice) {
+void listDevices(std::ostream& out, const std::string& network, bool withValues, const std::string& onlyDevice) {
   Open o(network);
-  std::cout << "Network " << o.network->get_Name() << "\n";
-  for (auto& sub : o.system->get_Subsystems()->all()) {
-    for (auto& dev : sub->get_AppDevices()->all()) {
-      if (!onlyDevice.empty() && !com::iequals(dev->get_Name(), onlyDevice)) continue;
-      auto nvs = dev->get_Interface()->get_NetworkVariables();
-      std::cout << "  " << sub->get_Name() << "/" << dev->get_Name() << "  program ID " << dev->get_ProgramId() << "  "
-                << stateText(dev) << "  " << nvs->get_Count() << " network variables\n";
-      if (!withValues) continue;
-      for (auto& nv : nvs->all()) {
-        std::string value;
-        if (auto e = com::guard([&] { value = nv->get_Value(); })) value = "(" + e->description() + ")";
-        std::printf("    %4d  %-20s %3d bytes  %s\n", nv->get_Index(), nv->get_Name().c_str(), nv->get_Length(),
-                    value.c_str());
-      }
+  std::vector<std::pair<Ptr<lns::Subsystem>, Ptr<lns::AppDevice>>> devices;
+  for (auto& sub : o.system->get_Subsystems()->all())
+    for (auto& dev : sub->get_AppDevices()->all())
+      if (onlyDevice.empty() || com::iequals(dev->get_Name(), onlyDevice)) devices.emplace_back(sub, dev);
+  if (!onlyDevice.empty() && devices.empty())
+    throw com::Error(lns::lnsErrNotFound,
+                     "Unknown device " + lns::echo(onlyDevice) + " in the network " + o.network->get_Name());
+  out << "Network " << o.network->get_Name() << "\n";
+  for (auto& [sub, dev] : devices) {
+    auto nvs = dev->get_Interface()->get_NetworkVariables();
+    out << "  " << sub->get_Name() << "/" << dev->get_Name() << "  program ID " << dev->get_ProgramId() << "  "
+        << stateText(dev) << "  " << nvs->get_Count() << " network variables\n";
+    if (!withValues) continue;
+    for (auto& nv : nvs->all()) {
+      std::string value;
+      if (auto e = com::guard([&] { value = nv->get_Value(); })) value = "(" + e->description() + ")";
+      char head[64];
+      std::snprintf(head, sizeof head, "    %4d  ", nv->get_Index());
+      std::string name = nv->get_Name();
+      if (name.size() < 20) name.resize(20, ' ');
+      char length[32];
+      std::snprintf(length, sizeof length, " %3d bytes  ", nv->get_Length());
+      out << head << name << length << value << "\n";
     }
   }
 }
 
+// Every network; one that cannot be read is shown as broken and the others are still listed.
+void listNetworks() {
+  auto names = lns::networkNames();
+  if (names.empty()) std::cout << "No networks in " << lns::dataFolder() << " (make one with: netdb demo)\n";
+  for (auto& n : names) {
+    std::ostringstream out;
+    if (auto e = com::guard([&] { listDevices(out, n, false, {}); }))
+      std::cout << "Network " << lns::echo(n) << "  broken: " << e->description() << " (remove it with: netdb delete "
+                << lns::echo(n) << ")\n";
+    else
+      std::cout << out.str();
+  }
+}
+
+struct Usage {
+  std::string why;
+};
+
+// The words a command takes, the command included.
+const std::map<std::string, std::pair<std::size_t, std::size_t>> kArity = {
+    {"demo", {1, 2}},  {"create", {2, 2}}, {"delete", {2, 2}}, {"add", {3, 3}},     {"list", {2, 3}},
+    {"reach", {4, 4}}, {"state", {4, 4}},  {"commission", {4, 4}}, {"traffic", {2, 3}}, {"version", {1, 2}},
+};
+
 int run(const std::vector<std::string>& a) {
-  auto need = [&](std::size_t n) {
-    if (a.size() < n) {
-      std::cerr << kUsage;
-      std::exit(2);
-    }
-  };
   if (a.empty()) {
-    auto names = lns::networkNames();
-    if (names.empty()) std::cout << "No networks in " << lns::dataFolder() << " (make one with: netdb demo)\n";
-    for (auto& n : names) listDevices(n, false, {});
+    listNetworks();
     return 0;
   }
   const std::string& cmd = a[0];
+  auto arity = kArity.find(cmd);
+  if (arity == kArity.end()) throw Usage{"unknown command " + lns::echo(cmd)};
+  if (a.size() < arity->second.first) throw Usage{cmd + " needs more arguments"};
+  if (a.size() > arity->second.second)
+    throw Usage{"too many arguments for " + cmd + ": " + lns::echo(a[arity->second.second])};
   if (cmd == "demo") {
     std::string name = a.size() > 1 ? a[1] : lns::demo::kNetwork;
     lns::demo::make(name);
     std::cout << "Made the demo network " << name << " in " << lns::dataFolder() << "\n";
-    listDevices(name, false, {});
+    listDevices(std::cout, name, false, {});
   } else if (cmd == "create") {
-    need(2);
     auto server = com::make<lns::ObjectServer>();
     server->Open();
     server->get_Networks()->Add(a[1]);
   } else if (cmd == "delete") {
-    need(2);
     lns::deleteNetwork(a[1]);
   } else if (cmd == "add") {
-    need(3);
     std::stringstream text;
     if (a[2] == "-") {
       text << std::cin.rdbuf();
     } else {
       std::ifstream in(a[2]);
-      if (!in) throw com::Error(com::vbErrInvalidCall, "Cannot read " + a[2]);
+      if (!in) throw com::Error(com::vbErrInvalidCall, "Cannot read " + lns::echo(a[2]));
       text << in.rdbuf();
     }
     auto device = lns::parseDevice(text.str());
     lns::addDevice(a[1], device);
     std::cout << "Added " << device.name << " to " << a[1] << "\n";
   } else if (cmd == "list") {
-    need(2);
-    listDevices(a[1], true, a.size() > 2 ? a[2] : std::string());
+    listDevices(std::cout, a[1], true, a.size() > 2 ? a[2] : std::string());
   } else if (cmd == "reach") {
-    need(4);
     bool yes = com::iequals(a[3], "yes") || a[3] == "1";
-    if (!yes && !com::iequals(a[3], "no") && a[3] != "0") throw com::Error(com::vbErrInvalidCall, "reach takes yes or no");
+    if (!yes && !com::iequals(a[3], "no") && a[3] != "0")
+      throw com::Error(com::vbErrInvalidCall, "reach takes yes or no, not " + lns::echo(a[3]));
     lns::sim::setReachable(a[1], a[2], yes);
   } else if (cmd == "state") {
-    need(4);
     int s = 0;
     std::size_t used = 0;
     try {
@@ -139,10 +166,9 @@ int run(const std::vector<std::string>& a) {
     }
     // The whole word, and a number a device state can hold.
     if (used == 0 || used != a[3].size() || s < -32768 || s > 32767)
-      throw com::Error(com::vbErrInvalidCall, "The state is a number from -32768 to 32767: " + a[3]);
+      throw com::Error(com::vbErrInvalidCall, "The state is a number from -32768 to 32767: " + lns::echo(a[3]));
     lns::sim::setState(a[1], a[2], static_cast<std::int16_t>(s));
   } else if (cmd == "commission") {
-    need(4);
     lns::Commission c;
     if (com::iequals(a[3], "full"))
       c = lns::Commission::Full;
@@ -151,20 +177,32 @@ int run(const std::vector<std::string>& a) {
     else if (com::iequals(a[3], "none"))
       c = lns::Commission::None;
     else
-      throw com::Error(com::vbErrInvalidCall, "commission takes full, partial or none");
+      throw com::Error(com::vbErrInvalidCall, "commission takes full, partial or none, not " + lns::echo(a[3]));
     lns::sim::setCommission(a[1], a[2], c);
   } else if (cmd == "traffic") {
-    need(2);
     for (auto& t : lns::sim::traffic(a[1], a.size() > 2 ? a[2] : std::string()))
       std::cout << t.time << "  " << t.device << "  " << t.kind << "  " << t.member << "  " << t.detail << "\n";
   } else if (cmd == "version") {
     if (a.size() > 1) lns::setServerVersion(a[1]);
     std::cout << lns::serverVersion() << "\n";
-  } else {
-    std::cerr << kUsage;
-    return 2;
   }
   return 0;
+}
+
+// Error texts reach a terminal: no control characters in them but line ends.
+std::string printable(const std::string& text) {
+  std::string r;
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\n') || u == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", u);
+      r += buf;
+    } else {
+      r += c;
+    }
+  }
+  return r;
 }
 
 }  // namespace
@@ -177,10 +215,13 @@ int main(int argc, char** argv) {
   }
   try {
     return run(args);
+  } catch (const Usage& u) {
+    std::cerr << "netdb: " << u.why << "\n" << kUsage;
+    return 2;
   } catch (const com::Error& e) {
-    std::cerr << "netdb: " << e.description() << "\n";
+    std::cerr << "netdb: " << printable(e.description()) << "\n";
   } catch (const std::exception& e) {
-    std::cerr << "netdb: " << e.what() << "\n";
+    std::cerr << "netdb: " << printable(e.what()) << "\n";
   }
   return 1;
 }

@@ -1,7 +1,9 @@
 #include "lns/builder.h"
 
 #include <cctype>
+#include <charconv>
 #include <map>
+#include <optional>
 
 #include "com/text.h"
 #include "store.h"
@@ -13,7 +15,7 @@ using detail::Param;
 std::vector<std::uint8_t> textBytes(std::string_view text, int length) {
   auto b = com::toAnsi(text);
   if (static_cast<int>(b.size()) > length)
-    raise(lnsErrBadValue, "The text " + std::string(text) + " is longer than " + std::to_string(length) + " bytes");
+    raise(lnsErrBadValue, "The text " + echo(text) + " is longer than " + std::to_string(length) + " bytes");
   b.resize(static_cast<std::size_t>(length), 0);
   return b;
 }
@@ -46,31 +48,51 @@ std::vector<std::string> tokens(const std::string& line, int lineNo) {
   return r;
 }
 
-int number(const std::string& v, int line) {
-  try {
-    std::size_t used = 0;
-    int n = std::stoi(v, &used, 0);
-    if (used != v.size()) throw std::invalid_argument(v);
-    return n;
-  } catch (...) {
-    badLine(line, "not a number: " + v);
+// A whole number, decimal or 0x-hexadecimal, within [lo, hi]; `item` names the setting.
+int number(const std::string& v, int line, const char* item, long long lo, long long hi) {
+  std::string_view t = v;
+  bool negative = !t.empty() && t[0] == '-';
+  if (negative) t.remove_prefix(1);
+  int base = 10;
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    base = 16;
+    t.remove_prefix(2);
   }
+  unsigned long long magnitude = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), magnitude, base);
+  bool whole = !t.empty() && ec == std::errc() && end == t.data() + t.size();
+  bool inRange = whole && magnitude <= (1ull << 62) &&
+                 (negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude)) >= lo &&
+                 (negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude)) <= hi;
+  if (!inRange)
+    badLine(line, std::string(item) + " is a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                      ", not " + echo(v));
+  return static_cast<int>(negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude));
 }
+
+constexpr long long kIndexMax = 65535;
+// The most bytes a configuration property's value holds.
+constexpr long long kMaxPropertyBytes = 65535;
+constexpr long long kIntMin = -2147483647LL - 1, kIntMax = 2147483647LL;
 
 bool yesNo(const std::string& v, int line) {
   if (com::iequals(v, "yes") || v == "1" || com::iequals(v, "true")) return true;
   if (com::iequals(v, "no") || v == "0" || com::iequals(v, "false")) return false;
-  badLine(line, "expected yes or no: " + v);
+  badLine(line, "expected yes or no: " + echo(v));
 }
 
 // Hex digits, or text:<text>; text is padded later when the length is known.
 std::vector<std::uint8_t> valueBytes(const std::string& v, int length, int line) {
-  if (v.rfind("text:", 0) == 0) return textBytes(v.substr(5), length);
+  if (v.rfind("text:", 0) == 0) {
+    if (com::toAnsi(v.substr(5)).size() > static_cast<std::size_t>(length))
+      badLine(line, "the text " + echo(v.substr(5)) + " is longer than " + std::to_string(length) + " bytes");
+    return textBytes(v.substr(5), length);
+  }
   std::string digits;
   for (char c : v)
     if (c != ' ' && c != ':') digits += c;
   if (digits.size() % 2 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-    badLine(line, "a value is hexadecimal digits in pairs, or text:<text>: " + v);
+    badLine(line, "a value is hexadecimal digits in pairs, or text:<text>: " + echo(v));
   std::vector<std::uint8_t> b;
   for (std::size_t k = 0; k < digits.size(); k += 2) b.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(k, 2), nullptr, 16)));
   if (static_cast<int>(b.size()) != length)
@@ -112,7 +134,7 @@ DeviceDescription parseDevice(std::string_view text) {
       haveDevice = true;
       d.name = words[0];
       d.programId = com::UCase(take("pid"));
-      d.state = static_cast<std::int16_t>(number(take("state", "4"), lineNo));
+      d.state = static_cast<std::int16_t>(number(take("state", "4"), lineNo, "state", -32768, 32767));
       auto c = com::LCase(take("commission", "full"));
       if (c == "full")
         d.commission = Commission::Full;
@@ -121,10 +143,10 @@ DeviceDescription parseDevice(std::string_view text) {
       else if (c == "none")
         d.commission = Commission::None;
       else
-        badLine(lineNo, "commission is full, partial or none");
+        badLine(lineNo, "commission is full, partial or none, not " + echo(c));
       d.reachable = yesNo(take("reachable", "yes"), lineNo);
       d.authentication = yesNo(take("auth", "no"), lineNo);
-      d.channel = number(take("channel", "1"), lineNo);
+      d.channel = number(take("channel", "1"), lineNo, "channel", 1, kIndexMax);
       d.subsystem = take("subsystem", d.subsystem);
       d.templateName = take("template");
       d.documentation = take("doc");
@@ -133,12 +155,12 @@ DeviceDescription parseDevice(std::string_view text) {
     } else if (kind == "lm") {
       if (words.size() != 2) badLine(lineNo, "an lm line gives the index and the name");
       LmSpec lm;
-      lm.index = number(words[0], lineNo);
+      lm.index = number(words[0], lineNo, "the object index", 0, kIndexMax);
       lm.name = words[1];
-      lm.type = number(take("type", "0"), lineNo);
+      lm.type = number(take("type", "0"), lineNo, "type", 0, kIndexMax);
       lm.description = take("desc");
-      lm.primaryNv = number(take("primary", "-1"), lineNo);
-      lm.testResult = number(take("test", "0"), lineNo);
+      lm.primaryNv = number(take("primary", "-1"), lineNo, "primary", -1, kIndexMax);
+      lm.testResult = number(take("test", "0"), lineNo, "test", kIntMin, kIntMax);
       d.lonMarkObjects.push_back(lm);
     } else if (kind == "nv") {
       NvSpec nv;
@@ -150,15 +172,14 @@ DeviceDescription parseDevice(std::string_view text) {
         else if (nv.name.empty())
           nv.name = w;
         else
-          badLine(lineNo, "unexpected word " + w);
+          badLine(lineNo, "unexpected word " + echo(w));
       }
       if (nv.name.empty()) badLine(lineNo, "a network variable needs a name");
-      nv.length = number(take("len", "2"), lineNo);
-      if (nv.length < 1 || nv.length > 228) badLine(lineNo, "a network variable has 1 to 228 bytes");
-      nv.type = number(take("type", "0"), lineNo);
-      nv.lmIndex = number(take("lm", "-1"), lineNo);
-      nv.selector = number(take("sel", "-1"), lineNo);
-      nv.cpFlag = number(take("cp", "0"), lineNo);
+      nv.length = number(take("len", "2"), lineNo, "len", 1, 228);
+      nv.type = number(take("type", "0"), lineNo, "type", 0, 255);
+      nv.lmIndex = number(take("lm", "-1"), lineNo, "lm", -1, kIndexMax);
+      nv.selector = number(take("sel", "-1"), lineNo, "sel", -1, 0x3FFF);
+      nv.cpFlag = number(take("cp", "0"), lineNo, "cp", 0, 255);
       nv.description = take("desc");
       nv.selfDoc = take("sd");
       if (auto v = take("value"); !v.empty()) nv.value = valueBytes(v, nv.length, lineNo);
@@ -167,21 +188,27 @@ DeviceDescription parseDevice(std::string_view text) {
       if (words.size() != 1) badLine(lineNo, "a cp line names one property");
       CpSpec cp;
       cp.name = words[0];
-      cp.scope = number(take("scope", "0"), lineNo);
-      cp.typeIndex = number(take("index", "0"), lineNo);
-      cp.elemSize = number(take("size", "2"), lineNo);
-      cp.elemCount = number(take("count", "1"), lineNo);
-      if (cp.elemSize < 1 || cp.elemCount < 1) badLine(lineNo, "a property has at least one element of one byte");
+      cp.scope = number(take("scope", "0"), lineNo, "scope", 0, 255);
+      cp.typeIndex = number(take("index", "0"), lineNo, "index", 0, kIndexMax);
+      cp.elemSize = number(take("size", "2"), lineNo, "size", 1, kMaxPropertyBytes);
+      cp.elemCount = number(take("count", "1"), lineNo, "count", 1, kMaxPropertyBytes);
+      if (static_cast<long long>(cp.elemSize) * cp.elemCount > kMaxPropertyBytes)
+        badLine(lineNo, "size times count is " + std::to_string(static_cast<long long>(cp.elemSize) * cp.elemCount) +
+                            " bytes, a property has at most " + std::to_string(kMaxPropertyBytes));
       cp.owner = take("owner");
+      if (cp.owner.rfind("lm:", 0) == 0)
+        (void)number(cp.owner.substr(3), lineNo, "the owner's object index", 0, kIndexMax);
+      else if (!cp.owner.empty() && (cp.owner.rfind("nv:", 0) != 0 || cp.owner.size() == 3))
+        badLine(lineNo, "owner is lm:<index> or nv:<name>, not " + echo(cp.owner));
       cp.description = take("desc");
       cp.fpName = take("fp");
       cp.holder = take("holder");
       if (auto v = take("value"); !v.empty()) cp.value = valueBytes(v, cp.elemSize * cp.elemCount, lineNo);
       d.configProperties.push_back(cp);
     } else {
-      badLine(lineNo, "unknown item " + t[0] + " (device, lm, nv or cp)");
+      badLine(lineNo, "unknown item " + echo(t[0]) + " (device, lm, nv or cp)");
     }
-    if (!kv.empty()) badLine(lineNo, "unknown setting " + kv.begin()->first);
+    if (!kv.empty()) badLine(lineNo, "unknown setting " + echo(kv.begin()->first));
   }
   if (!haveDevice) raise(lnsErrBadValue, "A device description starts with a device line");
   return d;
@@ -192,6 +219,16 @@ void ensureNetwork(const std::string& network) {
 }
 
 namespace {
+
+// A short run of digits as an index; nullopt for anything else.
+std::optional<int> indexText(const std::string& text) {
+  int v = 0;
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
 std::string neuronIdFor(const std::string& network, const std::string& device) {
   std::uint64_t h = 1469598103934665603ull;
   for (char c : network + "/" + device) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -199,15 +236,17 @@ std::string neuronIdFor(const std::string& network, const std::string& device) {
   std::snprintf(buf, sizeof buf, "%012llX", static_cast<unsigned long long>(h & 0xFFFFFFFFFFFFull));
   return buf;
 }
-}  // namespace
 
-void addDevice(const std::string& network, const DeviceDescription& device) {
+void checkDevice(const DeviceDescription& device) {
   if (com::Trim(device.name).empty()) raise(lnsErrInvalidArg, "A device needs a name");
   if (device.programId.size() != 16 || device.programId.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
-    raise(lnsErrInvalidArg, "The program ID of " + device.name + " is not 16 hexadecimal digits: " + device.programId);
-  auto db = detail::openNetwork(network);
+    raise(lnsErrInvalidArg,
+          "The program ID of " + echo(device.name) + " is not 16 hexadecimal digits: " + echo(device.programId));
+}
+
+void addDeviceTo(detail::NetDb* db, const std::string& network, const DeviceDescription& device) {
   if (db->queryInt("SELECT id FROM devices WHERE name = ? COLLATE NOCASE", {device.name}))
-    raise(lnsErrDuplicate, "The network " + network + " has a device named " + device.name + " already");
+    raise(lnsErrDuplicate, "The network " + echo(network) + " has a device named " + echo(device.name) + " already");
 
   db->transaction([&] {
     auto systemId = db->queryInt("SELECT id FROM systems ORDER BY id").value();
@@ -257,7 +296,7 @@ void addDevice(const std::string& network, const DeviceDescription& device) {
       int selector = nv.selector >= 0 ? nv.selector : 0x3FFF - idx;
       auto value = nv.value.empty() ? std::vector<std::uint8_t>(static_cast<std::size_t>(nv.length), 0) : nv.value;
       if (static_cast<int>(value.size()) != nv.length)
-        raise(lnsErrWrongLength, "The value of " + nv.name + " has " + std::to_string(value.size()) + " bytes, not " +
+        raise(lnsErrWrongLength, "The value of " + echo(nv.name) + " has " + std::to_string(value.size()) + " bytes, not " +
                                      std::to_string(nv.length));
       db->exec("INSERT INTO nvs(interface_id, lm_idx, idx, name, length, type, selector, cp_flag, direction, description) "
                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -268,36 +307,38 @@ void addDevice(const std::string& network, const DeviceDescription& device) {
       nvIndexByName.emplace(com::LCase(nv.name), idx);  // the first of a name
     }
     auto nvIndex = [&](const std::string& ref) -> int {
-      if (!ref.empty() && ref.find_first_not_of("0123456789") == std::string::npos) {
-        int idx = std::stoi(ref);
-        if (idx < static_cast<int>(device.networkVariables.size())) return idx;
-      }
+      if (auto idx = indexText(ref); idx && *idx < static_cast<int>(device.networkVariables.size())) return *idx;
       auto it = nvIndexByName.find(com::LCase(ref));
-      if (it == nvIndexByName.end()) raise(lnsErrNotFound, "Unknown network variable " + ref + " of " + device.name);
+      if (it == nvIndexByName.end())
+        raise(lnsErrNotFound, "Unknown network variable " + echo(ref) + " of " + echo(device.name));
       return it->second;
     };
 
     for (auto& cp : device.configProperties) {
       std::string kind = "if";
       std::int64_t ownerIdx = -1;
-      if (cp.owner.rfind("lm:", 0) == 0) {
+      if (cp.owner.rfind("lm:", 0) == 0 && indexText(cp.owner.substr(3))) {
         kind = "lm";
-        ownerIdx = std::atoi(cp.owner.c_str() + 3);
+        ownerIdx = *indexText(cp.owner.substr(3));
       } else if (cp.owner.rfind("nv:", 0) == 0) {
         kind = "nv";
         ownerIdx = nvIndex(cp.owner.substr(3));
       } else if (!cp.owner.empty()) {
-        raise(lnsErrInvalidArg, "Unknown owner " + cp.owner + " of the property " + cp.name);
+        raise(lnsErrInvalidArg, "Unknown owner " + echo(cp.owner) + " of the property " + echo(cp.name));
       }
+      if (cp.elemSize < 1 || cp.elemCount < 1 || static_cast<long long>(cp.elemSize) * cp.elemCount > kMaxPropertyBytes)
+        raise(lnsErrBadValue, "The property " + echo(cp.name) + " has " + std::to_string(cp.elemCount) + " elements of " +
+                                  std::to_string(cp.elemSize) + " bytes, at most " + std::to_string(kMaxPropertyBytes) +
+                                  " bytes in all");
       int size = cp.elemSize * cp.elemCount;
       int holder = cp.holder.empty() ? -1 : nvIndex(cp.holder);
       if (holder >= 0 && device.networkVariables[static_cast<std::size_t>(holder)].length != size)
-        raise(lnsErrWrongLength, "The property " + cp.name + " takes " + std::to_string(size) +
-                                     " bytes, its network variable " + cp.holder + " another number");
+        raise(lnsErrWrongLength, "The property " + echo(cp.name) + " takes " + std::to_string(size) +
+                                     " bytes, its network variable " + echo(cp.holder) + " another number");
       std::vector<std::uint8_t> value = cp.value;
       if (value.empty()) value = holder >= 0 ? db->nvBytes(dev, holder) : std::vector<std::uint8_t>(static_cast<std::size_t>(size), 0);
       if (static_cast<int>(value.size()) != size)
-        raise(lnsErrWrongLength, "The value of the property " + cp.name + " has " + std::to_string(value.size()) +
+        raise(lnsErrWrongLength, "The value of the property " + echo(cp.name) + " has " + std::to_string(value.size()) +
                                      " bytes, not " + std::to_string(size));
       db->exec("INSERT INTO cps(interface_id, owner_kind, owner_idx, name, type_scope, type_index, elem_size, elem_count, "
                "description, fp_name, value, holder_nv) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -309,6 +350,21 @@ void addDevice(const std::string& network, const DeviceDescription& device) {
       else
         db->exec("INSERT INTO sim_cps(device_id, cp_id, value) VALUES(?, ?, ?)", {dev, cpId, value});
     }
+  });
+}
+
+}  // namespace
+
+void addDevice(const std::string& network, const DeviceDescription& device) {
+  checkDevice(device);
+  auto db = detail::openNetwork(network);
+  addDeviceTo(db.get(), network, device);
+}
+
+void makeNetwork(const std::string& network, const std::vector<DeviceDescription>& devices) {
+  for (auto& d : devices) checkDevice(d);
+  detail::createNetwork(network, [&](detail::NetDb& db) {
+    for (auto& d : devices) addDeviceTo(&db, network, d);
   });
 }
 

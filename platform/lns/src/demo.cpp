@@ -342,17 +342,7 @@ DeviceDescription programmable() {
 }
 
 void make(const std::string& network) {
-  if (networkExists(network)) raise(lnsErrDuplicate, "A network named " + network + " exists already");
-  detail::createNetwork(network);
-  try {
-    addDevice(network, airHandler());
-    addDevice(network, zoneController());
-    addDevice(network, programmable());
-  } catch (...) {
-    // Leave no half-made demo behind.
-    com::guard([&] { deleteNetwork(network); });
-    throw;
-  }
+  makeNetwork(network, {airHandler(), zoneController(), programmable()});
 }
 
 OpenDevice open(const std::string& device, const std::string& network) {

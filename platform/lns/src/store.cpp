@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <random>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include "com/error.h"
 #include "com/text.h"
@@ -89,12 +97,93 @@ CREATE TABLE IF NOT EXISTS traffic(id INTEGER PRIMARY KEY, at TEXT NOT NULL, dev
 )";
 
 void execScript(detail::Db& db, const char* script) {
-  char* err = nullptr;
-  if (sqlite3_exec(db.handle(), script, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "";
-    sqlite3_free(err);
-    com::Raise(com::vbErrInvalidCall, "Cannot prepare the database " + db.path() + ": " + msg);
+  db.transaction([&] {
+    char* err = nullptr;
+    if (sqlite3_exec(db.handle(), script, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string msg = err ? err : "";
+      sqlite3_free(err);
+      com::Raise(com::vbErrInvalidCall, "Cannot prepare the database " + db.path() + ": " + msg);
+    }
+  });
+}
+
+// The number of tables of a database that a schema script makes.
+int tablesIn(const char* script) {
+  int n = 0;
+  for (const char* p = script; (p = std::strstr(p, "CREATE TABLE")); ++p) ++n;
+  return n;
+}
+
+int tableCount(detail::Db& db) {
+  return static_cast<int>(db.queryInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").value_or(0));
+}
+
+// The schema is written only when tables are missing, so that reading needs no write access.
+void ensureSchema(detail::Db& db, const char* script) {
+  if (tableCount(db) < tablesIn(script)) execScript(db, script);
+}
+
+// A database in WAL mode can be read from a read-only folder only while its -wal and -shm
+// files exist, so they stay when the connection closes (the log emptied: a size limit makes
+// the last close truncate it).
+void keepWal(detail::Db& db) {
+  int on = 1;
+  sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+  db.exec("PRAGMA journal_size_limit = 1048576");
+}
+
+void removeDbFiles(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
+}
+
+// The only file names a network database has: the catalog's row number in "net-<n>.db". A
+// catalog that names anything else is not followed.
+std::string netFileFor(std::int64_t id) { return "net-" + std::to_string(id) + ".db"; }
+
+std::string netPath(std::int64_t id, const std::string& file, const std::string& network) {
+  if (file != netFileFor(id))
+    raise(lnsErrBadValue, "The catalog names an unexpected file for the network " + echo(network));
+  return lnsFolder() + "/" + file;
+}
+
+// Networks are built under "new-<pid>-<random>.db" and renamed when whole. A file whose
+// process has ended was left by a builder that was stopped; it is removed.
+constexpr const char* kBuildPrefix = "new-";
+
+void removeAbandonedBuilds(const std::string& folder) {
+  std::error_code ec;
+  for (auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string f = entry.path().filename().string();
+    if (f.rfind(kBuildPrefix, 0) != 0) continue;
+    char* end = nullptr;
+    long pid = std::strtol(f.c_str() + std::strlen(kBuildPrefix), &end, 10);
+    if (pid <= 0 || *end != '-') continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::filesystem::remove(entry.path(), ec);
   }
+}
+
+std::string newBuildPath(const std::string& folder) {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%ld-%08x%08x.db", kBuildPrefix, static_cast<long>(::getpid()), rd(), rd());
+    std::string path = folder + "/" + buf;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) break;
+  }
+  com::Raise(com::vbErrInvalidCall, "Cannot make a new network database in " + folder + ": " + std::strerror(errno));
+}
+
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 std::string nowText() {
@@ -129,8 +218,10 @@ std::shared_ptr<Db> catalog() {
   std::string path = lnsFolder() + "/catalog.db";
   auto& slot = open[path];
   if (!slot) {
-    slot = std::make_shared<Db>(path);
-    execScript(*slot, kCatalogSchema);
+    auto db = std::make_shared<Db>(path);
+    keepWal(*db);
+    ensureSchema(*db, kCatalogSchema);
+    slot = db;
   }
   return slot;
 }
@@ -142,40 +233,80 @@ std::map<std::string, std::weak_ptr<NetDb>>& openNetworks() {
 }
 }  // namespace
 
-NetDb::NetDb(const std::string& path, std::string networkName) : Db(path), name_(std::move(networkName)) {
-  execScript(*this, kNetworkSchema);
-}
+NetDb::NetDb(const std::string& path, std::string networkName) : Db(path), name_(std::move(networkName)) {}
 
 std::shared_ptr<NetDb> openNetwork(const std::string& name) {
   auto cat = catalog();
-  Stmt st(*cat, "SELECT name, file FROM networks WHERE name = ?", {name});
-  if (!st.step()) raise(lnsErrNotFound, "Unknown network: " + name);
-  std::string realName = st.s(0);
-  std::string path = lnsFolder() + "/" + st.s(1);
+  Stmt st(*cat, "SELECT id, name, file FROM networks WHERE name = ?", {name});
+  if (!st.step()) raise(lnsErrNotFound, "Unknown network: " + echo(name));
+  std::string realName = st.s(1);
+  std::string path = netPath(st.i(0), st.s(2), realName);
   auto& slot = openNetworks()[path];
   if (auto p = slot.lock()) return p;
+  // Opening never makes a database: a missing file is a broken network, not an empty one.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    raise(lnsErrNotFound, "The database file of the network " + echo(realName) + " is missing");
   auto p = std::make_shared<NetDb>(path, realName);
+  if (tableCount(*p) == 0) raise(lnsErrNotFound, "The database file of the network " + echo(realName) + " is empty");
+  keepWal(*p);
+  ensureSchema(*p, kNetworkSchema);
   slot = p;
   return p;
 }
 
-std::shared_ptr<NetDb> createNetwork(const std::string& name) {
+std::shared_ptr<NetDb> createNetwork(const std::string& name, const std::function<void(NetDb&)>& fill) {
   if (com::Trim(name).empty()) raise(lnsErrInvalidArg, "A network needs a name");
+  auto duplicate = [&] { raise(lnsErrDuplicate, "A network with the name " + echo(name) + " exists already"); };
   auto cat = catalog();
-  if (cat->queryInt("SELECT id FROM networks WHERE name = ?", {name}))
-    raise(lnsErrDuplicate, "A network with the name " + name + " exists already");
-  cat->transaction([&] {
-    cat->exec("INSERT INTO networks(name, file, created) VALUES(?, '', ?)", {name, nowText()});
-    auto id = cat->lastId();
-    // The file name comes from the row number, never from the network's name.
-    cat->exec("UPDATE networks SET file = ? WHERE id = ?", {"net-" + std::to_string(id) + ".db", id});
-  });
-  auto db = openNetwork(name);
-  db->transaction([&] {
-    db->exec("INSERT OR REPLACE INTO meta(key, value) VALUES('name', ?)", {name});
-    db->exec("INSERT INTO systems(name) VALUES(?)", {name});
-  });
-  return db;
+  if (networkExists(name)) duplicate();
+
+  // Built under a file name no catalog row names, then published in one step: other processes
+  // see the whole network or none.
+  const std::string folder = lnsFolder();
+  removeAbandonedBuilds(folder);
+  const std::string building = newBuildPath(folder);
+  std::string published;
+  try {
+    {
+      auto db = std::make_shared<NetDb>(building, name);
+      execScript(*db, kNetworkSchema);
+      db->transaction([&] {
+        db->exec("INSERT OR REPLACE INTO meta(key, value) VALUES('name', ?)", {name});
+        db->exec("INSERT INTO systems(name) VALUES(?)", {name});
+      });
+      if (fill) fill(*db);
+      if (db.use_count() != 1) com::Raise(com::vbErrInvalidCall, "The new network " + echo(name) + " is still in use");
+    }
+    // Closing the last connection has folded the log into the file.
+    std::error_code ec;
+    if (std::filesystem::exists(building + "-wal", ec))
+      com::Raise(com::vbErrInvalidCall, "The new network " + echo(name) + " could not be completed");
+    cat->transaction([&] {
+      if (cat->queryInt("SELECT id FROM networks WHERE name = ?", {name})) duplicate();
+      cat->exec("INSERT INTO networks(name, file, created) VALUES(?, '', ?)", {name, nowText()});
+      auto id = cat->lastId();
+      cat->exec("UPDATE networks SET file = ? WHERE id = ?", {netFileFor(id), id});
+      // A file under this name can only be the leftover of a publication that did not commit.
+      std::string target = folder + "/" + netFileFor(id);
+      removeDbFiles(target);
+      if (std::rename(building.c_str(), target.c_str()) != 0)
+        com::Raise(com::vbErrInvalidCall, "Cannot publish the new network " + echo(name) + ": " + std::strerror(errno));
+      published = target;
+    });
+  } catch (const com::Error& e) {
+    removeDbFiles(building);
+    if (!published.empty()) removeDbFiles(published);
+    // Two processes that make the same name at once: the loser hears what a late one would.
+    if (e.number() != lnsErrDuplicate && e.description().find("UNIQUE constraint failed") != std::string::npos) duplicate();
+    throw;
+  } catch (...) {
+    removeDbFiles(building);
+    if (!published.empty()) removeDbFiles(published);
+    throw;
+  }
+  syncFolder(folder);
+  return openNetwork(name);
 }
 
 void NetDb::checkFault(std::int64_t deviceId, std::string_view member) {
@@ -241,6 +372,45 @@ void setServerVersion(const std::string& version) {
   catalog()->exec("INSERT OR REPLACE INTO settings(key, value) VALUES('version', ?)", {version});
 }
 
+std::string echo(std::string_view text) {
+  constexpr int kMaxChars = 80;
+  std::string r;
+  int chars = 0;
+  std::size_t k = 0;
+  auto escape = [&](unsigned char c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", c);
+    r += buf;
+  };
+  while (k < text.size()) {
+    if (chars == kMaxChars) return r + "...";
+    auto c = static_cast<unsigned char>(text[k]);
+    // The length of a well-formed UTF-8 sequence starting here, 0 when there is none.
+    std::size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    if (len > 1) {
+      if (k + len > text.size()) len = 0;
+      for (std::size_t j = 1; len && j < len; ++j)
+        if ((static_cast<unsigned char>(text[k + j]) & 0xC0) != 0x80) len = 0;
+      if (len == 3 && ((c == 0xE0 && static_cast<unsigned char>(text[k + 1]) < 0xA0) ||
+                       (c == 0xED && static_cast<unsigned char>(text[k + 1]) >= 0xA0)))
+        len = 0;
+      if (len == 4 && ((c == 0xF0 && static_cast<unsigned char>(text[k + 1]) < 0x90) ||
+                       (c == 0xF4 && static_cast<unsigned char>(text[k + 1]) >= 0x90)))
+        len = 0;
+    }
+    bool control = len == 1 ? (c < 0x20 || c == 0x7F) : len == 2 && c == 0xC2 && static_cast<unsigned char>(text[k + 1]) < 0xA0;
+    if (len == 0 || control) {
+      for (std::size_t j = 0; j < std::max<std::size_t>(len, 1); ++j) escape(static_cast<unsigned char>(text[k + j]));
+      k += std::max<std::size_t>(len, 1);
+    } else {
+      r.append(text.substr(k, len));
+      k += len;
+    }
+    ++chars;
+  }
+  return r;
+}
+
 std::vector<std::string> networkNames() {
   std::vector<std::string> r;
   detail::Stmt st(*catalog(), "SELECT name FROM networks ORDER BY id", {});
@@ -254,13 +424,16 @@ bool networkExists(const std::string& name) {
 
 void deleteNetwork(const std::string& name) {
   auto cat = catalog();
-  auto file = cat->queryText("SELECT file FROM networks WHERE name = ?", {name});
-  if (!file) raise(lnsErrNotFound, "Unknown network: " + name);
-  std::string path = lnsFolder() + "/" + *file;
+  detail::Stmt st(*cat, "SELECT id, name, file FROM networks WHERE name = ?", {name});
+  if (!st.step()) raise(lnsErrNotFound, "Unknown network: " + echo(name));
+  auto id = st.i(0);
+  std::string realName = st.s(1), file = st.s(2);
+  // A row that names a foreign file loses only its row: the file is not the store's.
+  std::string path = file == netFileFor(id) ? lnsFolder() + "/" + file : std::string();
   if (auto it = detail::openNetworks().find(path); it != detail::openNetworks().end() && !it->second.expired())
-    raise(lnsErrInUse, "The network " + name + " is in use");
-  cat->exec("DELETE FROM networks WHERE name = ?", {name});
-  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    raise(lnsErrInUse, "The network " + echo(realName) + " is in use");
+  cat->exec("DELETE FROM networks WHERE id = ?", {id});
+  if (!path.empty()) removeDbFiles(path);
 }
 
 namespace sim {
@@ -268,7 +441,7 @@ namespace sim {
 namespace {
 std::int64_t deviceId(detail::NetDb& db, const std::string& device) {
   auto id = db.queryInt("SELECT id FROM devices WHERE name = ? COLLATE NOCASE ORDER BY id", {device});
-  if (!id) raise(lnsErrNotFound, "Unknown device " + device + " in the network " + db.networkName());
+  if (!id) raise(lnsErrNotFound, "Unknown device " + echo(device) + " in the network " + db.networkName());
   return *id;
 }
 
@@ -282,7 +455,7 @@ int nvIndexOf(detail::NetDb& db, std::int64_t dev, const std::string& nv) {
       "SELECT n.idx FROM nvs n JOIN devices d ON d.interface_id = n.interface_id WHERE d.id = ? AND n.name = ? "
       "COLLATE NOCASE ORDER BY n.idx",
       {dev, nv});
-  if (!idx) raise(lnsErrNotFound, "Unknown network variable " + nv + " of the device " + db.deviceName(dev));
+  if (!idx) raise(lnsErrNotFound, "Unknown network variable " + echo(nv) + " of the device " + db.deviceName(dev));
   return static_cast<int>(*idx);
 }
 }  // namespace
@@ -357,7 +530,7 @@ void setNvBytes(const std::string& network, const std::string& device, const std
       "SELECT n.length FROM nvs n JOIN devices d ON d.interface_id = n.interface_id WHERE d.id = ? AND n.idx = ?",
       {dev, idx});
   if (len && static_cast<std::size_t>(*len) != value.size())
-    raise(lnsErrWrongLength, "The network variable " + nv + " takes " + std::to_string(*len) + " bytes, not " +
+    raise(lnsErrWrongLength, "The network variable " + echo(nv) + " takes " + std::to_string(*len) + " bytes, not " +
                                  std::to_string(value.size()));
   db->setNvBytes(dev, idx, value);
 }
@@ -372,24 +545,27 @@ std::vector<std::uint8_t> cpBytes(const std::string& network, const std::string&
     name = cp.substr(slash + 1);
     if (owner.rfind("lm:", 0) == 0) {
       kind = "lm";
-      ownerIdx = std::atoi(owner.c_str() + 3);
+      std::string digits = owner.substr(3);
+      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), ownerIdx);
+      if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+        raise(lnsErrInvalidArg, "Unknown owner " + echo(owner) + " (use lm:<index> or nv:<name>)");
     } else if (owner.rfind("nv:", 0) == 0) {
       kind = "nv";
       ownerIdx = nvIndexOf(*db, dev, owner.substr(3));
     } else {
-      raise(lnsErrInvalidArg, "Unknown owner " + owner + " (use lm:<index> or nv:<name>)");
+      raise(lnsErrInvalidArg, "Unknown owner " + echo(owner) + " (use lm:<index> or nv:<name>)");
     }
   }
   detail::Stmt st(*db,
                   "SELECT c.id, c.holder_nv FROM cps c JOIN devices d ON d.interface_id = c.interface_id WHERE d.id = ? "
                   "AND c.owner_kind = ? AND c.owner_idx = ? AND c.name = ? COLLATE NOCASE ORDER BY c.id",
                   {dev, kind, ownerIdx, name});
-  if (!st.step()) raise(lnsErrNotFound, "Unknown configuration property " + cp + " of the device " + device);
+  if (!st.step()) raise(lnsErrNotFound, "Unknown configuration property " + echo(cp) + " of the device " + echo(device));
   auto cpId = st.i(0);
   auto holder = static_cast<int>(st.i(1));
   if (holder >= 0) return db->nvBytes(dev, holder);
   detail::Stmt v(*db, "SELECT value FROM sim_cps WHERE device_id = ? AND cp_id = ?", {dev, cpId});
-  if (!v.step()) raise(lnsErrNotFound, "The device keeps no value for the property " + cp);
+  if (!v.step()) raise(lnsErrNotFound, "The device keeps no value for the property " + echo(cp));
   return v.b(0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Where networks live: the catalog of networks (and the server-wide settings) and one database
 // per network, which holds both the database's copy of the network and the simulated devices.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,10 +42,13 @@ private:
 };
 
 // The database of a network, by name (letter case ignored); raises lnsErrNotFound when the
-// catalog has no such network. Connections are shared within the process.
+// catalog has no such network or its database file is missing. Connections are shared within
+// the process.
 std::shared_ptr<NetDb> openNetwork(const std::string& name);
-// Creates a new, empty network database; raises lnsErrDuplicate when the name is taken.
-std::shared_ptr<NetDb> createNetwork(const std::string& name);
+// Creates a new network with its system, and with whatever `fill` adds to its database; the
+// network appears in the catalog only once all of it is written. Raises lnsErrDuplicate when the
+// name is taken. `fill` keeps no reference to the database.
+std::shared_ptr<NetDb> createNetwork(const std::string& name, const std::function<void(NetDb&)>& fill = {});
 
 
 }  // namespace lns::detail

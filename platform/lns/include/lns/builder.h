@@ -13,7 +13,9 @@
 //          desc=<text> fp=<functional profile name> holder=<nv name or index> value=<hex>|text:<text>
 //
 // Network variables take their indices in the order given (from 0); the selector defaults to
-// 0x3FFF less the index; a missing value is zeros; text values are padded with zeros.
+// 0x3FFF less the index; a missing value is zeros; text values are padded with zeros. Numbers
+// are decimal or 0x-hexadecimal, each within its setting's range (a property holds at most
+// 65535 bytes in all); the error names the setting and the line.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,6 +70,9 @@ void ensureNetwork(const std::string& network);
 // Adds the device, its subsystem and template when missing, and its simulated device.
 // lnsErrDuplicate when the network has a device of that name already.
 void addDevice(const std::string& network, const DeviceDescription& device);
+// Makes a new network with these devices; it appears only once all of them are in it.
+// lnsErrDuplicate when a network of that name exists.
+void makeNetwork(const std::string& network, const std::vector<DeviceDescription>& devices);
 
 // Bytes of a text, ANSI, padded with zeros to `length` (lnsErrBadValue when longer).
 std::vector<std::uint8_t> textBytes(std::string_view text, int length);

@@ -3,6 +3,7 @@
 // tests. Networks and devices are named; names are looked up, never used as paths.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lns {
@@ -10,13 +11,17 @@ namespace lns {
 // LONPLUG_HOME, else $XDG_DATA_HOME/lonplug, else ~/.local/share/lonplug; created when missing.
 std::string dataFolder();
 
+// Outside input as error texts show it: at most 80 characters (then "..."), control characters
+// and bytes that are not UTF-8 as \xNN.
+std::string echo(std::string_view text);
+
 // Server-wide settings kept in the catalog.
 std::string serverVersion();  // "3.20" unless set
 void setServerVersion(const std::string& version);
 
 std::vector<std::string> networkNames();
 bool networkExists(const std::string& name);
-// Deletes a network and its database file.
+// Deletes a network and its database file; a broken network (its file missing) too.
 void deleteNetwork(const std::string& name);
 
 enum class Commission { None = 0, Partial = 1, Full = 2 };

@@ -1,0 +1,384 @@
+// The netdb tool run as a user runs it: its own process, its own data folder.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "lns/builder.h"
+#include "lns/store.h"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string home() { return std::getenv("LONPLUG_HOME"); }
+
+struct Call {
+  std::vector<std::string> args;
+  std::string home;
+  std::string input;
+  bool asNobody;  // as an unprivileged user, where the tests run as root
+  explicit Call(std::vector<std::string> a, std::string h = ::home(), std::string in = {}, bool nobody = false)
+      : args(std::move(a)), home(std::move(h)), input(std::move(in)), asNobody(nobody) {}
+};
+
+pid_t spawn(const Call& r, int outFd, int errFd) {
+  std::vector<std::string> args = r.args;
+  args.insert(args.begin(), NETDB_PROGRAM);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int in[2];
+  if (pipe(in) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(outFd, 1);
+    dup2(errFd, 2);
+    close(in[1]);
+    setenv("LONPLUG_HOME", r.home.c_str(), 1);
+    if (r.asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  if (!r.input.empty() && write(in[1], r.input.data(), r.input.size()) < 0) {
+  }
+  close(in[1]);
+  return pid;
+}
+
+std::string slurpFd(int fd) {
+  std::string s;
+  lseek(fd, 0, SEEK_SET);
+  char buf[65536];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+  close(fd);
+  return s;
+}
+
+int tempFd() {
+  char name[] = "/tmp/netdb-test-out.XXXXXX";
+  int fd = mkstemp(name);
+  unlink(name);
+  return fd;
+}
+
+Outcome netdbAs(const Call& r) {
+  int out = tempFd(), err = tempFd();
+  pid_t pid = spawn(r, out, err);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Outcome o;
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.out = slurpFd(out);
+  o.err = slurpFd(err);
+  return o;
+}
+
+Outcome netdb(std::vector<std::string> args) { return netdbAs(Call(std::move(args))); }
+
+// Runs SQL on a database file, as an older build or someone with an editor might have.
+void sql(const std::string& path, const std::string& statement) {
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &h), SQLITE_OK);
+  char* err = nullptr;
+  int rc = sqlite3_exec(h, statement.c_str(), nullptr, nullptr, &err);
+  EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(h);
+}
+
+int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// ---- all or nothing ------------------------------------------------------------------------
+
+TEST(NetdbDemo, KilledAtAnyInstantLeavesTheWholeNetworkOrNone) {
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(netdb({"demo"}).code, 0);
+  auto full = std::chrono::steady_clock::now() - start;
+
+  std::mt19937 random(std::random_device{}());
+  const int kRuns = 36;
+  int whole = 0, none = 0, leftovers = 0;
+  for (int k = 0; k < kRuns; ++k) {
+    std::string folder = home() + "/kill-" + std::to_string(k);
+    fs::create_directories(folder);
+    // Spread over the whole run and a little beyond, each instant at random within its share.
+    double share = (k + std::uniform_real_distribution<double>(0, 1)(random)) / kRuns;
+    auto delay = std::chrono::duration_cast<std::chrono::microseconds>(full * 1.3 * share);
+    int out = tempFd(), err = tempFd();
+    pid_t pid = spawn(Call({"demo"}, folder), out, err);
+    std::this_thread::sleep_for(delay);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(out);
+    close(err);
+
+    for (auto& e : fs::recursive_directory_iterator(folder))
+      if (e.path().filename().string().rfind("new-", 0) == 0) {
+        ++leftovers;
+        break;
+      }
+    auto listing = netdbAs(Call({}, folder));
+    ASSERT_EQ(listing.code, 0) << listing.err;
+    ASSERT_THAT(listing.out, Not(HasSubstr("broken"))) << "after " << delay.count() << " us";
+    if (listing.out.find("No networks") != std::string::npos) {
+      ++none;
+      // Nothing is in the way of making it again.
+      auto again = netdbAs(Call({"demo"}, folder));
+      ASSERT_EQ(again.code, 0) << again.err;
+    } else {
+      ++whole;
+      EXPECT_EQ(countOf(listing.out, "  Building/"), 3) << listing.out;
+      EXPECT_THAT(listing.out, HasSubstr("209 network variables"));
+      EXPECT_THAT(netdbAs(Call({"demo"}, folder)).err, HasSubstr("exists already"));
+    }
+    // A stopped build leaves nothing behind once the next network is made.
+    for (auto& e : fs::recursive_directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().rfind("new-", 0), std::string::npos) << e.path();
+  }
+  std::printf("%d kills: %d left the whole network, %d none (%d during the build)\n", kRuns, whole, none, leftovers);
+  EXPECT_EQ(whole + none, kRuns);
+}
+
+// A network made by an older build, whose catalog row came before its system.
+TEST(NetdbList, ShowsABrokenNetworkAndListsTheOthers) {
+  ASSERT_EQ(netdb({"create", "NoSystem"}).code, 0);
+  ASSERT_EQ(netdb({"create", "NoFile"}).code, 0);
+  ASSERT_EQ(netdb({"demo"}).code, 0);
+  sql(home() + "/lns/net-1.db", "DELETE FROM systems");
+  fs::remove(home() + "/lns/net-2.db");
+
+  auto all = netdb({});
+  EXPECT_EQ(all.code, 0) << all.err;
+  EXPECT_THAT(all.out, HasSubstr("Network NoSystem  broken: "));
+  EXPECT_THAT(all.out, HasSubstr("Network NoFile  broken: The database file of the network NoFile is missing"));
+  EXPECT_EQ(countOf(all.out, "  Building/"), 3) << all.out;
+
+  // Opening it makes no new empty database in its place.
+  auto list = netdb({"list", "NoFile"});
+  EXPECT_EQ(list.code, 1);
+  EXPECT_THAT(list.err, HasSubstr("is missing"));
+  EXPECT_FALSE(fs::exists(home() + "/lns/net-2.db"));
+
+  EXPECT_EQ(netdb({"delete", "NoFile"}).code, 0);
+  EXPECT_EQ(netdb({"delete", "NoSystem"}).code, 0);
+  EXPECT_THAT(netdb({}).out, Not(HasSubstr("broken")));
+}
+
+TEST(NetdbCreate, OneOfManySameNameCreatesWinsAndTheOthersHearExistsAlready) {
+  const int kProcesses = 8;
+  struct Child {
+    pid_t pid;
+    int out, err;
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::string name = "Same" + std::to_string(round);
+    std::vector<Child> children;
+    for (int k = 0; k < kProcesses; ++k) {
+      int out = tempFd(), err = tempFd();
+      children.push_back({spawn(Call({"create", name}), out, err), out, err});
+    }
+    int made = 0;
+    for (auto& c : children) {
+      int status = 0;
+      waitpid(c.pid, &status, 0);
+      close(c.out);
+      std::string err = slurpFd(c.err);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        ++made;
+      else
+        EXPECT_THAT(err, HasSubstr("A network with the name " + name + " exists already"));
+    }
+    EXPECT_EQ(made, 1);
+  }
+  EXPECT_EQ(countOf(netdb({}).out, "Network Same"), 3);
+}
+
+// ---- the catalog names the files --------------------------------------------------------------
+
+TEST(NetdbCatalog, AFileNameTheStoreDidNotMakeIsNeverFollowed) {
+  fs::create_directories(home() + "/elsewhere");
+  const std::string outside = home() + "/elsewhere/keep.db";
+  for (std::string file : std::vector<std::string>{"../elsewhere/keep.db", outside, "net-2.db", "net-1.db/../../elsewhere/keep.db", "net-01.db"}) {
+    SCOPED_TRACE(file);
+    std::ofstream(outside) << "not a network";
+    ASSERT_EQ(netdb({"create", "Tampered"}).code, 0);
+    ASSERT_EQ(netdb({"create", "Other"}).code, 0);
+    sql(home() + "/lns/catalog.db", "UPDATE networks SET file = '" + file + "' WHERE name = 'Tampered'");
+
+    auto list = netdb({"list", "Tampered"});
+    EXPECT_EQ(list.code, 1);
+    EXPECT_THAT(list.err, HasSubstr("unexpected file"));
+    EXPECT_EQ(netdb({"delete", "Tampered"}).code, 0);
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_EQ(netdb({"list", "Other"}).code, 0) << "the other network's file stays";
+    EXPECT_EQ(netdb({"delete", "Other"}).code, 0);
+  }
+}
+
+TEST(NetdbList, ReadsAReadOnlyDataFolder) {
+  // A folder an unprivileged user can reach, unlike the test's own.
+  char name[] = "/tmp/netdb-readonly.XXXXXX";
+  ASSERT_TRUE(mkdtemp(name));
+  std::string folder = name;
+  chmod(folder.c_str(), 0755);
+  ASSERT_EQ(netdbAs(Call({"demo"}, folder)).code, 0);
+  ASSERT_EQ(netdbAs(Call({"reach", "Demo", "Zone-1", "no"}, folder)).code, 0);
+  for (auto& e : fs::recursive_directory_iterator(folder))
+    fs::permissions(e.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+
+  auto all = netdbAs(Call({}, folder, {}, true));
+  EXPECT_EQ(all.code, 0) << all.err;
+  EXPECT_EQ(countOf(all.out, "  Building/"), 3) << all.out;
+  EXPECT_THAT(all.out, HasSubstr("Zone-1  program ID 80009C550003040D  unreachable"));
+  auto list = netdbAs(Call({"list", "Demo", "AHU-1"}, folder, {}, true));
+  EXPECT_EQ(list.code, 0) << list.err;
+  EXPECT_THAT(list.out, HasSubstr("nciLocation"));
+  // Writing still needs write access, and says so.
+  EXPECT_EQ(netdbAs(Call({"create", "New"}, folder, {}, true)).code, 1);
+
+  fs::permissions(folder, fs::perms::owner_all);
+  for (auto& e : fs::recursive_directory_iterator(folder)) fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+  fs::remove_all(folder);
+}
+
+// ---- arguments and echoed input ------------------------------------------------------------
+
+TEST(NetdbArguments, UnknownNamesAreErrorsAndExtraWordsAreUsageErrors) {
+  ASSERT_EQ(netdb({"demo"}).code, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {{"list", "Demo", "Nope"}, 1, "Unknown device Nope in the network Demo"},
+      {{"list", "Nope"}, 1, "Unknown network: Nope"},
+      {{"delete", "Nope"}, 1, "Unknown network: Nope"},
+      {{"traffic", "Demo", "Nope"}, 1, "Unknown device Nope"},
+      {{"list", "Demo", "AHU-1", "more"}, 2, "too many arguments for list: more"},
+      {{"create", "A", "B"}, 2, "too many arguments for create: B"},
+      {{"demo", "A", "B"}, 2, "too many arguments"},
+      {{"version", "3.20", "x"}, 2, "too many arguments"},
+      {{"reach", "Demo", "AHU-1"}, 2, "reach needs more arguments"},
+      {{"frobnicate"}, 2, "unknown command frobnicate"},
+  };
+  for (auto& c : cases) {
+    auto r = netdb(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[0] << " " << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.says));
+  }
+  EXPECT_THAT(netdb({"list", "Demo", "ahu-1"}).out, HasSubstr("nvoUnitStatus"));
+  EXPECT_EQ(netdb({"version", "3.30"}).code, 0);
+  EXPECT_FALSE(fs::exists(home() + "/lns/A.db"));
+}
+
+TEST(NetdbArguments, ErrorTextsCutLongInputAndEscapeControlBytes) {
+  std::string huge = "\x1b]0;owned\x07" + std::string(100000, 'x');
+  ASSERT_EQ(netdb({"create", "N"}).code, 0);
+  for (auto args : std::vector<std::vector<std::string>>{{"list", huge}, {"list", "N", huge}, {"state", "N", "D", huge}, {huge}}) {
+    auto r = netdb(args);
+    EXPECT_NE(r.code, 0);
+    auto firstLine = r.err.substr(0, r.err.find('\n'));
+    ASSERT_LT(firstLine.size(), 200u) << firstLine.substr(0, 200);
+    EXPECT_THAT(firstLine, HasSubstr("\\x1B]0;owned\\x07xxx"));
+    EXPECT_THAT(firstLine, HasSubstr("x..."));
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  }
+}
+
+TEST(Echo, CutsAtEightyCharactersAndEscapesControlCharacters) {
+  std::string eighty(80, 'a');
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"plain name", "plain name"},
+      {eighty, eighty},
+      {eighty + "b", eighty + "..."},
+      {"tab\tnew\nline\r", "tab\\x09new\\x0Aline\\x0D"},
+      {"del\x7f", "del\\x7F"},
+      {"K\xc3\xa4lte \xe2\x82\xac", "K\xc3\xa4lte \xe2\x82\xac"},  // UTF-8 stays
+      {"csi\xc2\x9b" "2J", "csi\\xC2\\x9B2J"},                      // a C1 control character
+      {"bad\xff\xc3", "bad\\xFF\\xC3"},                              // not UTF-8
+      {std::string(79, 'a') + "\xe2\x82\xac\xe2\x82\xac", std::string(79, 'a') + "\xe2\x82\xac..."},
+  };
+  for (auto& c : cases) EXPECT_EQ(lns::echo(c.in), c.out) << c.in;
+}
+
+// ---- device descriptions: every number within its range ------------------------------------
+
+TEST(DeviceDescription, EveryNumberIsRangeCheckedWithItsItemAndLine) {
+  auto error = [](const std::string& body) {
+    auto e = com::guard([&] { lns::parseDevice("device D pid=80009C560A030403\n" + body); });
+    return e ? e->description() : std::string("(accepted)");
+  };
+  struct Case {
+    const char* body;
+    const char* says;
+  } cases[] = {
+      {"cp big size=65536 count=65536", "line 2: size is a whole number from 1 to 65535, not 65536"},
+      {"cp big size=256 count=256", "line 2: size times count is 65536 bytes, a property has at most 65535"},
+      {"nv n len=123456789012", "line 2: len is a whole number from 1 to 228, not 123456789012"},
+      {"nv n len=0x", "line 2: len is a whole number"},
+      {"nv n sel=0x4000", "line 2: sel is a whole number from -1 to 16383, not 0x4000"},
+      {"lm 99999999999999999999999 Obj", "line 2: the object index is a whole number from 0 to 65535"},
+      {"\nlm 1 Obj test=-2147483649", "line 3: test is a whole number from -2147483648 to 2147483647"},
+      {"cp c owner=lm:123456789012", "line 2: the owner's object index is a whole number from 0 to 65535"},
+      {"cp c owner=xx:1", "line 2: owner is lm:<index> or nv:<name>, not xx:1"},
+  };
+  for (auto& c : cases) EXPECT_THAT(error(c.body), HasSubstr(c.says)) << c.body;
+  EXPECT_THAT(com::guard([] { lns::parseDevice("device D state=40000"); })->description(),
+              HasSubstr("line 1: state is a whole number from -32768 to 32767, not 40000"));
+
+  // Within range, the bounds included.
+  auto d = lns::parseDevice(
+      "device D pid=80009C560A030403 state=-32768\nlm 65535 Obj\nnv n len=228 sel=0x3FFF\ncp c size=65535 count=1");
+  EXPECT_EQ(d.configProperties.at(0).elemSize, 65535);
+  EXPECT_EQ(d.networkVariables.at(0).selector, 0x3FFF);
+}
+
+TEST(NetdbAdd, RefusesAnOutOfRangeDescriptionAndStoresNothing) {
+  ASSERT_EQ(netdb({"create", "N"}).code, 0);
+  for (const char* body : {"cp big size=65536 count=65536", "cp c holder=123456789012", "nv n len=999999999999"}) {
+    auto r = netdbAs(Call({"add", "N", "-"}, home(), std::string("device D pid=80009C560A030403\n") + body));
+    EXPECT_EQ(r.code, 1) << body;
+    EXPECT_THAT(r.err, Not(HasSubstr("stoi"))) << body;
+  }
+  EXPECT_THAT(netdb({"list", "N"}).out, Not(HasSubstr("D  program ID")));
+  auto ok = netdbAs(Call({"add", "N", "-"}, home(), "device D pid=80009C560A030403\ncp c size=2 count=3"));
+  EXPECT_EQ(ok.code, 0) << ok.err;
+  EXPECT_EQ(lns::sim::cpBytes("N", "D", "c").size(), 6u);
+}
+
+}  // namespace
