@@ -133,7 +133,8 @@ LONG WriteBatch(const std::vector<BatchKey>& keys);
 
 // ---- Data folder and database -------------------------------------------------------------
 
-// LONPLUG_HOME, or $XDG_DATA_HOME/lonplug, or ~/.local/share/lonplug; created when missing.
+// The data folder (files::DataFolder): LONPLUG_HOME, or $XDG_DATA_HOME/lonplug, or
+// ~/.local/share/lonplug, created 0700 when missing; Error (ERROR_CANTOPEN) when there is none.
 std::string DataFolder();
 std::string DatabasePath();
 // Closes this process's connection and every open handle; the next call opens the database
