@@ -242,4 +242,29 @@ TEST(RegTool, ImportReadsHandWrittenFiles) {
   EXPECT_TRUE(contains(r.out, "REG_BINARY    010203")) << r.out;
 }
 
+TEST(RegTool, WithoutADataFolderItRefusesAndWritesNothing) {
+  namespace fs = std::filesystem;
+  const std::string saved = home();
+  const char* user = std::getenv("HOME");
+  const std::string savedUser = user ? user : "";
+  const fs::path cwd = fs::current_path();
+  fs::create_directories(saved + "/cwd");
+  fs::current_path(saved + "/cwd");
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedXdg = xdg ? xdg : "";
+  // Empty counts as unset; the runner then keeps the program's output in the current folder.
+  for (const char* name : {"LONPLUG_HOME", "XDG_DATA_HOME", "HOME"}) ::setenv(name, "", 1);
+  Outcome r = reg({"add", "HKCU\\Nowhere", "/v", "a", "/d", "1"});
+  fs::current_path(cwd);
+  ::setenv("LONPLUG_HOME", saved.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  ::setenv("HOME", savedUser.c_str(), 1);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(contains(r.err, "no data folder")) << r.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(saved + "/cwd")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"run.err", "run.out"})) << "no registry in the current folder";
+}
+
 }  // namespace
