@@ -164,5 +164,4 @@ LONG copyData(const std::vector<BYTE>& bytes, BYTE* data, DWORD* size) {
   return ERROR_SUCCESS;
 }
 
-
 }  // namespace reg::detail

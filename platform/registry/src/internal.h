@@ -1,10 +1,11 @@
 #pragma once
-// What the parts of the registry share: the database connection, its statements and
+// What the registry's source files share: the database connection, its statements and
 // transactions, and the key helpers the functions are built from. Callers hold gMutex.
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
