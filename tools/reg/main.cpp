@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -23,13 +24,13 @@
 #include <vector>
 
 #include "com/text.h"
+#include "files/files.h"
 #include "registry/registry.h"
+#include "regfile.h"
 
 using namespace reg;
 
 namespace {
-
-constexpr const char* kExportHeader = "Lonplug Registry Export 1";
 
 struct Failure {
   std::string text;
@@ -325,14 +326,17 @@ int cmdAdd(int argc, char** argv) {
   DWORD type = a.has("t") ? parseType(*a.value("t")) : REG_SZ;
   if (a.has("s") && type != REG_MULTI_SZ) fail("/s is only for REG_MULTI_SZ");
   bool setsValue = a.has("v") || a.has("ve") || a.has("t") || a.has("d");
-  std::vector<BYTE> data;
-  if (setsValue) data = dataOf(type, a.value("d").value_or(""), a.value("s").value_or(""));
-  Key key(name, true);
+  // The key and its value are checked first and written together: all or nothing.
+  std::string why;
+  if (LONG rc = CheckSubKey(name.sub, &why); rc != ERROR_SUCCESS) fail(name.full() + ": " + FormatError(rc) + " (" + why + ")");
+  BatchKey key{name.hive, name.sub, {}};
   if (setsValue) {
     std::string vname = a.value("v").value_or("");
-    LONG rc = RegSetValueEx(key.get(), vname.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
-    if (rc != ERROR_SUCCESS) failCode(rc, name.full());
+    if (LONG rc = CheckValueName(vname, &why); rc != ERROR_SUCCESS) fail(name.full() + ": " + FormatError(rc) + " (" + why + ")");
+    key.values.push_back({vname, type, dataOf(type, a.value("d").value_or(""), a.value("s").value_or(""))});
   }
+  LONG rc = WriteBatch({key});
+  if (rc != ERROR_SUCCESS) failCode(rc, name.full());
   std::cout << "The operation completed successfully.\n";
   return 0;
 }
@@ -421,174 +425,37 @@ int cmdExport(int argc, char** argv) {
   std::error_code ec;
   if (std::filesystem::exists(file, ec) && !a.has("y")) fail(file + " exists; give /y to overwrite it");
   std::ostringstream text;
-  text << kExportHeader << "\n";
+  text << regfile::kExportHeader << "\n";
   exportKey(text, name);
   // Written whole to a new file first, so that a failure leaves the old file as it was.
-  std::string temp = file + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temp, ec);
-      fail("cannot write " + file);
-    }
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    fail("cannot write " + file + ": " + ec.message());
-  }
+  if (std::string why = files::WriteAtomically(file, text.str()); !why.empty()) fail(why);
   std::cout << "The operation completed successfully.\n";
   return 0;
 }
 
 // ---- import ------------------------------------------------------------------------------------------
 
-struct ImportKey {
-  KeyName name;
-  std::vector<Value> values;
-};
-
-// Reads a quoted text at pos; pos ends after the closing quote.
-std::optional<std::string> readQuoted(const std::string& line, std::size_t& pos) {
-  if (pos >= line.size() || line[pos] != '"') return std::nullopt;
-  std::string out;
-  for (++pos; pos < line.size(); ++pos) {
-    char c = line[pos];
-    if (c == '\\' && pos + 1 < line.size()) {
-      out += line[++pos];
-    } else if (c == '"') {
-      ++pos;
-      return out;
-    } else {
-      out += c;
-    }
-  }
-  return std::nullopt;
-}
-
-std::vector<BYTE> parseHexList(const std::string& text) {
-  std::vector<BYTE> out;
-  std::stringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) {
-    std::size_t a = item.find_first_not_of(" \t"), b = item.find_last_not_of(" \t");
-    item = a == std::string::npos ? std::string() : item.substr(a, b - a + 1);
-    if (item.empty() || item.size() > 2 || !std::isxdigit(static_cast<unsigned char>(item[0])) ||
-        (item.size() == 2 && !std::isxdigit(static_cast<unsigned char>(item[1])))) {
-      throw std::invalid_argument("bad byte \"" + item + "\" in a hex list");
-    }
-    out.push_back(static_cast<BYTE>(std::stoul(item, nullptr, 16)));
-  }
-  return out;
-}
-
-Value parseValueLine(const std::string& line) {
-  Value v;
-  std::size_t pos = 0;
-  if (line[0] == '@') {
-    pos = 1;
-  } else {
-    auto name = readQuoted(line, pos);
-    if (!name) throw std::invalid_argument("a value line starts with @ or a quoted name");
-    v.name = *name;
-  }
-  if (pos >= line.size() || line[pos] != '=') throw std::invalid_argument("\"=\" expected after the value name");
-  std::string rest = line.substr(pos + 1);
-  if (!rest.empty() && rest[0] == '"') {
-    std::size_t p = 0;
-    auto text = readQuoted(rest, p);
-    if (!text || p != rest.size()) throw std::invalid_argument("unterminated text, or text after its closing quote");
-    v.type = REG_SZ;
-    v.data.assign(text->begin(), text->end());
-    v.data.push_back(0);
-  } else if (rest.compare(0, 6, "dword:") == 0) {
-    std::string digits = rest.substr(6);
-    if (digits.empty() || digits.size() > 8 ||
-        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-      throw std::invalid_argument("dword: needs 1 to 8 hex digits");
-    }
-    DWORD d = static_cast<DWORD>(std::stoul(digits, nullptr, 16));
-    v.type = REG_DWORD;
-    v.data.resize(4);
-    std::memcpy(v.data.data(), &d, 4);
-  } else if (rest.compare(0, 4, "hex:") == 0) {
-    v.type = REG_BINARY;
-    v.data = parseHexList(rest.substr(4));
-  } else if (rest.compare(0, 4, "hex(") == 0) {
-    std::size_t close = rest.find("):");
-    std::string t = close == std::string::npos ? std::string() : rest.substr(4, close - 4);
-    if (t.empty() || t.size() > 8 || t.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-      throw std::invalid_argument("hex(<type>): expected");
-    }
-    v.type = static_cast<DWORD>(std::stoul(t, nullptr, 16));
-    v.data = parseHexList(rest.substr(close + 2));
-  } else {
-    throw std::invalid_argument("the data must be a quoted text, dword:, hex: or hex(<type>):");
-  }
-  return v;
-}
-
 int cmdImport(int argc, char** argv) {
   Args a = parseArgs(argc, argv, 2, {});
   if (a.positional.size() != 1) fail("usage: reg import <file>");
   const std::string& file = a.positional[0];
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) fail("cannot read " + file + ": it is a folder");
   std::ifstream in(file, std::ios::binary);
   if (!in) fail("cannot open " + file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) fail("cannot read " + file);
 
-  // The whole file is read and checked before anything is written.
-  std::vector<ImportKey> keys;
-  std::string line;
-  int number = 0;
-  bool header = false;
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    // A hex list may go on over several lines, each but the last ending in "\".
-    while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos) {
-      std::string next;
-      if (!std::getline(in, next)) break;
-      ++number;
-      if (!next.empty() && next.back() == '\r') next.pop_back();
-      line.pop_back();
-      line += next.substr(std::min(next.find_first_not_of(" \t"), next.size()));
-    }
-    std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == ';') continue;
-    line = line.substr(first);
-    try {
-      if (!header) {
-        if (line != kExportHeader) throw std::invalid_argument("not a registry export file (no \"" + std::string(kExportHeader) + "\" line)");
-        header = true;
-      } else if (line[0] == '[') {
-        std::size_t last = line.find_last_not_of(" \t");
-        if (line[last] != ']') throw std::invalid_argument("a key line ends with \"]\"");
-        std::string path = line.substr(1, last - 1);
-        HKEY hive;
-        std::string sub;
-        if (!ParseKeyPath(path, hive, sub)) throw std::invalid_argument("unknown hive in \"" + path + "\"");
-        keys.push_back({{hive, sub}, {}});
-      } else {
-        if (keys.empty()) throw std::invalid_argument("a value before the first [key] line");
-        keys.back().values.push_back(parseValueLine(line));
-      }
-    } catch (const std::invalid_argument& e) {
-      fail(file + ":" + std::to_string(number) + ": " + e.what());
-    } catch (const std::out_of_range& e) {
-      fail(file + ":" + std::to_string(number) + ": number out of range");
-    }
+  // The whole file is read and checked before anything is written, then written in one
+  // transaction: a failure or a kill leaves the registry as it was.
+  std::vector<BatchKey> keys;
+  try {
+    keys = regfile::ParseImport(text);
+  } catch (const regfile::ParseError& e) {
+    fail(file + (e.line() ? ":" + std::to_string(e.line()) : std::string()) + ": " + e.what());
   }
-  if (!header) fail(file + ": not a registry export file (no \"" + std::string(kExportHeader) + "\" line)");
-
-  for (const auto& k : keys) {
-    Key key(k.name, true);
-    for (const auto& v : k.values) {
-      LONG rc = RegSetValueEx(key.get(), v.name.c_str(), 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
-      if (rc != ERROR_SUCCESS) failCode(rc, k.name.full());
-    }
-  }
+  LONG rc = WriteBatch(keys);
+  if (rc != ERROR_SUCCESS) failCode(rc, file);
   std::cout << "The operation completed successfully.\n";
   return 0;
 }

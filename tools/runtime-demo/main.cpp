@@ -4,17 +4,23 @@
 // controller, the plug-in server that finds its device module, and the "&Reports" feature in
 // the modal feature window. Runs in a data folder of its own (removed at the end), since the
 // report control it hosts is still a test double. With no display it runs offscreen, closes the
-// window by itself and saves its picture in the output folder (default: runtime-demo-out).
+// window by itself and saves its picture in the output folder (default: runtime-demo-out); it
+// exits with 1 when the folder or the picture cannot be made.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QPixmap>
 #include <QTimer>
+#include <QWidget>
 
 #include "com/classes.h"
 #include "com/com.h"
+#include "files/files.h"
 #include "lns/demo.h"
 #include "lns/lns.h"
 #include "lns/store.h"
@@ -41,13 +47,31 @@ public:
     auto keep = com::self<ui::Form>(&form);
     QTimer::singleShot(1000, [this, keep] {
       const std::string picture = (out_ / "report-window.png").string();
-      if (ui::SavePicturePng(keep->window(), picture)) std::printf("picture: %s\n", picture.c_str());
+      std::string why = save(keep->window(), picture);
+      if (why.empty()) {
+        std::printf("picture: %s\n", picture.c_str());
+        pictured_ = true;
+      } else {
+        std::fprintf(stderr, "runtime-demo: cannot save the picture: %s\n", why.c_str());
+      }
       keep->Hide();
     });
   }
+  bool pictured() const { return pictured_; }
 
 private:
+  static std::string save(QWidget* widget, const std::string& path) {
+    QPixmap picture = widget ? widget->grab() : QPixmap();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+      return "the window could not be pictured";
+    }
+    return files::WriteAtomically(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  }
+
   fs::path out_;
+  bool pictured_ = false;
 };
 
 void say(const std::string& text) { std::printf("%s\n", text.c_str()); }
@@ -103,14 +127,30 @@ int run() {
   return 0;
 }
 
+// The folder for temporary files: TMPDIR when set, else /tmp.
+std::string tempFolder() {
+  const char* t = std::getenv("TMPDIR");
+  return t && *t ? t : "/tmp";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path out = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path("runtime-demo-out"));
   std::error_code ec;
-  fs::create_directories(out, ec);
+  const fs::path out = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path("runtime-demo-out"), ec);
+  if (!ec) fs::create_directories(out, ec);
+  if (ec || !fs::is_directory(out)) {
+    std::fprintf(stderr, "runtime-demo: cannot make the output folder %s: %s\n", out.c_str(),
+                 ec ? ec.message().c_str() : "a file of that name is in the way");
+    return 1;
+  }
 
-  std::string home = (fs::temp_directory_path() / "lonplug-runtime-demo.XXXXXX").string();
+  const std::string temp = tempFolder();
+  if (!fs::is_directory(temp, ec)) {
+    std::fprintf(stderr, "runtime-demo: the temporary folder %s (TMPDIR) is not a folder\n", temp.c_str());
+    return 1;
+  }
+  std::string home = (fs::path(temp) / "lonplug-runtime-demo.XXXXXX").string();
   if (!mkdtemp(home.data())) {
     std::perror("runtime-demo: data folder");
     return 1;
@@ -128,6 +168,8 @@ int main(int argc, char** argv) {
     auto error = com::guard([&] { rc = run(); });
     if (error) std::fprintf(stderr, "runtime-demo: error %d: %s\n", error->number(), error->description().c_str());
     ui::setSeams(previous);
+    // Offscreen, the picture is what the run leaves behind.
+    if (rc == 0 && ui::headless() && !seams.pictured()) rc = 1;
   }
   fs::remove_all(home, ec);
   return rc;

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
@@ -61,10 +63,33 @@ void* ownSymbol(void* handle, const char* name) {
   return sym;
 }
 
+// Why another user could change the code of the library at path, or empty: the library file
+// and its folder (the one named and the real one) must belong to this user or root and be
+// writable by no one else.
+std::string unsafeLibrary(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path real = fs::canonical(path, ec);
+  if (ec) return {};  // a missing file is the loader's to report
+  const fs::path places[] = {real, real.parent_path(), fs::path(path).parent_path()};
+  for (const auto& place : places) {
+    struct stat st{};
+    if (::stat(place.c_str(), &st) != 0) continue;
+    const std::string what = (&place == &places[0] ? "the library file " : "the library's folder ") + place.string();
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) return what + " belongs to another user";
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) return what + " can be written by other users";
+  }
+  return {};
+}
+
 // The library of a path, loaded on first use (caller holds gLibMutex); null with the reason.
 void* loadLibrary(const std::string& path, std::string& why) {
   auto it = gLibraries.find(path);
   if (it != gLibraries.end()) return it->second;
+  if (std::string unsafe = unsafeLibrary(path); !unsafe.empty()) {
+    why = "refused: " + unsafe;
+    return nullptr;
+  }
   dlerror();
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -167,6 +168,47 @@ TEST_F(ClassesTest, CreationLogIsOffUntilSwitchedOn) {
   EXPECT_EQ(log[1].outcome, CreationOutcome::NotRegistered);
   clearCreationLog();
   EXPECT_TRUE(creationLog().empty());
+}
+
+// A library that another user could change is never loaded, from the registry or to register it.
+TEST_F(ClassesTest, LibrariesOthersCanWriteAreRefused) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::path(std::getenv("LONPLUG_HOME")) / "libs";
+  const std::string clsid = "{0D15EA5E-0000-4000-8000-0000000000A1}";
+  struct Case {
+    std::string name;
+    fs::perms folderMode, fileMode;
+    bool otherOwner;
+    std::string reason;
+  } cases[] = {
+      {"file-group", fs::perms(0755), fs::perms(0775), false, "/file-group/libplain.so can be written by other users"},
+      {"file-world", fs::perms(0700), fs::perms(0757), false, "/file-world/libplain.so can be written by other users"},
+      {"folder-world", fs::perms(0777), fs::perms(0755), false, "folder-world can be written by other users"},
+      {"folder-group", fs::perms(0775), fs::perms(0755), false, "folder-group can be written by other users"},
+      {"owner", fs::perms(0755), fs::perms(0755), true, "libplain.so belongs to another user"},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = base / c.name, library = folder / "libplain.so";
+    fs::create_directories(folder);
+    fs::copy_file(FIXTURE_PLAIN, library);
+    if (c.otherOwner && ::chown(library.c_str(), 4242, 4242) != 0) continue;  // only root can give files away
+    fs::permissions(library, c.fileMode);
+    fs::permissions(folder, c.folderMode);
+    reg::WriteString("HKCR\\CLSID\\" + clsid + "\\InprocServer32", "", library.string());
+    Error e = errorOf([&] { CreateInstance(clsid); });
+    EXPECT_EQ(e.number(), errCreationFailed) << c.name;
+    EXPECT_NE(e.description().find(c.reason), std::string::npos) << e.description();
+    e = errorOf([&] { registerServer(library.string()); });
+    EXPECT_EQ(e.number(), errCreationFailed) << c.name;
+    EXPECT_NE(e.description().find(c.reason), std::string::npos) << e.description();
+  }
+  // The same library kept to its owner loads.
+  const fs::path safe = base / "safe";
+  fs::create_directories(safe);
+  fs::permissions(safe, fs::perms(0755));
+  fs::copy_file(FIXTURE_PLAIN, safe / "libplain.so");
+  fs::permissions(safe / "libplain.so", fs::perms(0644));
+  EXPECT_EQ(errorOf([&] { registerServer((safe / "libplain.so").string()); }).number(), 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "com/error.h"
 #include "com/text.h"
+#include "files/files.h"
 #include "lns/store.h"
 
 namespace lns {
@@ -198,17 +199,11 @@ std::string nowText() {
 }  // namespace
 
 std::string dataFolder() {
-  std::string f;
-  if (const char* h = std::getenv("LONPLUG_HOME"); h && *h) {
-    f = h;
-  } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
-    f = std::string(x) + "/lonplug";
-  } else {
-    const char* home = std::getenv("HOME");
-    f = std::string(home ? home : ".") + "/.local/share/lonplug";
+  try {
+    return files::DataFolder();
+  } catch (const files::Error& e) {
+    com::Raise(com::vbErrInvalidCall, e.what());
   }
-  makeDirs(f);
-  return f;
 }
 
 namespace detail {

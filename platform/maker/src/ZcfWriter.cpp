@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
+
+#include "files/files.h"
 
 namespace maker {
 
@@ -42,29 +43,7 @@ std::string render(com::Ptr<IZcfConnection>& connection, std::int16_t nciCount) 
 
 // Writes next to the target and renames over it: a failed save never leaves half a file.
 void writeAtomically(const std::string& fileName, const std::string& text) {
-  namespace fs = std::filesystem;
-  const fs::path target(fileName);
-  std::random_device rd;
-  const fs::path temp = target.parent_path() / (target.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file) com::Raise(errPathFileAccess, "Cannot create " + temp.string());
-    file << text;
-    file.flush();
-    if (!file) {
-      file.close();
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      com::Raise(errPathFileAccess, "Cannot write " + temp.string());
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    com::Raise(errPathFileAccess, "Cannot replace " + fileName + ": " + ec.message());
-  }
+  if (std::string why = files::WriteAtomically(fileName, text); !why.empty()) com::Raise(errPathFileAccess, why);
 }
 
 int hexDigit(char c) {

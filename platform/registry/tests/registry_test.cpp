@@ -360,3 +360,37 @@ TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegistryTest, BatchWritesEveryKeyAndValueOrNothing) {
+  auto sz = [](std::string name, std::string text) {
+    std::vector<BYTE> data(text.begin(), text.end());
+    data.push_back(0);
+    return BatchValue{std::move(name), REG_SZ, std::move(data)};
+  };
+  const BatchKey good{HKEY_CURRENT_USER, "Batch\\A", {sz("x", "1"), sz("", "default")}};
+  struct Case {
+    BatchKey bad;
+    LONG code;
+  } cases[] = {
+      {{HKEY_CURRENT_USER, "Batch\\\\B", {}}, ERROR_BAD_PATHNAME},
+      {{HKEY_CURRENT_USER, "Batch\\" + std::string(256, 'k'), {}}, ERROR_INVALID_PARAMETER},
+      {{HKEY_CURRENT_USER, std::string("Batch\0B", 7), {}}, ERROR_BAD_PATHNAME},
+      {{HKEY_CURRENT_USER, "Batch\\C", {sz(std::string(kMaxValueNameLength + 1, 'n'), "")}}, ERROR_INVALID_PARAMETER},
+      {{nullptr, "Batch\\D", {}}, ERROR_INVALID_HANDLE},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WriteBatch({good, c.bad}), c.code) << c.bad.subKey.substr(0, 20);
+    EXPECT_NE(LastErrorText(), "");
+    EXPECT_FALSE(KeyExists("HKCU\\Batch")) << c.bad.subKey.substr(0, 20);
+  }
+  ASSERT_EQ(WriteBatch({good, {HKEY_CLASSES_ROOT, "Batch.Class\\", {sz("y", "2")}}, {HKEY_CURRENT_USER, "", {}}}),
+            ERROR_SUCCESS);
+  EXPECT_EQ(ReadString("HKCU\\Batch\\A", "x"), "1");
+  EXPECT_EQ(ReadString("HKCU\\Batch\\A"), "default");
+  EXPECT_EQ(ReadString("HKLM\\SOFTWARE\\Classes\\Batch.Class", "y"), "2");
+  EXPECT_EQ(WriteBatch({}), ERROR_SUCCESS);
+}
+
+}  // namespace

@@ -43,9 +43,15 @@ protected:
   Result compile(const std::string& script, bool depfile = false) {
     writeFile(dir / "in.resources", script);
     const std::string in = (dir / "in.resources").string(), out = (dir / "out.cpp").string();
-    const std::string dep = (dir / "out.d").string(), err = (dir / "err.txt").string();
-    std::vector<std::string> args = {RES_COMPILER, in, out};
+    const std::string dep = (dir / "out.d").string();
+    std::vector<std::string> args = {in, out};
     if (depfile) args.insert(args.end(), {"--depfile", dep});
+    return run(args);
+  }
+
+  Result run(std::vector<std::string> args) {
+    const std::string err = (dir / "err.txt").string();
+    args.insert(args.begin(), RES_COMPILER);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -112,6 +118,51 @@ TEST_F(RescompTest, BadScriptsFailWithLineAndReason) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\n" << r.err;
     EXPECT_FALSE(fs::exists(dir / "out.cpp")) << c.script;
   }
+}
+
+// Bad inputs end in an error, never in an abort, and the old output stays until a compile succeeds.
+TEST_F(RescompTest, UnreadableInputsFailCleanlyAndKeepTheOldOutput) {
+  fs::create_directory(dir / "folder.bmp");
+  const std::string in = (dir / "in.resources").string(), out = (dir / "out.cpp").string();
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"bitmap 1 \"folder.bmp\"", "in.resources:1: error: cannot read bitmap file"},
+      {"icon 1 \"folder.bmp\"", "it is a folder"},
+      {std::string("bitmap 1 \"cmd1.bmp") + '\0' + "junk\"", "in.resources:1: error: the file name holds a null byte"},
+      {"strings { 1 \"a\" ", "string table is not closed"},
+  };
+  for (const auto& c : cases) {
+    writeFile(dir / "out.cpp", "old output");
+    writeFile(dir / "in.resources", c.script);
+    auto r = run({in, out, "--depfile", (dir / "out.d").string()});
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir / "out.cpp"), "old output") << c.message;
+    EXPECT_FALSE(fs::exists(dir / "out.d"));
+  }
+  auto r = run({dir.string(), out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot read the resource script: it is a folder"), std::string::npos) << r.err;
+  EXPECT_EQ(readFile(dir / "out.cpp"), "old output");
+}
+
+TEST_F(RescompTest, AnOutputThatWouldReplaceAnInputIsRefused) {
+  const std::string script = "strings { 1 \"a\" }\nbitmap 5 \"cmd1.bmp\"\n";
+  writeFile(dir / "in.resources", script);
+  const std::string bitmap = readFile(dir / "cmd1.bmp");
+  const std::string in = (dir / "in.resources").string();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{in, in}, {in, (dir / "cmd1.bmp").string()},
+        {in, (dir / "out.cpp").string(), "--depfile", in}}) {
+    auto r = run(args);
+    EXPECT_EQ(r.status, 1) << args.back();
+    EXPECT_NE(r.err.find("would replace an input"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(readFile(dir / "in.resources"), script);
+  EXPECT_EQ(readFile(dir / "cmd1.bmp"), bitmap);
+  EXPECT_FALSE(fs::exists(dir / "out.cpp"));
 }
 
 }  // namespace

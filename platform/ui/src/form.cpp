@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMainWindow>
@@ -13,6 +15,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "com/error.h"
+#include "files/files.h"
 #include "internal.h"
 #include "ui/guard.h"
 #include "ui/hosting.h"
@@ -412,7 +415,10 @@ void Form::windowActivated(bool active) {
 bool SavePicturePng(QWidget* widget, const std::string& path) {
   if (!widget) return false;
   QPixmap p = widget->grab();
-  return !p.isNull() && p.save(qs(path), "PNG");
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (p.isNull() || !buffer.open(QIODevice::WriteOnly) || !p.save(&buffer, "PNG")) return false;
+  return files::WriteAtomically(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size()))).empty();
 }
 
 }  // namespace ui

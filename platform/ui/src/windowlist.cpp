@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "files/files.h"
 #include "internal.h"
 
 namespace ui {
@@ -107,13 +108,8 @@ void writeEntry(HWND h, const Local& l) {
   if (dir.empty()) return;
   std::string data = std::to_string(::getpid()) + " " + selfStart() + " " + (l.widget->isVisible() ? "1" : "0") +
                      "\n" + l.className + "\n" + ss(l.widget->windowTitle());
-  std::string tmp = dir + "/." + std::to_string(h) + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
-  ::close(fd);
   // Readers see the old entry or the new one, never half of one.
-  if (!ok || ::rename(tmp.c_str(), entryPath(h).c_str()) != 0) ::unlink(tmp.c_str());
+  files::WriteAtomically(entryPath(h), data, 0600);
 }
 
 // A handle no live or ended process of the user has: claimed by creating its entry exclusively.

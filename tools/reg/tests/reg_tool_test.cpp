@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -151,6 +152,26 @@ TEST(RegTool, ExportKeepsAnExistingFileUnlessAsked) {
   EXPECT_FALSE(std::filesystem::exists(home() + "/none.txt"));
 }
 
+TEST(RegTool, ExportReplacesOnlyARegularFile) {
+  namespace fs = std::filesystem;
+  reg::WriteString("HKCU\\E", "v", "1");
+  const fs::path dir = fs::path(home()) / "out";
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "victim") << "mine";
+  fs::create_symlink(dir / "victim", dir / "link");
+  for (const char* name : {"link", "folder"}) {
+    Outcome r = reg({"export", "HKCU\\E", (dir / name).string(), "/y"});
+    EXPECT_EQ(r.code, 1) << name;
+    EXPECT_TRUE(contains(r.err, "not a regular file")) << r.err;
+  }
+  EXPECT_EQ(slurp((dir / "victim").string()), "mine");
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"folder", "link", "victim"})) << "no temporary file is left";
+}
+
 TEST(RegTool, ImportRefusesABadFileAndWritesNothing) {
   struct Case {
     std::string text;
@@ -162,6 +183,15 @@ TEST(RegTool, ImportRefusesABadFileAndWritesNothing) {
       {"Lonplug Registry Export 1\n\"a\"=\"1\"\n", "before the first [key]"},
       {"Lonplug Registry Export 1\n[HKEY_NOWHERE\\Imp]\n", "unknown hive"},
       {"Lonplug Registry Export 1\n[HKEY_CURRENT_USER\\Imp]\n\"a\"=\"open\n", "unterminated"},
+      // Faults late in the file: the keys before them are not written either.
+      {"Lonplug Registry Export 1\n[HKEY_CURRENT_USER\\Imp]\n\"a\"=\"1\"\n[HKEY_CURRENT_USER\\Imp\\\\Gap]\n",
+       ":4: the key name has an empty level"},
+      {"Lonplug Registry Export 1\n[HKEY_CURRENT_USER\\Imp]\n[HKEY_CURRENT_USER\\Imp\\" + std::string(256, 'k') + "]\n",
+       ":3: a level of the key name is longer than 255 bytes"},
+      {"Lonplug Registry Export 1\n[HKEY_CURRENT_USER\\Imp]\n\"a\"=\"1\"\n\"" + std::string(16384, 'n') + "\"=\"x\"\n",
+       ":4: the value name is longer than 16383 bytes"},
+      {"Lonplug Registry Export 1\n[HKEY_CURRENT_USER\\Imp]\n\"a" + std::string(1, '\0') + "b\"=\"x\"\n",
+       ":3: the value name holds a null byte"},
   };
   for (const auto& c : cases) {
     const std::string file = home() + "/bad.txt";
@@ -172,6 +202,29 @@ TEST(RegTool, ImportRefusesABadFileAndWritesNothing) {
     EXPECT_FALSE(reg::KeyExists("HKCU\\Imp")) << c.text;
   }
   EXPECT_EQ(reg({"import", home() + "/no-such-file"}).code, 1);
+  Outcome r = reg({"import", home()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(contains(r.err, "folder")) << r.err;
+}
+
+TEST(RegTool, AddWritesTheKeyWithItsValueOrNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"add", "HKCU\\Add\\\\Gap", "/v", "a", "/d", "1"}, "empty level"},
+      {{"add", "HKCU\\Add\\" + std::string(256, 'k'), "/v", "a", "/d", "1"}, "longer than 255"},
+      {{"add", "HKCU\\Add", "/v", std::string(16384, 'n'), "/d", "1"}, "longer than 16383"},
+      {{"add", "HKCU\\Add", "/v", "a", "/t", "REG_DWORD", "/d", "x"}, "REG_DWORD"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = reg(c.args);
+    EXPECT_EQ(r.code, 1) << c.reason;
+    EXPECT_TRUE(contains(r.err, c.reason)) << r.err;
+    EXPECT_FALSE(reg::KeyExists("HKCU\\Add")) << c.reason;
+  }
+  ASSERT_EQ(reg({"add", "HKCU\\Add\\Deep", "/v", "a", "/t", "REG_DWORD", "/d", "7"}).code, 0);
+  EXPECT_EQ(reg::ReadDword("HKCU\\Add\\Deep", "a"), 7u);
 }
 
 TEST(RegTool, ImportReadsHandWrittenFiles) {
@@ -187,6 +240,31 @@ TEST(RegTool, ImportReadsHandWrittenFiles) {
   EXPECT_EQ(reg::ReadString("HKLM\\SOFTWARE\\Classes\\Hand.Made\\CLSID"), "{1}");
   r = reg({"query", "HKCR\\Hand.Made\\CLSID", "/v", "Bytes"});
   EXPECT_TRUE(contains(r.out, "REG_BINARY    010203")) << r.out;
+}
+
+TEST(RegTool, WithoutADataFolderItRefusesAndWritesNothing) {
+  namespace fs = std::filesystem;
+  const std::string saved = home();
+  const char* user = std::getenv("HOME");
+  const std::string savedUser = user ? user : "";
+  const fs::path cwd = fs::current_path();
+  fs::create_directories(saved + "/cwd");
+  fs::current_path(saved + "/cwd");
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedXdg = xdg ? xdg : "";
+  // Empty counts as unset; the runner then keeps the program's output in the current folder.
+  for (const char* name : {"LONPLUG_HOME", "XDG_DATA_HOME", "HOME"}) ::setenv(name, "", 1);
+  Outcome r = reg({"add", "HKCU\\Nowhere", "/v", "a", "/d", "1"});
+  fs::current_path(cwd);
+  ::setenv("LONPLUG_HOME", saved.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  ::setenv("HOME", savedUser.c_str(), 1);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(contains(r.err, "no data folder")) << r.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(saved + "/cwd")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"run.err", "run.out"})) << "no registry in the current folder";
 }
 
 }  // namespace

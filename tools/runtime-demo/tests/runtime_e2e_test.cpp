@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "com/classes.h"
@@ -95,6 +96,40 @@ TEST(RuntimeDemo, RunsOffscreenAndPicturesTheReportWindow) {
   EXPECT_NE(output.find("device plug-in: 80009C5200030403"), std::string::npos) << output;
   EXPECT_NE(output.find("feature window closed"), std::string::npos) << output;
   EXPECT_TRUE(std::filesystem::exists(out + "/report-window.png")) << output;
+}
+
+// Faults of the surroundings end with a reason and exit code 1, never with an abort or a
+// silent success without the picture.
+TEST(RuntimeDemo, FailsClearlyWithoutItsFolders) {
+  namespace fs = std::filesystem;
+  const fs::path home = std::getenv("LONPLUG_HOME");
+  fs::create_directories(home / "out-picture" / "report-window.png");  // a folder where the picture goes
+  std::ofstream(home / "a-file") << "x";
+  const struct {
+    std::string out;
+    std::string tmpdir;
+    std::string message;
+  } cases[] = {
+      {(home / "out").string(), (home / "missing-tmp").string(), "temporary folder"},
+      {(home / "a-file" / "out").string(), "", "cannot make the output folder"},
+      {(home / "a-file").string(), "", "cannot make the output folder"},
+      {(home / "out-picture").string(), "", "cannot save the picture"},
+  };
+  for (const auto& c : cases) {
+    QProcess demo;
+    demo.setProcessChannelMode(QProcess::MergedChannels);
+    if (!c.tmpdir.empty()) {
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("TMPDIR", QString::fromStdString(c.tmpdir));
+      demo.setProcessEnvironment(env);
+    }
+    demo.start(RUNTIME_DEMO, {QString::fromStdString(c.out)});
+    ASSERT_TRUE(demo.waitForFinished(60000));
+    const std::string output = demo.readAll().toStdString();
+    EXPECT_EQ(demo.exitStatus(), QProcess::NormalExit) << c.message << "\n" << output;
+    EXPECT_EQ(demo.exitCode(), 1) << c.message << "\n" << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+  }
 }
 
 }  // namespace

@@ -105,9 +105,36 @@ std::string LastErrorText();
 // Short text of an error code ("The system cannot find the file specified.").
 std::string FormatError(LONG code);
 
+// ---- Batches -----------------------------------------------------------------------------------
+
+// Whether subKey can name a key below a hive: ERROR_BAD_PATHNAME for an empty level or a null
+// byte, ERROR_INVALID_PARAMETER for a level over kMaxKeyNameLength bytes; why (may be null)
+// receives the reason. A trailing "\" is ignored, as everywhere.
+LONG CheckSubKey(std::string_view subKey, std::string* why = nullptr);
+// Likewise for a value name: ERROR_INVALID_PARAMETER when it is too long or holds a null byte.
+LONG CheckValueName(std::string_view name, std::string* why = nullptr);
+
+struct BatchValue {
+  std::string name;  // empty: the default value
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+};
+
+struct BatchKey {
+  HKEY hive = nullptr;  // one of the predefined keys
+  std::string subKey;   // empty: the hive itself
+  std::vector<BatchValue> values;
+};
+
+// Creates every key with its missing levels and sets its values in one transaction: every name
+// is checked before anything is written, and after a failure or a crash nothing of the batch is
+// in the database. ERROR_SUCCESS, or the code of the first failure (LastErrorText names the key).
+LONG WriteBatch(const std::vector<BatchKey>& keys);
+
 // ---- Data folder and database -------------------------------------------------------------
 
-// LONPLUG_HOME, or $XDG_DATA_HOME/lonplug, or ~/.local/share/lonplug; created when missing.
+// The data folder (files::DataFolder): LONPLUG_HOME, or $XDG_DATA_HOME/lonplug, or
+// ~/.local/share/lonplug, created 0700 when missing; Error (ERROR_CANTOPEN) when there is none.
 std::string DataFolder();
 std::string DatabasePath();
 // Closes this process's connection and every open handle; the next call opens the database

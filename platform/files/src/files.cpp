@@ -1,0 +1,142 @@
+#include "files/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string reason(int err) { return std::strerror(err); }
+
+// Makes every missing level of folder with mode 0700; true when the last level was made here.
+bool makeFolders(const fs::path& folder) {
+  fs::path at;
+  bool made = false;
+  for (const auto& part : folder) {
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) == 0) {
+      made = true;
+    } else if (errno == EEXIST) {
+      made = false;
+    } else {
+      throw Error("cannot create the data folder " + folder.string() + ": " + at.string() + ": " + reason(errno));
+    }
+  }
+  return made;
+}
+
+// A name no other writer guesses: the target's own name (cut short) and random letters.
+std::string tempName(const std::string& target) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 rng{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
+  std::string name = "." + target.substr(0, 100) + ".";
+  for (int i = 0; i < 12; ++i) name += kLetters[rng() % (sizeof kLetters - 1)];
+  return name + ".tmp";
+}
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The reason a target cannot be replaced, or empty; mode receives its permission bits when it
+// exists (and stays as it is otherwise).
+std::string checkTarget(const std::string& path, mode_t& mode) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) {
+    return errno == ENOENT ? std::string() : "cannot write " + path + ": " + reason(errno);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return "cannot write " + path + ": it exists and is not a regular file (" +
+           (S_ISLNK(st.st_mode) ? "a symbolic link" : S_ISDIR(st.st_mode) ? "a folder" : "a special file") +
+           "); it was left as it is";
+  }
+  mode = st.st_mode & 07777;
+  return {};
+}
+
+}  // namespace
+
+std::string DataFolder() {
+  fs::path folder;
+  if (const char* home = std::getenv("LONPLUG_HOME"); home && *home) {
+    folder = home;
+  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    folder = fs::path(xdg) / "lonplug";
+  } else if (const char* user = std::getenv("HOME"); user && *user) {
+    folder = fs::path(user) / ".local" / "share" / "lonplug";
+  } else {
+    throw Error("no data folder: neither LONPLUG_HOME, XDG_DATA_HOME nor HOME is set");
+  }
+  std::error_code ec;
+  folder = fs::absolute(folder, ec).lexically_normal();
+  if (ec) throw Error("data folder " + folder.string() + ": " + ec.message());
+  if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
+  if (makeFolders(folder)) ::chmod(folder.c_str(), 0700);  // exactly 0700, whatever the umask
+  struct stat st{};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    throw Error("the data folder " + folder.string() + " is not a folder");
+  }
+  return folder.string();
+}
+
+std::string WriteAtomically(const std::string& path, std::string_view data, unsigned mode) {
+  const fs::path target(path);
+  if (path.empty() || !target.has_filename()) return "cannot write \"" + path + "\": not a file name";
+  mode_t keep = static_cast<mode_t>(-1);
+  if (std::string why = checkTarget(path, keep); !why.empty()) return why;
+
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = (folder / tempName(target.filename().string())).string();
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
+    if (fd < 0 && errno != EEXIST) return "cannot write " + path + ": " + reason(errno);
+  }
+  if (fd < 0) return "cannot write " + path + ": no free temporary name in " + folder.string();
+
+  auto fail = [&](int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return "cannot write " + path + ": " + reason(err);
+  };
+  if (keep != static_cast<mode_t>(-1) && ::fchmod(fd, keep) != 0) return fail(errno);
+  if (!writeAll(fd, data) || ::fsync(fd) != 0) return fail(errno);
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail(errno);
+  // Looked at again just before the rename: what stands there now is what gets replaced.
+  mode_t again = 0;
+  if (std::string why = checkTarget(path, again); !why.empty()) {
+    ::unlink(temp.c_str());
+    return why;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  // The rename itself reaches the disk with the folder.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+}  // namespace files

@@ -1,0 +1,175 @@
+#include "files/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st{};
+  ::lstat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Sets the three variables for one test and puts the old values back afterwards.
+class Env {
+public:
+  Env(std::optional<std::string> home, std::optional<std::string> xdg, std::optional<std::string> user) {
+    for (const char* n : kNames) {
+      const char* v = std::getenv(n);
+      saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    set("LONPLUG_HOME", home);
+    set("XDG_DATA_HOME", xdg);
+    set("HOME", user);
+  }
+  ~Env() {
+    for (std::size_t i = 0; i < 3; ++i) set(kNames[i], saved_[i]);
+  }
+
+private:
+  static void set(const char* n, const std::optional<std::string>& v) {
+    if (v) ::setenv(n, v->c_str(), 1);
+    else ::unsetenv(n);
+  }
+  static constexpr const char* kNames[] = {"LONPLUG_HOME", "XDG_DATA_HOME", "HOME"};
+  std::vector<std::optional<std::string>> saved_;
+};
+
+class FilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::path(std::getenv("LONPLUG_HOME")) / "files";
+    fs::create_directories(dir);
+  }
+  fs::path dir;
+};
+
+TEST_F(FilesTest, DataFolderFollowsTheVariablesInOrder) {
+  const std::string base = dir.string();
+  struct Case {
+    std::optional<std::string> home, xdg, user;
+    std::string expected;
+  } cases[] = {
+      {base + "/own", base + "/xdg", base + "/user", base + "/own"},
+      {std::string(), base + "/xdg", base + "/user", base + "/xdg/lonplug"},
+      {std::nullopt, base + "/xdg", base + "/user", base + "/xdg/lonplug"},
+      {std::nullopt, std::string(), base + "/user", base + "/user/.local/share/lonplug"},
+      {base + "/trailing/", std::nullopt, std::nullopt, base + "/trailing"},
+  };
+  for (const auto& c : cases) {
+    Env env(c.home, c.xdg, c.user);
+    EXPECT_EQ(files::DataFolder(), c.expected);
+    EXPECT_TRUE(fs::is_directory(c.expected));
+    EXPECT_EQ(modeOf(c.expected), 0700u) << c.expected;
+  }
+}
+
+TEST_F(FilesTest, DataFolderFailsWithoutAPlaceOrOverAFile) {
+  {
+    Env env(std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_THROW(files::DataFolder(), files::Error);
+  }
+  {
+    Env env{std::string(), std::string(), std::string()};
+    EXPECT_THROW(files::DataFolder(), files::Error);
+  }
+  std::ofstream(dir / "plain") << "x";
+  Env env((dir / "plain").string(), std::nullopt, std::nullopt);
+  EXPECT_THROW(files::DataFolder(), files::Error);
+}
+
+TEST_F(FilesTest, DataFolderIsAbsoluteAndKeepsAnExistingFolderAsItIs) {
+  fs::create_directories(dir / "shared");
+  fs::permissions(dir / "shared", fs::perms(0755));
+  fs::path old = fs::current_path();
+  fs::current_path(dir);
+  {
+    Env env("shared", std::nullopt, std::nullopt);
+    EXPECT_EQ(files::DataFolder(), (dir / "shared").string());
+  }
+  fs::current_path(old);
+  EXPECT_EQ(modeOf(dir / "shared"), 0755u);
+}
+
+TEST_F(FilesTest, WritesANewFileAndReplacesAnOldOneKeepingItsMode) {
+  const fs::path target = dir / "out.txt";
+  ASSERT_EQ(files::WriteAtomically(target.string(), "first"), "");
+  EXPECT_EQ(slurp(target), "first");
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(modeOf(target), 0666u & ~mask);
+
+  fs::permissions(target, fs::perms(0600));
+  ASSERT_EQ(files::WriteAtomically(target.string(), std::string("second\0x", 8)), "");
+  EXPECT_EQ(slurp(target), std::string("second\0x", 8));
+  EXPECT_EQ(modeOf(target), 0600u);
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.txt"});
+
+  ASSERT_EQ(files::WriteAtomically(target.string(), ""), "");
+  EXPECT_EQ(slurp(target), "");
+}
+
+TEST_F(FilesTest, RefusesATargetThatIsNotARegularFile) {
+  std::ofstream(dir / "victim") << "keep";
+  fs::create_symlink(dir / "victim", dir / "link");
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const char* name : {"link", "dangling", "folder", "fifo"}) {
+    std::string why = files::WriteAtomically((dir / name).string(), "new");
+    EXPECT_NE(why.find("not a regular file"), std::string::npos) << name << ": " << why;
+  }
+  EXPECT_EQ(slurp(dir / "victim"), "keep");
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"dangling", "fifo", "folder", "link", "victim"}));
+}
+
+TEST_F(FilesTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  const fs::path target = dir / "kept.txt";
+  std::ofstream(target) << "old";
+  // A file size limit makes the write itself fail, even for root.
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string why = files::WriteAtomically(target.string(), std::string(4096, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_NE(why.find("kept.txt"), std::string::npos) << why;
+  EXPECT_EQ(slurp(target), "old");
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"kept.txt"});
+
+  EXPECT_NE(files::WriteAtomically((dir / "missing" / "x").string(), "x"), "");
+  EXPECT_NE(files::WriteAtomically((dir / "kept.txt" / "x").string(), "x"), "");
+  EXPECT_NE(files::WriteAtomically("", "x"), "");
+}
+
+}  // namespace
