@@ -2,6 +2,8 @@
 # The main job: builds what is missing, makes a fresh data folder with every component
 # registered and the demo network in it, and shows it.
 set -euo pipefail
+# Libraries other users could write are refused by the class loader: build them 0755.
+umask 022
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/deps.sh"
 build=${LONPLUG_BUILD_DIR:-$here/build}

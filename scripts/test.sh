@@ -4,6 +4,8 @@
 #   scripts/test.sh --sanitize   under AddressSanitizer and UndefinedBehaviorSanitizer, in
 #                                build-sanitize/ (benchmarks left out)
 set -euo pipefail
+# Libraries other users could write are refused by the class loader: build them 0755.
+umask 022
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/deps.sh"
 options=(-DLONPLUG_WERROR=ON)
