@@ -166,7 +166,8 @@ LONG CheckSubKey(std::string_view subKey, std::string* why) {
     return code;
   };
   if (subKey.find('\0') != std::string_view::npos) return refuse(ERROR_BAD_PATHNAME, "the key name holds a null byte");
-  if (!subKey.empty() && subKey.back() == '\\') subKey.remove_suffix(1);
+  // One trailing "\" is allowed after a name, as the key functions allow it; a lone "\" is no name.
+  if (subKey.size() > 1 && subKey.back() == '\\') subKey.remove_suffix(1);
   if (subKey.empty()) return ERROR_SUCCESS;
   std::size_t start = 0;
   while (start <= subKey.size()) {

@@ -106,8 +106,12 @@ TEST_F(RegistryTest, BadKeyPathsAreRefused) {
   struct Case {
     std::string path;
     LONG code;
-  } cases[] = {{"A\\\\B", ERROR_BAD_PATHNAME}, {"\\A", ERROR_BAD_PATHNAME}, {tooLong, ERROR_INVALID_PARAMETER}};
+  } cases[] = {{"A\\\\B", ERROR_BAD_PATHNAME},
+               {"\\A", ERROR_BAD_PATHNAME},
+               {"\\", ERROR_BAD_PATHNAME},
+               {tooLong, ERROR_INVALID_PARAMETER}};
   for (const auto& c : cases) {
+    EXPECT_EQ(CheckSubKey(c.path), c.code) << "the check before a batch agrees: " << c.path;
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, c.path.c_str(), 0, nullptr, 0, 0, nullptr, &k, nullptr), c.code)
         << c.path;
     EXPECT_EQ(open(HKEY_CURRENT_USER, c.path.c_str(), &k), c.code) << c.path;
