@@ -14,9 +14,10 @@
 
 #include "com/error.h"
 #include "internal.h"
+#include "res/res.h"
 #include "ui/guard.h"
 #include "ui/hosting.h"
-#include "ui/seams.h"
+#include "ui/application.h"
 
 namespace ui {
 
@@ -223,6 +224,16 @@ std::string Form::get_Caption() { return ss(window_->windowTitle()); }
 void Form::put_Caption(std::string_view caption) { window_->setWindowTitle(qs(caption)); }
 QIcon Form::get_Icon() { return window_->windowIcon(); }
 void Form::put_Icon(const QIcon& icon) { window_->setWindowIcon(icon); }
+
+void Form::putref_Icon(const com::Ptr<com::Object>& picture) {
+  QIcon icon;
+  if (auto p = com::query<res::Picture>(picture); p && !p->bytes().empty()) {
+    QPixmap pixmap;
+    const auto& bytes = p->bytes();
+    if (pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) icon = QIcon(pixmap);
+  }
+  put_Icon(icon);
+}
 bool Form::get_Enabled() { return window_->isEnabled(); }
 void Form::put_Enabled(bool enabled) { window_->setEnabled(enabled); }
 bool Form::get_Visible() { return window_->isVisible(); }

@@ -63,7 +63,7 @@ TEST(Headless, BoxTakesItsDefaultButtonAndWritesItsText) {
       {ui::vbRetryCancel | ui::vbCritical, ui::vbRetry},
       {ui::vbYesNo | ui::vbDefaultButton3, ui::vbYes},  // no third button: the first
   };
-  ui::Seams* saved = ui::setSeams(nullptr);  // production seams, offscreen
+  ui::ScopedSeam production(ui::setSeams, nullptr);  // production seams, offscreen
   for (auto& c : cases) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ui::MsgBox("Cannot communicate with device", c.buttons, "Service"), c.answer) << c.buttons;
@@ -73,7 +73,6 @@ TEST(Headless, BoxTakesItsDefaultButtonAndWritesItsText) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(ui::ShowFileDialog({}).ok);
   ::testing::internal::GetCapturedStderr();
-  ui::setSeams(saved);
 }
 
 TEST(Guard, ErrorEscapingASignalHandlerIsOneBoxWithNumberAndText) {

@@ -81,6 +81,9 @@ public:
   void put_Caption(std::string_view caption);
   QIcon get_Icon();
   void put_Icon(const QIcon& icon);
+  // Set Icon = picture: a bitmap or icon resource (res::LoadResPicture); anything else, or
+  // Nothing, leaves the window without an icon of its own.
+  void putref_Icon(const com::Ptr<com::Object>& picture);
   bool get_Enabled();
   void put_Enabled(bool enabled);
   bool get_Visible();
