@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QIcon>
+#include <QSize>
 #include <QMainWindow>
 
 #include "com/object.h"
@@ -144,6 +145,8 @@ private:
   void updateMenuBar();
   QMenuBar* menuBar();
   void setOuterSize(double width, double height);
+  void resizeOuter(QSize outer);
+  void applyPendingOuterSize();
 
   std::string name_;
   FormWindow* window_;
@@ -161,6 +164,9 @@ private:
   int mousePointer_ = 0;
   std::string tag_;
   TwipLength left_, top_, width_, height_;
+  // An outer size set before the window had a frame: made good once it has one.
+  bool outerSizePending_ = false;
+  QSize pendingOuter_;
   int lastW_ = -1, lastH_ = -1, lastState_ = -1;
 };
 
