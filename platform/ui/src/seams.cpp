@@ -1,7 +1,5 @@
 #include "ui/application.h"
 
-#include <cstdio>
-
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>

@@ -64,6 +64,7 @@ TEST(Headless, BoxTakesItsDefaultButtonAndWritesItsText) {
       {ui::vbYesNo | ui::vbDefaultButton3, ui::vbYes},  // no third button: the first
   };
   ui::ScopedSeam production(ui::setSeams, nullptr);  // production seams, offscreen
+  EXPECT_NE(&ui::productionSeams(), &ui::headlessSeams()) << "the window layer puts its dialogs in place";
   for (auto& c : cases) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ui::MsgBox("Cannot communicate with device", c.buttons, "Service"), c.answer) << c.buttons;
