@@ -27,7 +27,7 @@
 #include "lnsnetlink/CPelNetNode.h"
 #include "lnsplughost/CPluginServer.h"
 #include "ui/form.h"
-#include "ui/seams.h"
+#include "ui/application.h"
 
 namespace {
 

@@ -11,10 +11,17 @@ com::Ptr<I709NetworkVariable> nameVariable(const com::Ptr<I709Node>& node) {
   if (!node) com::Raise(com::vbErrObjectNotSet);
   auto variables = node->get_NetworkVariables();
   if (!variables) return nullptr;
-  // A device without the variable simply has no name here.
-  com::Ptr<I709NetworkVariable> nv;
-  com::guard([&] { nv = variables->Item(com::Variant(PluginHelper::kDeviceNameVariable)); });
-  return nv;
+  // The node's collection keys its variables by index, not by name: go through it. A device
+  // without the variable simply has no name here.
+  com::Ptr<I709NetworkVariable> found;
+  com::guard([&] {
+    com::forEach(variables->get_NewEnum(), [&](const com::Variant& item) {
+      if (found) return;
+      auto nv = item.as<I709NetworkVariable>();
+      if (nv && com::iequals(nv->get_Name(), PluginHelper::kDeviceNameVariable)) found = nv;
+    });
+  });
+  return found;
 }
 
 }  // namespace

@@ -17,9 +17,10 @@
 #include "com/error.h"
 #include "files/files.h"
 #include "internal.h"
+#include "res/res.h"
 #include "ui/guard.h"
 #include "ui/hosting.h"
-#include "ui/seams.h"
+#include "ui/application.h"
 
 namespace ui {
 
@@ -147,6 +148,7 @@ void Form::Show(int modal) {
     ++modalDepth_;
     const auto hides = hideCount_;
     window_->show();
+    applyPendingOuterSize();
     window_->raise();
     window_->activateWindow();
     if (firstShow) resizeNotify();
@@ -166,6 +168,7 @@ void Form::Show(int modal) {
     if (!window_->isVisible()) window_->setWindowModality(Qt::NonModal);
   } else {
     window_->show();
+    applyPendingOuterSize();
     window_->raise();
     window_->activateWindow();
     if (firstShow) resizeNotify();
@@ -226,6 +229,16 @@ std::string Form::get_Caption() { return ss(window_->windowTitle()); }
 void Form::put_Caption(std::string_view caption) { window_->setWindowTitle(qs(caption)); }
 QIcon Form::get_Icon() { return window_->windowIcon(); }
 void Form::put_Icon(const QIcon& icon) { window_->setWindowIcon(icon); }
+
+void Form::putref_Icon(const com::Ptr<com::Object>& picture) {
+  QIcon icon;
+  if (auto p = com::query<res::Picture>(picture); p && !p->bytes().empty()) {
+    QPixmap pixmap;
+    const auto& bytes = p->bytes();
+    if (pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) icon = QIcon(pixmap);
+  }
+  put_Icon(icon);
+}
 bool Form::get_Enabled() { return window_->isEnabled(); }
 void Form::put_Enabled(bool enabled) { window_->setEnabled(enabled); }
 bool Form::get_Visible() { return window_->isVisible(); }
@@ -357,16 +370,33 @@ void Form::Move(double left, double top, double width, double height) {
 void Form::setOuterSize(double width, double height) {
   checkSizable(*this);
   if (width < 0 || height < 0) com::Raise(380, "Invalid property value");
+  const QSize outer(width_.set(width), height_.set(height));
+  resizeOuter(outer);
+  // Until the window is created nothing knows its frame: the size is made good at the show.
+  outerSizePending_ = !window_->testAttribute(Qt::WA_WState_Created);
+  pendingOuter_ = outer;
+  resizeNotify();
+}
+
+// The outer size in pixels, through the frame known now.
+void Form::resizeOuter(QSize outer) {
   const QRect frame = window_->frameGeometry(), inner = window_->geometry();
-  const int w = std::max(1, width_.set(width) - (frame.width() - inner.width()));
-  const int h = std::max(1, height_.set(height) - (frame.height() - inner.height()));
+  const int w = std::max(1, outer.width() - (frame.width() - inner.width()));
+  const int h = std::max(1, outer.height() - (frame.height() - inner.height()));
   const bool fixed = window_->minimumSize() == window_->maximumSize();
   if (fixed) {
     window_->setFixedSize(w, h);
   } else {
     window_->resize(w, h);
   }
-  resizeNotify();
+}
+
+void Form::applyPendingOuterSize() {
+  if (!outerSizePending_ || !window_->testAttribute(Qt::WA_WState_Created)) return;
+  outerSizePending_ = false;
+  // Sized since by other means, or not normal: nothing to make good.
+  if (get_WindowState() != vbNormal || window_->size() != pendingOuter_.expandedTo(QSize(1, 1))) return;
+  resizeOuter(pendingOuter_);
 }
 
 QMenuBar* Form::menuBar() { return window_->menuBar(); }

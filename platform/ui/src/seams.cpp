@@ -1,6 +1,4 @@
-#include "ui/seams.h"
-
-#include <cstdio>
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -17,23 +15,6 @@
 #include "internal.h"
 
 namespace ui {
-
-Seams::~Seams() = default;
-void Seams::modalShown(Form&) {}
-
-int defaultAnswer(int buttons) {
-  int set = buttons & 7;
-  int which = (buttons & 0x300) >> 8;  // 0, 1, 2: first, second, third button
-  static const int kButtons[6][3] = {
-      {vbOK, vbOK, vbOK},          {vbOK, vbCancel, vbCancel}, {vbAbort, vbRetry, vbIgnore},
-      {vbYes, vbNo, vbCancel},     {vbYes, vbNo, vbNo},        {vbRetry, vbCancel, vbCancel},
-  };
-  static const int kCount[6] = {1, 2, 3, 3, 2, 2};
-  if (set > 5) set = 0;
-  // A default button the box does not have: the first one.
-  if (which >= kCount[set]) which = 0;
-  return kButtons[set][which];
-}
 
 bool headless() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
@@ -62,14 +43,11 @@ QString qtFilter(const std::string& vbFilter) {
   return out.join(";;");
 }
 
-class Production : public Seams {
+class Production final : public Seams {
 public:
   int msgBox(const MsgBoxRequest& r) override {
+    if (headless()) return headlessMsgBox(r, AppTitle());
     std::string title = r.title.empty() ? AppTitle() : r.title;
-    if (headless()) {
-      std::fprintf(stderr, "[%s] %s\n", title.c_str(), r.prompt.c_str());
-      return defaultAnswer(r.buttons);
-    }
     QMessageBox box;
     box.setWindowTitle(q(title));
     box.setText(q(r.prompt));
@@ -111,11 +89,8 @@ public:
   }
 
   FileDialogResult fileDialog(const FileDialogRequest& r) override {
+    if (headless()) return headlessSeams().fileDialog(r);
     FileDialogResult result;
-    if (headless()) {
-      std::fprintf(stderr, "[file dialog] %s: cancelled (no display)\n", r.title.c_str());
-      return result;
-    }
     QString start = q(r.initDir);
     if (!r.fileName.empty()) start = start.isEmpty() ? q(r.fileName) : start + "/" + q(r.fileName);
     QString filter = qtFilter(r.filter);
@@ -136,38 +111,25 @@ public:
   void sleep(std::uint32_t ms) override { QThread::msleep(ms); }
 
   void showHelp(const HelpRequest& r) override {
-    if (headless()) {
-      std::fprintf(stderr, "[help] %s topic %d\n", r.file.c_str(), static_cast<int>(r.topic));
-      return;
-    }
+    if (headless()) return headlessSeams().showHelp(r);
     QDesktopServices::openUrl(QUrl::fromLocalFile(q(r.file)));
   }
 };
 
-Seams* g_seams = nullptr;
-int g_screenPointer = 0;
-
-}  // namespace
-
-Seams& productionSeams() {
+Seams& windowSeams() {
   static Production p;
   return p;
 }
 
-Seams& seams() { return g_seams ? *g_seams : productionSeams(); }
+int g_screenPointer = 0;
 
-Seams* setSeams(Seams* s) {
-  Seams* old = g_seams;
-  g_seams = s;
-  return old;
-}
+// The real dialogs are in force from the moment this library is loaded.
+const bool g_installed = [] {
+  setWindowSeams(&windowSeams());
+  return true;
+}();
 
-int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
-  return seams().msgBox(MsgBoxRequest{std::string(prompt), buttons, std::string(title)});
-}
-FileDialogResult ShowFileDialog(const FileDialogRequest& request) { return seams().fileDialog(request); }
-void Sleep(std::uint32_t ms) { seams().sleep(ms); }
-void ShowHelp(const HelpRequest& request) { seams().showHelp(request); }
+}  // namespace
 
 void DoEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -6,12 +6,9 @@
 
 namespace ui::testing {
 
-Recorder::Recorder() : previous_(setSeams(this)) {}
+Recorder::Recorder() : installed_(setSeams, this) {}
 
-Recorder::~Recorder() {
-  verify();
-  setSeams(previous_);
-}
+Recorder::~Recorder() { verify(); }
 
 Recorder& Recorder::expectBox(std::string part, int answer) {
   boxes_.push_back({std::move(part), answer});

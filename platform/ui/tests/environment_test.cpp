@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
-#include "ui/seams.h"
+#include "ui/application.h"
 
 TEST(Environment, OffscreenWindowsHaveFontsAndNoHuman) {
   QFontMetrics fm(QApplication::font());

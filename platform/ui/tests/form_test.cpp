@@ -325,3 +325,34 @@ TEST(FormLife, EndedFromOutsideEveryLoadedFormHearsTheReason) {
 }
 
 }  // namespace
+
+TEST(FormGeometry, OuterSizeSetBeforeTheFirstShowHoldsOnceShown) {
+  struct Case {
+    const char* what;
+    int borderStyle;
+    int modal;
+  };
+  const Case cases[] = {{"sizable, modeless", ui::vbSizable, ui::vbModeless},
+                        {"fixed, modeless", ui::vbFixedSingle, ui::vbModeless},
+                        {"sizable, modal", ui::vbSizable, ui::vbModal}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventForm f;
+    f.put_BorderStyle(c.borderStyle);
+    f.Move(300, 450, 1500, 1200);
+    QRect shown;
+    ui::testing::Recorder rec;
+    rec.onModal([&](ui::Form& form) {
+      shown = form.window()->frameGeometry();
+      form.Hide();
+    });
+    f.Show(c.modal);
+    if (c.modal == ui::vbModeless) shown = f.window()->frameGeometry();
+    EXPECT_EQ(shown, QRect(20, 30, 100, 80));
+    EXPECT_LT(f.window()->geometry().width(), 100);  // the frame is outside the client area
+    if (c.modal == ui::vbModeless) {
+      EXPECT_EQ(f.get_Width(), 1500);
+      EXPECT_EQ(f.get_Height(), 1200);
+    }
+  }
+}

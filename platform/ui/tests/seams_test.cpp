@@ -63,7 +63,8 @@ TEST(Headless, BoxTakesItsDefaultButtonAndWritesItsText) {
       {ui::vbRetryCancel | ui::vbCritical, ui::vbRetry},
       {ui::vbYesNo | ui::vbDefaultButton3, ui::vbYes},  // no third button: the first
   };
-  ui::Seams* saved = ui::setSeams(nullptr);  // production seams, offscreen
+  ui::ScopedSeam production(ui::setSeams, nullptr);  // production seams, offscreen
+  EXPECT_NE(&ui::productionSeams(), &ui::headlessSeams()) << "the window layer puts its dialogs in place";
   for (auto& c : cases) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ui::MsgBox("Cannot communicate with device", c.buttons, "Service"), c.answer) << c.buttons;
@@ -73,7 +74,6 @@ TEST(Headless, BoxTakesItsDefaultButtonAndWritesItsText) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(ui::ShowFileDialog({}).ok);
   ::testing::internal::GetCapturedStderr();
-  ui::setSeams(saved);
 }
 
 TEST(Guard, ErrorEscapingASignalHandlerIsOneBoxWithNumberAndText) {

@@ -5,6 +5,7 @@
 
 #include "ui/guard.h"
 #include "ui/hosting.h"
+#include "ui/scoped_seam.h"
 
 namespace uitest {
 
@@ -34,9 +35,7 @@ inline com::Ptr<com::Object> testFactory(std::string_view progId) {
 
 // Installs the test factory for its lifetime.
 struct ScopedTestFactory {
-  ScopedTestFactory() : old(ui::setControlFactory(testFactory)) {}
-  ~ScopedTestFactory() { ui::setControlFactory(old); }
-  ui::ControlFactory old;
+  ui::ScopedSeam<ui::ControlFactory> factory{ui::setControlFactory, testFactory};
 };
 
 }  // namespace uitest

@@ -2,6 +2,9 @@
 
 #include "Mod.h"
 #include "interfaces/testing/fake_node.h"
+#include "lns/demo.h"
+#include "lns/store.h"
+#include "lnsnetlink/CPelNetNode.h"
 #include "maker/PluginHelper.h"
 #include "registry/registry.h"
 #include "ui/testing/recorder.h"
@@ -69,6 +72,32 @@ TEST(Mod, DeviceNames) {
   auto bytes = location->value.toBytes();
   ASSERT_EQ(bytes.size(), 31u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), std::string("AHU 3\0", 6));
+}
+
+// The same through the real node adapter over the demo network's programmable controller.
+TEST(Mod, DeviceNamesThroughTheRealNode) {
+  lns::demo::make();
+  auto demo = lns::demo::open(lns::demo::kProgrammable);
+  auto attach = [&] {
+    auto node = com::make<LnsNetLink::CPelNetNode>();
+    float version = 3.2f;
+    bool fileType2 = false;
+    auto referenced = com::make<com::Collection>();
+    node->InitDevice(demo.device, demo.system, version, fileType2, referenced);
+    return com::Variant(com::Ptr<I709Node>(node));
+  };
+  auto mod = com::make<Mod>();
+  com::Variant device = attach();
+  std::string name;
+  EXPECT_TRUE(mod->GetDeviceName(device, name));
+  EXPECT_EQ(name, lns::demo::kProgrammable);
+
+  // The name reaches the device's own variable; the node's reading stays the database's name.
+  EXPECT_TRUE(mod->SetDeviceName(device, " Plant room QX "));
+  auto written = lns::sim::nvBytes(lns::demo::kNetwork, lns::demo::kProgrammable, "nciLocation");
+  EXPECT_EQ(written, lns::textBytes("Plant room QX", 31));
+  EXPECT_FALSE(mod->SetDeviceName(device, std::string(31, 'x')));  // no room for the closing zero
+  EXPECT_EQ(lns::sim::nvBytes(lns::demo::kNetwork, lns::demo::kProgrammable, "nciLocation"), written);
 }
 
 TEST(Mod, WorkspaceHelpFile) {

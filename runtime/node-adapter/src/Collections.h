@@ -40,8 +40,9 @@ struct CollectionFactory {
   std::function<com::Ptr<INodeNVCol>()> networkVariables;
 };
 
-// The factory in force; setCollectionFactory with empty members restores the library's own.
+// The factory in force. setCollectionFactory installs one (empty members: the library's own)
+// and answers the previous one; hold it with ui::ScopedSeam.
 const CollectionFactory& collectionFactory();
-void setCollectionFactory(CollectionFactory factory);
+CollectionFactory setCollectionFactory(CollectionFactory factory);
 
 }  // namespace LnsNetLink

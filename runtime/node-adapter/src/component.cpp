@@ -1,4 +1,6 @@
 // The class this library serves by CLSID and ProgID, and the factory of the node's collections.
+#include <utility>
+
 #include "CPelNetCP.h"
 #include "CPelNetLM.h"
 #include "CPelNetNV.h"
@@ -23,12 +25,12 @@ CollectionFactory g_factory = ownFactory();
 
 const CollectionFactory& collectionFactory() { return g_factory; }
 
-void setCollectionFactory(CollectionFactory factory) {
+CollectionFactory setCollectionFactory(CollectionFactory factory) {
   auto own = ownFactory();
   if (!factory.lonMarkObjects) factory.lonMarkObjects = own.lonMarkObjects;
   if (!factory.configProperties) factory.configProperties = own.configProperties;
   if (!factory.networkVariables) factory.networkVariables = own.networkVariables;
-  g_factory = std::move(factory);
+  return std::exchange(g_factory, std::move(factory));
 }
 
 }  // namespace LnsNetLink

@@ -14,6 +14,7 @@
 #include "lns/lns.h"
 #include "lns/store.h"
 #include "lnsnetlink/CPelNetNode.h"
+#include "ui/scoped_seam.h"
 #include "ui/testing/recorder.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -33,7 +34,6 @@ protected:
     system = network->get_Systems()->Item(Variant(1));
     system->Open();
   }
-  void TearDown() override { LnsNetLink::setCollectionFactory({}); }
 
   // Adds the device of the description and answers its LNS object.
   com::Ptr<lns::AppDevice> addDevice(const std::string& text) {

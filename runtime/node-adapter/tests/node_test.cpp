@@ -246,7 +246,8 @@ TEST_F(Node, LonMarkObjectsBuiltOnceAndKeptWhateverTheirInitSays) {
     com::Ptr<I709LMObject> Item(const Variant&) override { com::Raise(9); }
   };
   auto failing = com::make<Failing>();
-  LnsNetLink::setCollectionFactory({[&] { return com::Ptr<LnsNetLink::INodeLMCol>(failing); }, {}, {}});
+  ui::ScopedSeam collections(LnsNetLink::setCollectionFactory,
+                             {[&] { return com::Ptr<LnsNetLink::INodeLMCol>(failing); }, {}, {}});
   auto device = addDevice(kDevice);
   auto node = attach(device);
   EXPECT_TRUE(node->hasLonMarkObjects());

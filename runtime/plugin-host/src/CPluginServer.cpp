@@ -1,6 +1,7 @@
 #include "lnsplughost/CPluginServer.h"
 
 #include "CPelCache.h"
+#include "lnsplughost/HostWindowFactory.h"
 
 namespace LnsPlugHost {
 

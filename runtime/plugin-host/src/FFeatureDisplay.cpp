@@ -36,7 +36,7 @@ void FFeatureDisplay::InitFeatureWindow(bool& bToolIsPindle, std::string& sCapti
   m_bToolIsPindle = bToolIsPindle;
   Load();
   put_Caption(sCaption);
-  put_Icon(detail::iconFromPicture(oIcon));
+  putref_Icon(oIcon);
 }
 
 void FFeatureDisplay::ShowFeature(std::string& sProgID, com::Variant& vDevice, com::Variant& vDevices, bool& bShowHelp) {

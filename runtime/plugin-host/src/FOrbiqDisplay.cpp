@@ -1,13 +1,9 @@
 #include "lnsplughost/FOrbiqDisplay.h"
 
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPixmap>
-#include <QScreen>
-
 #include "WindowSupport.h"
+#include "res/res.h"
+#include "ui/application.h"
 #include "ui/guard.h"
-#include "ui/seams.h"
 #include "ui/twips.h"
 #include "ui/windowlist.h"
 
@@ -22,27 +18,8 @@ void HostTimer::put_Enabled(bool enabled) { m_timer.put_Enabled(enabled); }
 bool HostTimer::get_Enabled() { return m_timer.get_Enabled(); }
 
 namespace {
-
-QIcon windowIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(0, 96, 160));
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(2, 2, 28, 28, 6, 6);
-  p.setBrush(Qt::white);
-  p.drawEllipse(10, 10, 12, 12);
-  return QIcon(pixmap);
-}
-
-// The screen's size in twips (none without a screen).
-std::pair<double, double> screenSize() {
-  QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
-  if (!screen) return {0, 0};
-  const QRect r = screen->geometry();
-  return {ui::twipsFromPixels(r.width()), ui::twipsFromPixels(r.height())};
-}
+// The window's icon in the resources.
+constexpr int kWindowIcon = 101;
 }  // namespace
 
 // As designed the window is maximized; its load sets it to normal before it can ever be seen,
@@ -53,7 +30,7 @@ FOrbiqDisplay::FOrbiqDisplay() : ui::Form("FOrbiqDisplay") {
   put_MaxButton(false);
   put_WhatsThisButton(true);
   put_ShowInTaskbar(true);
-  put_Icon(windowIcon());
+  putref_Icon(res::LoadResPicture(kWindowIcon, res::vbResIcon));
   mnuActions.Load(itemDownload).put_Caption("&Download");
   mnuActions.Load(itemSave).put_Caption("&Save...");
   mnuActions.Load(itemCompare).put_Caption("&Compare...");
@@ -76,8 +53,7 @@ FOrbiqDisplay::~FOrbiqDisplay() {
 void FOrbiqDisplay::Form_Load() {
   m_bLoading = false;
   // The frame lies just beyond the screen's edges.
-  const auto [width, height] = screenSize();
-  Move(-30, -30, width + 60, height + 60);
+  Move(-30, -30, ui::ScreenWidth() + 60, ui::ScreenHeight() + 60);
   put_WindowState(ui::vbNormal);
   tmrCheckVisibility.put_Enabled(true);
 }

@@ -1,19 +1,6 @@
 #include "WindowSupport.h"
 
-#include <QPixmap>
-
-#include "res/res.h"
-
 namespace LnsPlugHost::detail {
-
-QIcon iconFromPicture(const com::Ptr<com::Object>& picture) {
-  auto p = com::query<res::Picture>(picture);
-  if (!p || p->bytes().empty()) return {};
-  QPixmap pixmap;
-  const auto& bytes = p->bytes();
-  if (!pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) return {};
-  return QIcon(pixmap);
-}
 
 com::Ptr<com::Collection> devicesFrom(const com::Variant& devices) {
   return com::cast<com::Collection>(devices.toObject());

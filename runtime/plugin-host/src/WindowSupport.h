@@ -1,7 +1,5 @@
 #pragma once
 // What the two host windows share.
-#include <QIcon>
-
 #include <string>
 
 #include "com/com.h"
@@ -14,9 +12,6 @@ namespace LnsPlugHost {
 enum DisplayItem : std::int16_t { itemUpload = 0, itemDownload = 1, itemSave = 2, itemCompare = 3, itemSeparator = 4 };
 
 namespace detail {
-
-// A picture object (a bitmap or icon resource) as a window icon; none for anything else.
-QIcon iconFromPicture(const com::Ptr<com::Object>& picture);
 
 // The device list a window keeps: Set from the Variant (Nothing stays Nothing, anything but a
 // collection is a type mismatch).

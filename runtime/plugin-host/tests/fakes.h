@@ -1,12 +1,14 @@
 #pragma once
 // Doubles of a device node and of the two host windows.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "com/com.h"
 #include "interfaces/i709.h"
 #include "interfaces/testing/fake_node.h"
-#include "lnsplughost/HostWindows.h"
+#include "lnsplughost/HostWindowFactory.h"
+#include "ui/scoped_seam.h"
 
 namespace plughost_test {
 

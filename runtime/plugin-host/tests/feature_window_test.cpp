@@ -78,6 +78,15 @@ TEST_F(FeatureWindow, SizeFollowsTheControlWithAMinimumAndTheControlFillsTheClie
   auto small = open(false);
   EXPECT_EQ(small->get_Width(), 1000);
   EXPECT_EQ(small->get_Height(), 1000);
+  // So it is when shown, frame included.
+  QSize shown;
+  ui::testing::Recorder rec;
+  rec.onModal([&](ui::Form& form) {
+    shown = form.window()->frameGeometry().size();
+    form.Hide();
+  });
+  small->ShowModal(0);
+  EXPECT_EQ(shown, QSize(ui::pixelsFromTwips(1000), ui::pixelsFromTwips(1000)));
   EXPECT_EQ(small->hostedControl()->get_Width(), small->get_ScaleWidth());
   EXPECT_EQ(small->hostedControl()->get_Height(), small->get_ScaleHeight());
 

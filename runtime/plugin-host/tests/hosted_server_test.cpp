@@ -34,7 +34,7 @@ protected:
           com::make<Command>(7, "Trend", "Test.Display", "&Trend"),
           com::make<Command>(3, "Program Editor", "", "&Program Editor")});
     };
-    setHostWindowFactory({});  // the real windows
+    windows.emplace(setHostWindowFactory, HostWindowFactory{});  // the real windows
     server = com::make<CPluginServer>();
     sinks.add(server->RequestUpload, [this] { hostLog.push_back("RequestUpload"); });
     sinks.add(server->OrbiqPIEnded, [this] { ended.push_back(clock.now()); });
@@ -44,13 +44,14 @@ protected:
   void TearDown() override {
     sinks.clear();
     server.reset();
-    setHostWindowFactory({});
+    windows.reset();
   }
 
   ui::ManualClock clock;
   ScopedWindowControls controls;
   ui::testing::Recorder rec;
   com::Ptr<FakeNode> node = com::make<FakeNode>("80009C5200030403", "0100AB");
+  std::optional<ui::ScopedSeam<HostWindowFactory>> windows;
   com::Ptr<CPluginServer> server;
   com::Connections sinks;
   std::vector<std::string> hostLog;

@@ -1,5 +1,6 @@
 // The modeless host window over hosted test controls, on the test clock.
 #include <QApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "lnsplughost/FOrbiqDisplay.h"
@@ -74,6 +75,16 @@ TEST_F(OrbiqWindow, FeatureInitHostsTheFeatureAndListsEveryFeature) {
   EXPECT_TRUE(w->started());
   EXPECT_TRUE(w->get_WhatsThisButton());
   EXPECT_TRUE(com::sameObject(w->HostedConnectionPoint(), ctl->get_Object()));
+}
+
+TEST_F(OrbiqWindow, ShownItsFrameLiesJustBeyondTheScreenWithTheIconOfTheResources) {
+  auto w = run();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const int margin = ui::pixelsFromTwips(30);
+  EXPECT_EQ(w->window()->frameGeometry(), screen.adjusted(-margin, -margin, margin, margin));
+  const QIcon icon = w->get_Icon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.availableSizes().value(0), QSize(32, 32));
 }
 
 TEST_F(OrbiqWindow, FeatureMenuAsksTheServerToSwitch) {

@@ -36,13 +36,13 @@ protected:
       return w;
     };
     f.doEvents = [] { windowLog().push_back("DoEvents"); };
-    setHostWindowFactory(f);
+    windows.emplace(setHostWindowFactory, f);
     server = com::make<CPluginServer>();
     server->WorkspaceAvailable.connect([this](const std::string& id) { workspaces.push_back(id); });
   }
   void TearDown() override {
     server.reset();
-    setHostWindowFactory({});
+    windows.reset();
   }
 
   bool attach(const com::Ptr<I709Node>& node, bool tool = true, bool lns = true) {
@@ -50,6 +50,7 @@ protected:
     return server->SetCurrentPlugin(device, devices, tool, lns);
   }
 
+  std::optional<ui::ScopedSeam<HostWindowFactory>> windows;
   com::Ptr<CPluginServer> server;
   com::Ptr<FakeNode> node = com::make<FakeNode>(kModuleId);
   std::vector<std::string> workspaces;

@@ -111,12 +111,11 @@ inline com::Ptr<com::Object> windowTestFactory(std::string_view progId) {
 
 // Installs the test factory, a clean log and the default script for its lifetime.
 struct ScopedWindowControls {
-  ScopedWindowControls() : old(ui::setControlFactory(windowTestFactory)) {
+  ScopedWindowControls() {
     controlLog().clear();
     displayScript() = DisplayScript();
   }
-  ~ScopedWindowControls() { ui::setControlFactory(old); }
-  ui::ControlFactory old;
+  ui::ScopedSeam<ui::ControlFactory> factory{ui::setControlFactory, windowTestFactory};
 };
 
 inline int errorOf(const std::function<void()>& f) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QIcon>
+#include <QSize>
 #include <QMainWindow>
 
 #include "com/object.h"
@@ -81,6 +82,9 @@ public:
   void put_Caption(std::string_view caption);
   QIcon get_Icon();
   void put_Icon(const QIcon& icon);
+  // Set Icon = picture: a bitmap or icon resource (res::LoadResPicture); anything else, or
+  // Nothing, leaves the window without an icon of its own.
+  void putref_Icon(const com::Ptr<com::Object>& picture);
   bool get_Enabled();
   void put_Enabled(bool enabled);
   bool get_Visible();
@@ -141,6 +145,8 @@ private:
   void updateMenuBar();
   QMenuBar* menuBar();
   void setOuterSize(double width, double height);
+  void resizeOuter(QSize outer);
+  void applyPendingOuterSize();
 
   std::string name_;
   FormWindow* window_;
@@ -158,6 +164,9 @@ private:
   int mousePointer_ = 0;
   std::string tag_;
   TwipLength left_, top_, width_, height_;
+  // An outer size set before the window had a frame: made good once it has one.
+  bool outerSizePending_ = false;
+  QSize pendingOuter_;
   int lastW_ = -1, lastH_ = -1, lastState_ = -1;
 };
 

@@ -2,6 +2,8 @@
 // The window layer in one include.
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/application.h"
+#include "ui/application.h"
 #include "ui/guard.h"
 #include "ui/hosting.h"
 #include "ui/menu.h"

@@ -1,9 +1,8 @@
 #pragma once
-// What the plug-in server needs of its two host windows and of the window system. The real
-// windows are FFeatureDisplay and FOrbiqDisplay; the server reaches them only through these, so
-// that tests can put doubles in their place.
+// What the plug-in server needs of its two host windows. The real windows are FFeatureDisplay
+// and FOrbiqDisplay; the server reaches them only through these interfaces (and makes them
+// through HostWindowFactory.h), so that tests can put doubles in their place.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "com/com.h"
@@ -63,21 +62,5 @@ public:
   com::Event<> RequestNameChange;
   com::Event<> OrbiqPIEnded;
 };
-
-// How the server makes its windows and lets pending window messages run. Process-wide; a member
-// left empty means the real one (FFeatureDisplay, FOrbiqDisplay, ui::DoEvents), which is also
-// what is in force until a test installs doubles.
-struct HostWindowFactory {
-  std::function<com::Ptr<IFeatureWindow>()> newFeatureWindow;
-  std::function<com::Ptr<IOrbiqWindow>()> newOrbiqWindow;
-  std::function<void()> doEvents;
-};
-
-void setHostWindowFactory(HostWindowFactory factory);
-const HostWindowFactory& hostWindowFactory();
-// The shared default instance of the modeless window: a never-shown window that owns the exit
-// and start timers. Made on first use; dropped with setHostWindowFactory and when the
-// application object ends (its window must not outlive it).
-com::Ptr<IOrbiqWindow> defaultOrbiqInstance();
 
 }  // namespace LnsPlugHost

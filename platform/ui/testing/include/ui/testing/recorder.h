@@ -1,7 +1,7 @@
 #pragma once
 // The seams for tests: records every message box, file dialog, sleep and help call, answers
 // message boxes and file dialogs from a script, and fails the running test on a box nobody
-// scripted (or a scripted box that never came). Installed for its lifetime; the test main
+// scripted (or a scripted box that never came). Installed for its lifetime (a ScopedSeam); the test main
 // installs one for every test, so an unexpected box fails any test.
 #include <cstdint>
 #include <deque>
@@ -60,7 +60,7 @@ private:
   std::deque<FileAnswer> files_;
   std::vector<RecordedCall> calls_;
   std::function<void(Form&)> onModal_;
-  Seams* previous_;
+  ScopedSeam<Seams*> installed_;
 };
 
 }  // namespace ui::testing

@@ -1,11 +1,16 @@
 #pragma once
 // Everything that asks a human or waits goes through one process-wide seam: message boxes, file
-// dialogs, Sleep, help viewers, and the start of every modal loop. Production shows the real Qt
-// dialogs; with no display (offscreen) a box takes its default button and writes its text to
-// standard error, and a file dialog answers "cancelled". Tests install a recorder.
+// dialogs, Sleep, help viewers, and the start of every modal loop. This part has no window
+// system: logic libraries link it alone. Its default answers as a run with no display does: a
+// box takes its default button and writes its text to standard error, a file dialog answers
+// "cancelled". The window layer (lp_ui) puts the real Qt dialogs in place when it is loaded, and
+// they answer likewise while no widget application or no display exists. Tests install a
+// recorder with ui::ScopedSeam.
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "ui/scoped_seam.h"
 
 namespace ui {
 
@@ -82,41 +87,28 @@ public:
   virtual void modalShown(Form& form);
 };
 
-// The production seams (real dialogs, or the headless answers).
+// The production seams: the window layer's real dialogs when it is loaded, else the headless
+// answers.
 Seams& productionSeams();
+// The headless answers alone.
+Seams& headlessSeams();
+// Puts the production seams of a window system in place (null: none); answers the previous
+// ones. The window layer calls it once when it is loaded.
+Seams* setWindowSeams(Seams* seams);
 // The seams in force.
 Seams& seams();
-// Installs seams (null: production again); answers the previous ones.
+// Installs seams (null: production again); answers the previous ones. Hold it with
+// ui::ScopedSeam.
 Seams* setSeams(Seams* seams);
-
-// No display to ask a human on: no application object, or the offscreen/minimal platform.
-bool headless();
 
 // The calls the system makes.
 int MsgBox(std::string_view prompt, int buttons = vbOKOnly, std::string_view title = {});
 FileDialogResult ShowFileDialog(const FileDialogRequest& request);
 void Sleep(std::uint32_t milliseconds);
 void ShowHelp(const HelpRequest& request);
-// Lets pending window messages run (VB's DoEvents).
-void DoEvents();
-// The title of message boxes that give none (VB's App.Title).
-std::string AppTitle();
 
-// Screen.MousePointer: 0 default, 11 hourglass; other pointers map to the nearest Qt cursor.
-enum MousePointer : int { vbDefault = 0, vbArrow = 1, vbCrosshair = 2, vbIbeam = 3, vbSizeWE = 9, vbHourglass = 11, vbNoDrop = 12 };
-int ScreenMousePointer();
-void SetScreenMousePointer(int pointer);
-
-// Shows the hourglass for its lifetime and restores the pointer it found.
-class HourglassPointer {
-public:
-  HourglassPointer();
-  ~HourglassPointer();
-  HourglassPointer(const HourglassPointer&) = delete;
-  HourglassPointer& operator=(const HourglassPointer&) = delete;
-
-private:
-  int saved_;
-};
+// A box with no one to answer it: its text on standard error under its title (else appTitle,
+// else "lonplug"), then its default button.
+int headlessMsgBox(const MsgBoxRequest& request, std::string_view appTitle = {});
 
 }  // namespace ui

@@ -1,0 +1,76 @@
+#include "ui/seams.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace ui {
+
+Seams::~Seams() = default;
+void Seams::modalShown(Form&) {}
+
+int defaultAnswer(int buttons) {
+  int set = buttons & 7;
+  int which = (buttons & 0x300) >> 8;  // 0, 1, 2: first, second, third button
+  static const int kButtons[6][3] = {
+      {vbOK, vbOK, vbOK},          {vbOK, vbCancel, vbCancel}, {vbAbort, vbRetry, vbIgnore},
+      {vbYes, vbNo, vbCancel},     {vbYes, vbNo, vbNo},        {vbRetry, vbCancel, vbCancel},
+  };
+  static const int kCount[6] = {1, 2, 3, 3, 2, 2};
+  if (set > 5) set = 0;
+  // A default button the box does not have: the first one.
+  if (which >= kCount[set]) which = 0;
+  return kButtons[set][which];
+}
+
+int headlessMsgBox(const MsgBoxRequest& r, std::string_view appTitle) {
+  std::string title = r.title;
+  if (title.empty()) title = appTitle;
+  if (title.empty()) title = "lonplug";
+  std::fprintf(stderr, "[%s] %s\n", title.c_str(), r.prompt.c_str());
+  return defaultAnswer(r.buttons);
+}
+
+namespace {
+
+class Headless : public Seams {
+public:
+  int msgBox(const MsgBoxRequest& r) override { return headlessMsgBox(r); }
+  FileDialogResult fileDialog(const FileDialogRequest& r) override {
+    std::fprintf(stderr, "[file dialog] %s: cancelled (no display)\n", r.title.c_str());
+    return {};
+  }
+  void sleep(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void showHelp(const HelpRequest& r) override {
+    std::fprintf(stderr, "[help] %s topic %d\n", r.file.c_str(), static_cast<int>(r.topic));
+  }
+};
+
+Seams* g_window = nullptr;
+Seams* g_seams = nullptr;
+
+}  // namespace
+
+Seams& headlessSeams() {
+  static Headless h;
+  return h;
+}
+
+Seams& productionSeams() { return g_window ? *g_window : headlessSeams(); }
+
+Seams* setWindowSeams(Seams* s) { return std::exchange(g_window, s); }
+
+Seams& seams() { return g_seams ? *g_seams : productionSeams(); }
+
+Seams* setSeams(Seams* s) { return std::exchange(g_seams, s); }
+
+int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
+  return seams().msgBox(MsgBoxRequest{std::string(prompt), buttons, std::string(title)});
+}
+FileDialogResult ShowFileDialog(const FileDialogRequest& request) { return seams().fileDialog(request); }
+void Sleep(std::uint32_t ms) { seams().sleep(ms); }
+void ShowHelp(const HelpRequest& request) { seams().showHelp(request); }
+
+}  // namespace ui

@@ -1,0 +1,167 @@
+#include "rules.h"
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace include_rules {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::set<std::string> kSourceExtensions{".h", ".hh", ".hpp", ".hxx", ".inl", ".c", ".cc", ".cpp", ".cxx"};
+const std::set<std::string> kPlatformAreas{"platform", "tools", "bench", "fuzz"};
+const std::set<std::string> kComponentAreas{"runtime", "feature-controls", "service-window", "plugin-program"};
+
+std::vector<std::string> parts(const fs::path& relative) {
+  std::vector<std::string> out;
+  for (const auto& p : relative) out.push_back(p.string());
+  return out;
+}
+
+std::string slashed(const fs::path& p) { return p.generic_string(); }
+
+bool inTestsFolder(const std::vector<std::string>& ps) {
+  // The last part is the file itself.
+  return std::any_of(ps.begin(), ps.end() - 1, [](const std::string& p) { return p == "tests"; });
+}
+
+bool isSystemCode(const std::vector<std::string>& ps) {
+  return ps.size() > 1 && !kPlatformAreas.count(ps.front()) && !inTestsFolder(ps);
+}
+
+// The component a file belongs to (relative folder), or empty: the deepest folder that is a
+// component root. runtime/<name> and the other areas are roots; so is every folder inside them
+// that has a src/ folder of its own.
+fs::path componentOf(const fs::path& root, const fs::path& relative) {
+  auto ps = parts(relative);
+  if (ps.size() < 2 || !kComponentAreas.count(ps.front())) return {};
+  fs::path best;
+  fs::path folder = ps.front();
+  if (ps.front() != "runtime") best = folder;
+  for (std::size_t i = 1; i + 1 < ps.size(); ++i) {
+    folder /= ps[i];
+    if (ps[i] == "src" || ps[i] == "include" || ps[i] == "tests") break;
+    if ((ps.front() == "runtime" && i == 1) || fs::is_directory(root / folder / "src")) best = folder;
+  }
+  return best;
+}
+
+// A private header is a file in the src/ folder of a component root.
+fs::path privateOwner(const fs::path& root, const fs::path& relative) {
+  auto ps = parts(relative);
+  fs::path folder;
+  for (std::size_t i = 0; i + 1 < ps.size(); ++i) {
+    if (ps[i] == "src" && !folder.empty() && componentOf(root, folder / "x") == folder) return folder;
+    folder /= ps[i];
+  }
+  return {};
+}
+
+bool isBuildFolder(const fs::path& p) { return fs::exists(p / "CMakeCache.txt"); }
+
+std::vector<fs::path> sourceFiles(const fs::path& root) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const fs::path& p = it->path();
+    if (it->is_directory()) {
+      const std::string name = p.filename().string();
+      if ((!name.empty() && name[0] == '.') || isBuildFolder(p)) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && kSourceExtensions.count(p.extension().string())) out.push_back(fs::relative(p, root));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Every header of that relative name in a component's src/ folder.
+std::vector<fs::path> privateHeadersNamed(const fs::path& root, const std::vector<fs::path>& srcFolders,
+                                          const std::string& name) {
+  std::vector<fs::path> out;
+  for (const auto& src : srcFolders) {
+    std::error_code ec;
+    if (fs::is_regular_file(root / src / name, ec)) out.push_back(src / name);
+  }
+  return out;
+}
+
+std::string outsideLibrary(const std::string& header, char open) {
+  static const std::regex qt(R"(^Qt?[A-Z][A-Za-z0-9_]*(/.*)?$|^Qt[A-Za-z]*(/.*)?$)");
+  static const std::regex dbus(R"(^dbus[-/].*|^dbus\.h$)");
+  if (open == '<' && std::regex_match(header, qt)) return "Qt";
+  if (header == "sqlite3.h" || header == "sqlite3ext.h") return "SQLite";
+  if (std::regex_match(header, dbus)) return "D-Bus";
+  return {};
+}
+
+}  // namespace
+
+std::vector<Finding> check(const fs::path& root) {
+  const auto files = sourceFiles(root);
+  // The src/ folders of every component root.
+  std::vector<fs::path> srcFolders;
+  for (const auto& f : files) {
+    fs::path owner = privateOwner(root, f);
+    if (!owner.empty() && std::find(srcFolders.begin(), srcFolders.end(), owner / "src") == srcFolders.end())
+      srcFolders.push_back(owner / "src");
+  }
+
+  static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::vector<Finding> findings;
+  for (const auto& f : files) {
+    const auto ps = parts(f);
+    const bool system = isSystemCode(ps);
+    const fs::path component = componentOf(root, f);
+    if (!system && component.empty()) continue;
+    std::ifstream in(root / f);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+      ++number;
+      std::smatch m;
+      if (!std::regex_search(line, m, include)) continue;
+      const char open = m[1].str()[0];
+      const std::string header = m[2].str();
+      if (system) {
+        const std::string library = outsideLibrary(header, open);
+        if (!library.empty()) {
+          findings.push_back({slashed(f), number, "includes the " + library + " header <" + header +
+                                                      ">; reach it through platform/"});
+          continue;
+        }
+      }
+      if (component.empty() || open != '"') continue;
+      // The header the include names: beside the file or in a folder above it first (an include
+      // folder of the file's own target), else whatever private header has that name.
+      std::vector<fs::path> targets;
+      std::error_code ec;
+      for (fs::path folder = f.parent_path();; folder = folder.parent_path()) {
+        const fs::path candidate = (folder / header).lexically_normal();
+        if (fs::is_regular_file(root / candidate, ec)) {
+          targets.push_back(candidate);
+          break;
+        }
+        if (folder.empty()) break;
+      }
+      if (targets.empty() && !fs::is_regular_file(root / component / "src" / header, ec) &&
+          !fs::is_regular_file(root / component / "include" / header, ec)) {
+        targets = privateHeadersNamed(root, srcFolders, header);
+      }
+      for (const auto& t : targets) {
+        const fs::path owner = privateOwner(root, t);
+        if (owner.empty() || owner == component) continue;
+        findings.push_back({slashed(f), number, "includes \"" + header + "\", a private header of " + slashed(owner) +
+                                                    " (" + slashed(t) + "); use its include/ folder"});
+      }
+    }
+  }
+  return findings;
+}
+
+}  // namespace include_rules

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "rules.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A source tree of its own in the test's data folder.
+class Tree : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const char* home = std::getenv("LONPLUG_HOME");
+    root = fs::path(home ? home : fs::temp_directory_path().string()) / "tree";
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+  void write(const std::string& file, const std::string& text) {
+    fs::create_directories((root / file).parent_path());
+    std::ofstream(root / file) << text;
+  }
+  // "file:line" of every finding.
+  std::vector<std::string> where() {
+    std::vector<std::string> out;
+    for (const auto& f : include_rules::check(root)) out.push_back(f.file + ":" + std::to_string(f.line));
+    return out;
+  }
+  fs::path root;
+};
+
+TEST_F(Tree, OutsideLibrariesOnlyInPlatformToolsAndTests) {
+  const std::string qt = "// one\n#include <QWidget>\n";
+  // Breaches, also in folders that do not exist today.
+  write("runtime/plugin-host/src/Window.cpp", qt);
+  write("feature-controls/src/Control.cpp", "#include <string>\n  #  include <QtCore/qglobal.h>\n");
+  write("service-window/src/Store.cpp", "\n\n#include <sqlite3.h>\n");
+  write("plugin-program/zone/src/Bus.h", "#include <dbus/dbus.h>\n");
+  write("interfaces/include/interfaces/i.h", "#include <Qt>\n");
+  // Allowed: platform, tools, bench, fuzz, tests folders; a comment; a header merely named Q...
+  write("platform/ui/src/form.cpp", qt);
+  write("tools/demo/main.cpp", qt);
+  write("bench/b.cpp", "#include <sqlite3.h>\n");
+  write("fuzz/f.cpp", qt);
+  write("runtime/plugin-host/tests/window_test.cpp", qt);
+  write("tests/include-rules/rules_test.cpp", qt);
+  write("runtime/device-module/src/Mod.cpp", "// #include <QWidget>\n#include \"Queue.h\"\n#include <queue>\n");
+  // A build folder is not source.
+  write("build/CMakeCache.txt", "");
+  write("build/runtime/x/moc.cpp", qt);
+  EXPECT_EQ(where(), (std::vector<std::string>{"feature-controls/src/Control.cpp:2", "interfaces/include/interfaces/i.h:1",
+                                               "plugin-program/zone/src/Bus.h:1", "runtime/plugin-host/src/Window.cpp:2",
+                                               "service-window/src/Store.cpp:3"}));
+}
+
+TEST_F(Tree, NoComponentIncludesAnothersPrivateHeaders) {
+  write("runtime/node-adapter/src/Collections.h", "");
+  write("runtime/node-adapter/include/lnsnetlink/Node.h", "");
+  write("runtime/device-module/src/Mod.h", "");
+  write("runtime/device-module/revision/src/Table.h", "");
+  write("plugin-program/src/Main.h", "");
+  write("plugin-program/zone/src/Zone.h", "");
+  // Own private headers, public headers, and a test of its own component: allowed.
+  write("runtime/node-adapter/src/Node.cpp", "#include \"Collections.h\"\n");
+  write("runtime/node-adapter/tests/node_test.cpp", "#include \"Collections.h\"\n#include \"lnsnetlink/Node.h\"\n");
+  write("runtime/plugin-host/src/Server.cpp", "#include \"lnsnetlink/Node.h\"\n");
+  write("runtime/device-module/src/Mod.cpp", "#include \"Mod.h\"\n");
+  // Another component's private headers: by name, by relative path, from a test, nested.
+  write("runtime/plugin-host/src/Cache.cpp", "#include <string>\n#include \"Collections.h\"\n");
+  write("runtime/plugin-host/tests/t.cpp", "#include \"../../node-adapter/src/Collections.h\"\n");
+  write("runtime/device-module/revision/src/Rev.cpp", "#include \"Table.h\"\n#include \"Mod.h\"\n");
+  write("plugin-program/zone/src/Zone.cpp", "#include \"Zone.h\"\n#include \"Main.h\"\n");
+  write("plugin-program/src/Main.cpp", "#include \"zone/src/Zone.h\"\n");
+  EXPECT_EQ(where(), (std::vector<std::string>{"plugin-program/src/Main.cpp:1", "plugin-program/zone/src/Zone.cpp:2",
+                                               "runtime/device-module/revision/src/Rev.cpp:2",
+                                               "runtime/plugin-host/src/Cache.cpp:2", "runtime/plugin-host/tests/t.cpp:1"}));
+}
+
+TEST_F(Tree, FindingNamesTheHeaderAndWhereItLives) {
+  write("runtime/a/src/Secret.h", "");
+  write("runtime/b/src/Use.cpp", "#include \"Secret.h\"\n#include <QString>\n");
+  auto findings = include_rules::check(root);
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_NE(findings[0].message.find("private header of runtime/a (runtime/a/src/Secret.h)"), std::string::npos);
+  EXPECT_NE(findings[1].message.find("Qt header <QString>"), std::string::npos);
+}
+
+}  // namespace
