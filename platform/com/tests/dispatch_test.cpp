@@ -93,3 +93,78 @@ TEST(Dispatch, TypedMembersConvertLateBoundValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A family sharing one base table, as collections do: each class adds its own members.
+class Counter : public Dispatchable<Counter> {
+public:
+  std::int32_t total = 0;
+  void Reset() { total = 0; }
+  std::int32_t Add(std::int16_t step, const std::string& why, std::int32_t times) {
+    total += step * times;
+    last = why;
+    return total;
+  }
+  std::string last;
+  static const DispatchTable<Counter>& dispatchTable() {
+    return DispatchTable<Counter>::once([](auto& t) {
+      t.get("Total", &Counter::total, DISPID_VALUE);
+      t.method("Reset", &Counter::Reset);
+      t.method("Add", &Counter::Add, defaults(std::string("none"), 1));
+    });
+  }
+};
+
+class Base : public virtual IDispatch {
+public:
+  std::int32_t GetIDOfName(std::string_view name) const override { return table().idOf(name); }
+  Variant Invoke(std::int32_t dispid, DispKind kind, Args& args) override { return table().invoke(*this, dispid, kind, args); }
+  std::string Kind() const { return "base"; }
+
+protected:
+  virtual const DispatchTable<Base>& table() const {
+    return DispatchTable<Base>::once([](auto& t) { t.get("Kind", &Base::Kind); });
+  }
+};
+
+class Derived : public Base {
+public:
+  std::string Echo(const std::string& s) const { return s + s; }
+
+protected:
+  const DispatchTable<Base>& table() const override {
+    return DispatchTable<Base>::once([](auto& t) {
+      t.get("Kind", &Base::Kind);
+      t.method("Echo", &Derived::Echo);
+    });
+  }
+};
+
+TEST(Dispatch, TypedMethodsTakeConvertedArgumentsAndDefaults) {
+  auto c = make<Counter>();
+  EXPECT_EQ(callMethod(c, "add", {Variant("2"), Variant("x"), Variant(3)}), Variant(6));
+  EXPECT_EQ(c->last, "x");
+  // The last two may be left out, or passed as missing.
+  EXPECT_EQ(callMethod(c, "Add", {Variant(1)}), Variant(7));
+  EXPECT_EQ(c->last, "none");
+  EXPECT_EQ(callMethod(c, "Add", {Variant(1), Variant::missing(), Variant(2)}), Variant(9));
+  EXPECT_EQ(defaultMember(c), Variant(9));
+  EXPECT_EQ(callMethod(c, "Reset"), Variant());
+  EXPECT_EQ(c->total, 0);
+
+  auto err = [](const std::function<void()>& f) { return guard(f)->number(); };
+  EXPECT_EQ(err([&] { callMethod(c, "Add"); }), vbErrArgNotOptional);  // the first has no default
+  EXPECT_EQ(err([&] { callMethod(c, "Add", {Variant(40000)}); }), vbErrOverflow);
+  EXPECT_EQ(err([&] { callMethod(c, "Add", {Variant("two")}); }), vbErrTypeMismatch);
+}
+
+TEST(Dispatch, EachCallSiteBuildsItsOwnTable) {
+  Ptr<Base> base = make<Base>();
+  Ptr<Base> derived = make<Derived>();
+  EXPECT_EQ(getProperty(base, "Kind"), Variant("base"));
+  EXPECT_EQ(callMethod(derived, "ECHO", {Variant("ab")}), Variant("abab"));
+  EXPECT_EQ(guard([&] { callMethod(base, "Echo", {Variant("ab")}); })->number(), vbErrNotSupported);
+}
+
+}  // namespace

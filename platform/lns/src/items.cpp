@@ -70,19 +70,16 @@ Ptr<com::IEnumVARIANT> Items::NewEnum() const {
 }
 
 void Items::addBaseMembers(Table& t) {
-  t.get("Count", [](Items& c, Args&) { return Variant(c.get_Count()); });
-  t.get("Item", [](Items& c, Args& a) { return Variant(c.itemObject(com::argAt(a, 0))); }, com::DISPID_VALUE);
-  t.get("_NewEnum", [](Items& c, Args&) { return Variant(c.NewEnum()); }, com::DISPID_NEWENUM);
-  t.get("Parent", [](Items& c, Args&) { return Variant(c.get_Parent()); });
+  t.get("Count", &Items::get_Count);
+  t.get("Item", &Items::itemObject, com::DISPID_VALUE);
+  t.get("_NewEnum", &Items::NewEnum, com::DISPID_NEWENUM);
+  t.get("Parent", &Items::get_Parent);
 }
 
 const Items::Table& Items::table() const {
-  static const Table t = [] {
-    Table t;
+  return Table::once([](Table& t) {
     addBaseMembers(t);
-    return t;
-  }();
-  return t;
+  });
 }
 
 std::int32_t Items::GetIDOfName(std::string_view name) const { return table().idOf(name); }

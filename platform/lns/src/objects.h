@@ -21,5 +21,7 @@ std::int64_t interfaceOf(NetDb& db, std::int64_t deviceId);
 int mgmtModeOf(NetDb& db, std::int64_t deviceId);
 // The device can be spoken to: reachable and commissioned at least once.
 void requireOnline(NetDb& db, std::int64_t deviceId);
+// A template's interface (device 0) has no device values.
+void requireDevice(std::int64_t deviceId);
 
 }  // namespace lns::detail

@@ -1,0 +1,97 @@
+// LonMark objects and their test results.
+
+#include "com/text.h"
+#include "objects.h"
+
+namespace lns {
+
+using com::Args;
+using com::argAt;
+using com::make;
+using com::Variant;
+using detail::NetDb;
+using detail::Stmt;
+
+// ---- LonMarkObject ---------------------------------------------------------------------------
+
+namespace {
+struct LmRow {
+  std::string name, description;
+  int idx = 0, type = 0, primaryNv = -1, testResult = 0;
+  std::int64_t interfaceId = 0;
+};
+
+LmRow lmRow(NetDb& db, std::int64_t id) {
+  Stmt st(db, "SELECT name, description, idx, type, primary_nv, test_result, interface_id FROM lmobjects WHERE id = ?",
+          {id});
+  if (!st.step()) raise(lnsErrNotFound, "The LonMark object no longer exists");
+  return LmRow{st.s(0), st.s(1), static_cast<int>(st.i(2)), static_cast<int>(st.i(3)), static_cast<int>(st.i(4)),
+               static_cast<int>(st.i(5)), st.i(6)};
+}
+}  // namespace
+
+std::string LonMarkObject::get_Name() const { return lmRow(*db_, id_).name; }
+std::string LonMarkObject::get_Description() const { return lmRow(*db_, id_).description; }
+std::int16_t LonMarkObject::get_Index() const {
+  auto r = lmRow(*db_, id_);
+  if (deviceId_) db_->checkFault(deviceId_, "lm:" + r.name);
+  return static_cast<std::int16_t>(r.idx);
+}
+std::int16_t LonMarkObject::get_Type() const { return static_cast<std::int16_t>(lmRow(*db_, id_).type); }
+
+void LonMarkObject::put_Description(const std::string& text) {
+  db_->exec("UPDATE lmobjects SET description = ? WHERE id = ?", {text, id_});
+  if (db_->changes() == 0) raise(lnsErrNotFound, "The LonMark object no longer exists");
+}
+
+void LonMarkObject::put_Type(std::int16_t type) {
+  db_->exec("UPDATE lmobjects SET type = ? WHERE id = ?", {int(type), id_});
+  if (db_->changes() == 0) raise(lnsErrNotFound, "The LonMark object no longer exists");
+}
+
+Ptr<NetworkVariable> LonMarkObject::get_PrimaryNV() const {
+  auto r = lmRow(*db_, id_);
+  if (r.primaryNv < 0) return nullptr;
+  auto nv = db_->queryInt("SELECT id FROM nvs WHERE interface_id = ? AND idx = ?", {r.interfaceId, r.primaryNv});
+  if (!nv) return nullptr;
+  return make<NetworkVariable>(db_, *nv, deviceId_);
+}
+
+Ptr<TestResults> LonMarkObject::get_TestResults() const { return make<TestResults>(lmRow(*db_, id_).testResult); }
+
+Ptr<NetworkVariables> LonMarkObject::get_NetworkVariables() const {
+  auto r = lmRow(*db_, id_);
+  return detail::nvsOf(db_, r.interfaceId, deviceId_, r.idx, self(this));
+}
+
+Ptr<ConfigProperties> LonMarkObject::get_ConfigProperties() const {
+  auto r = lmRow(*db_, id_);
+  return detail::cpsOf(db_, r.interfaceId, deviceId_, "lm", r.idx, self(this));
+}
+
+Ptr<ComponentApps> LonMarkObject::get_ComponentApps() const { return make<ComponentApps>(db_, "lm", id_); }
+
+const com::DispatchTable<LonMarkObject>& LonMarkObject::dispatchTable() {
+  return com::DispatchTable<LonMarkObject>::once([](auto& t) {
+    t.get("Name", &LonMarkObject::get_Name);
+    t.get("Description", &LonMarkObject::get_Description);
+    t.put("Description", &LonMarkObject::put_Description);
+    t.get("Index", &LonMarkObject::get_Index);
+    t.get("Type", &LonMarkObject::get_Type);
+    t.put("Type", &LonMarkObject::put_Type);
+    t.get("PrimaryNV", &LonMarkObject::get_PrimaryNV);
+    t.get("TestResults", &LonMarkObject::get_TestResults);
+    t.get("NetworkVariables", &LonMarkObject::get_NetworkVariables);
+    t.get("ConfigProperties", &LonMarkObject::get_ConfigProperties);
+    t.get("ComponentApps", &LonMarkObject::get_ComponentApps);
+    t.get("ClassId", &LonMarkObject::get_ClassId);
+  });
+}
+
+const com::DispatchTable<TestResults>& TestResults::dispatchTable() {
+  return com::DispatchTable<TestResults>::once([](auto& t) {
+    t.get("Value", &TestResults::get_Value, com::DISPID_VALUE);
+  });
+}
+
+}  // namespace lns
