@@ -1,6 +1,7 @@
 // Collections and value conversions.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "com/text.h"
 #include "lns/lns.h"
@@ -41,7 +42,7 @@ bool isPositionIndex(const Variant& v) {
 Ptr<com::Object> Items::tryItem(const Variant& index) const {
   if (isPositionIndex(index)) {
     double p = index.toDouble();
-    if (p < 1 || p > static_cast<double>(items_.size())) return nullptr;
+    if (!(p >= 1 && p <= static_cast<double>(items_.size()))) return nullptr;  // NaN too
     return items_[static_cast<std::size_t>(index.toLong()) - 1];
   }
   if (index.isString()) {
@@ -97,7 +98,8 @@ Bytes bytesFromVariant(const Variant& v) {
     for (auto& e : a.toVariants()) {
       if (!e.isNumeric()) bad();
       double d = e.toDouble();
-      if (d < 0 || d > 255 || d != static_cast<double>(static_cast<int>(d))) bad();
+      // Written so that a NaN fails too: it compares false with everything.
+      if (!(d >= 0 && d <= 255) || d != std::floor(d)) bad();
       r.push_back(static_cast<std::uint8_t>(d));
     }
     return r;
