@@ -11,8 +11,7 @@ public:
   std::int16_t number = 3;
   std::string name = "ch";
   static const DispatchTable<Channel>& dispatchTable() {
-    static const DispatchTable<Channel> t = [] {
-      DispatchTable<Channel> t;
+    return DispatchTable<Channel>::once([](auto& t) {
       t.get("Number", [](Channel& c, Args&) { return Variant(c.number); }, DISPID_VALUE);
       t.get("Name", [](Channel& c, Args&) { return Variant(c.name); });
       t.put("Name", [](Channel& c, Args& a) {
@@ -24,9 +23,7 @@ public:
         out = Variant(c.number * argAt(a, 0).toLong());
         return Variant(true);
       });
-      return t;
-    }();
-    return t;
+    });
   }
 };
 
@@ -69,13 +66,10 @@ public:
   std::string get_Label() { return label_; }
   void put_Label(const std::string& v) { label_ = v; }
   static const DispatchTable<Point>& dispatchTable() {
-    static const DispatchTable<Point> t = [] {
-      DispatchTable<Point> t;
+    return DispatchTable<Point>::once([](auto& t) {
       t.get("X", &Point::get_X, DISPID_VALUE).put("X", &Point::put_X);
       t.get("Label", &Point::get_Label).put("Label", &Point::put_Label);
-      return t;
-    }();
-    return t;
+    });
   }
 
 private:

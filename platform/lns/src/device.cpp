@@ -3,6 +3,7 @@
 
 #include "com/text.h"
 #include "objects.h"
+#include "rows.h"
 
 namespace lns {
 
@@ -12,6 +13,15 @@ using com::make;
 using com::Variant;
 using detail::NetDb;
 using detail::Stmt;
+using detail::NvRow;
+using detail::CpRow;
+using detail::LmRow;
+using detail::kNvColumns;
+using detail::kCpColumns;
+using detail::kLmColumns;
+using detail::nvRowAt;
+using detail::cpRowAt;
+using detail::lmRowAt;
 
 namespace detail {
 
@@ -32,34 +42,56 @@ Ptr<AppDevices> devicesOfTemplate(const std::shared_ptr<NetDb>& db, std::int64_t
 Ptr<NetworkVariables> nvsOf(const std::shared_ptr<NetDb>& db, std::int64_t interfaceId, std::int64_t deviceId, int lmIdx,
                             Ptr<com::Object> parent) {
   auto c = make<NetworkVariables>("network variable", std::move(parent));
-  Stmt st(*db, "SELECT id, name FROM nvs WHERE interface_id = ? AND (? < 0 OR lm_idx = ?) ORDER BY idx",
-          {interfaceId, lmIdx, lmIdx});
-  while (st.step()) c->append(make<NetworkVariable>(db, st.i(0), deviceId), st.s(1));
+  static const std::string sql = std::string("SELECT id, ") + kNvColumns +
+                                 " FROM nvs WHERE interface_id = ? AND (? < 0 OR lm_idx = ?) ORDER BY idx";
+  Stmt st(*db, sql, {interfaceId, lmIdx, lmIdx});
+  while (st.step()) {
+    auto row = std::make_shared<const NvRow>(nvRowAt(st, 1));
+    c->append(make<NetworkVariable>(db, st.i(0), deviceId, row), row->name);
+  }
   return c;
 }
 
 Ptr<ConfigProperties> cpsOf(const std::shared_ptr<NetDb>& db, std::int64_t interfaceId, std::int64_t deviceId,
                             const std::string& ownerKind, std::int64_t ownerIdx, Ptr<com::Object> parent) {
   auto c = make<ConfigProperties>("configuration property", std::move(parent));
-  Stmt st(*db,
-          "SELECT id, name FROM cps WHERE interface_id = ? AND owner_kind = ? AND owner_idx = ? ORDER BY id",
-          {interfaceId, ownerKind, ownerIdx});
-  while (st.step()) c->append(make<ConfigProperty>(db, st.i(0), deviceId), st.s(1));
+  static const std::string sql = std::string("SELECT id, ") + kCpColumns +
+                                 " FROM cps WHERE interface_id = ? AND owner_kind = ? AND owner_idx = ? ORDER BY id";
+  Stmt st(*db, sql, {interfaceId, ownerKind, ownerIdx});
+  while (st.step()) {
+    auto row = std::make_shared<const CpRow>(cpRowAt(st, 1));
+    c->append(make<ConfigProperty>(db, st.i(0), deviceId, row), row->name);
+  }
   return c;
 }
 
 Ptr<LonMarkObjects> lmsOf(const std::shared_ptr<NetDb>& db, std::int64_t interfaceId, std::int64_t deviceId,
                           Ptr<com::Object> parent) {
   auto c = make<LonMarkObjects>("LonMark object", std::move(parent));
-  Stmt st(*db, "SELECT id, name FROM lmobjects WHERE interface_id = ? ORDER BY idx", {interfaceId});
-  while (st.step()) c->append(make<LonMarkObject>(db, st.i(0), deviceId), st.s(1));
+  static const std::string sql =
+      std::string("SELECT id, ") + kLmColumns + " FROM lmobjects WHERE interface_id = ? ORDER BY idx";
+  Stmt st(*db, sql, {interfaceId});
+  while (st.step()) {
+    auto row = std::make_shared<const LmRow>(lmRowAt(st, 1));
+    c->append(make<LonMarkObject>(db, st.i(0), deviceId, row), row->name);
+  }
   return c;
 }
 
 std::int64_t interfaceOf(NetDb& db, std::int64_t deviceId) {
-  auto id = db.queryInt("SELECT interface_id FROM devices WHERE id = ?", {deviceId});
-  if (!id) raise(lnsErrNotFound, "The device no longer exists");
-  return *id;
+  return db.remembered("interface", deviceId, [&] {
+    auto id = db.queryInt("SELECT interface_id FROM devices WHERE id = ?", {deviceId});
+    if (!id) raise(lnsErrNotFound, "The device no longer exists");
+    return *id;
+  });
+}
+
+void checkFault(NetDb& db, std::int64_t deviceId, std::string_view member) {
+  // Most devices have no armed failure: one look per snapshot spares a look per member.
+  bool armed = !db.steady() || db.remembered("faults", deviceId, [&] {
+    return db.queryInt("SELECT EXISTS(SELECT 1 FROM faults WHERE device_id = ?)", {deviceId}).value_or(0);
+  });
+  if (armed) db.checkFault(deviceId, member);
 }
 
 int mgmtModeOf(NetDb& db, std::int64_t deviceId) {
@@ -89,6 +121,9 @@ std::string need(const std::optional<std::string>& v, const char* what) {
 }
 
 }  // namespace
+
+ReadTransaction::ReadTransaction(const AppDevice& device) : db_(device.db()) { db_->beginRead(); }
+ReadTransaction::~ReadTransaction() { db_->endRead(); }
 
 // ---- Channel, counters ---------------------------------------------------------
 
@@ -124,12 +159,12 @@ void AppDevice::put_Name(const std::string& name) {
 }
 
 std::string AppDevice::get_ProgramId() const {
-  db_->checkFault(id_, "ProgramId");
+  detail::checkFault(*db_, id_, "ProgramId");
   return need(db_->queryText("SELECT program_id FROM devices WHERE id = ?", {id_}), "device");
 }
 
 std::int16_t AppDevice::get_State() const {
-  db_->checkFault(id_, "State");
+  detail::checkFault(*db_, id_, "State");
   auto s = db_->sim(id_);
   if (!s.reachable) raise(lnsErrNoResponse, kNoResponseText);
   if (s.commission == 0) raise(lnsErrNotCommissioned, kNotCommissionedText);
@@ -139,35 +174,35 @@ std::int16_t AppDevice::get_State() const {
 void AppDevice::put_State(std::int16_t state) {
   if (state != 4 && state != 6 && state != 12)
     raise(lnsErrInvalidArg, "A device is set online (4), offline (6) or soft offline (12), not " + std::to_string(state));
-  db_->checkFault(id_, "State");
+  detail::checkFault(*db_, id_, "State");
   detail::requireOnline(*db_, id_);
   db_->exec("UPDATE sim_devices SET state = ? WHERE device_id = ?", {int(state), id_});
   db_->log(id_, "state", "State", std::to_string(state));
 }
 
 std::string AppDevice::get_SelfDocumentation() const {
-  db_->checkFault(id_, "SelfDocumentation");
+  detail::checkFault(*db_, id_, "SelfDocumentation");
   return need(db_->queryText("SELECT documentation FROM devices WHERE id = ?", {id_}), "device");
 }
 
 void AppDevice::put_SelfDocumentation(const std::string& text) {
-  db_->checkFault(id_, "SelfDocumentation");
+  detail::checkFault(*db_, id_, "SelfDocumentation");
   db_->exec("UPDATE devices SET documentation = ? WHERE id = ?", {text, id_});
   if (db_->changes() == 0) raise(lnsErrNotFound, "The device no longer exists");
 }
 
 std::string AppDevice::get_DeviceSelfDoc() const {
-  db_->checkFault(id_, "DeviceSelfDoc");
+  detail::checkFault(*db_, id_, "DeviceSelfDoc");
   return need(db_->queryText("SELECT self_doc FROM sim_devices WHERE device_id = ?", {id_}), "device");
 }
 
 std::string AppDevice::get_UniqueNodeNum() const {
-  db_->checkFault(id_, "UniqueNodeNum");
+  detail::checkFault(*db_, id_, "UniqueNodeNum");
   return need(db_->queryText("SELECT neuron_id FROM devices WHERE id = ?", {id_}), "device");
 }
 
 std::string AppDevice::get_NodeAddress() const {
-  db_->checkFault(id_, "NodeAddress");
+  detail::checkFault(*db_, id_, "NodeAddress");
   auto s = db_->sim(id_);
   if (s.commission != 2) raise(lnsErrNeedsCommission, kNeedsCommissionText);
   Stmt st(*db_, "SELECT subnet, node FROM devices WHERE id = ?", {id_});
@@ -176,24 +211,24 @@ std::string AppDevice::get_NodeAddress() const {
 }
 
 bool AppDevice::get_AuthenticationEnabled() const {
-  db_->checkFault(id_, "AuthenticationEnabled");
+  detail::checkFault(*db_, id_, "AuthenticationEnabled");
   return db_->queryInt("SELECT auth FROM devices WHERE id = ?", {id_}).value_or(0) != 0;
 }
 
 Ptr<DeviceInterface> AppDevice::get_Interface() const {
-  db_->checkFault(id_, "Interface");
+  detail::checkFault(*db_, id_, "Interface");
   return make<DeviceInterface>(db_, detail::interfaceOf(*db_, id_), id_);
 }
 
 Ptr<Channel> AppDevice::get_Channel() const {
-  db_->checkFault(id_, "Channel");
+  detail::checkFault(*db_, id_, "Channel");
   auto ch = db_->queryInt("SELECT channel FROM devices WHERE id = ?", {id_});
   if (!ch) raise(lnsErrNotFound, "The device no longer exists");
   return make<Channel>(static_cast<std::int32_t>(*ch));
 }
 
 Ptr<DeviceCounters> AppDevice::get_CommStats() const {
-  db_->checkFault(id_, "CommStats");
+  detail::checkFault(*db_, id_, "CommStats");
   detail::requireOnline(*db_, id_);
   Stmt st(*db_,
           "SELECT error_log, lost, missed, rx_full, reset_cause, timeouts, xmit_errors FROM sim_devices WHERE device_id = ?",
@@ -211,7 +246,7 @@ Ptr<DeviceCounters> AppDevice::get_CommStats() const {
 }
 
 Ptr<DeviceCounters> AppDevice::get_TvCommDetail() const {
-  db_->checkFault(id_, "TvCommDetail");
+  detail::checkFault(*db_, id_, "TvCommDetail");
   detail::requireOnline(*db_, id_);
   Stmt st(*db_, "SELECT model_no, chip_ver FROM sim_devices WHERE device_id = ?", {id_});
   if (!st.step()) raise(lnsErrNotFound, "The device no longer exists");
@@ -228,19 +263,19 @@ Ptr<DeviceTemplate> AppDevice::get_Template() const {
 }
 
 void AppDevice::Wink() {
-  db_->checkFault(id_, "Wink");
+  detail::checkFault(*db_, id_, "Wink");
   detail::requireOnline(*db_, id_);
   db_->log(id_, "wink", "Wink", "");
 }
 
 Ptr<MessagePoint> AppDevice::GetMessagePoint(std::int16_t kind) {
   if (kind != 1) raise(lnsErrInvalidArg, "The device's message point is asked for with 1");
-  db_->checkFault(id_, "MessagePoint");
+  detail::checkFault(*db_, id_, "MessagePoint");
   return MessagePoint::create(db_, id_);
 }
 
 void AppDevice::Commit() {
-  db_->checkFault(id_, "Commit");
+  detail::checkFault(*db_, id_, "Commit");
   detail::requireOnline(*db_, id_);
   int sent = 0;
   db_->transaction([&] {
@@ -293,24 +328,24 @@ const com::DispatchTable<AppDevice>& AppDevice::dispatchTable() {
 // ---- DeviceInterface -------------------------------------------------------------------------
 
 Ptr<NetworkVariables> DeviceInterface::get_NetworkVariables() const {
-  if (deviceId_) db_->checkFault(deviceId_, "NetworkVariables");
+  if (deviceId_) detail::checkFault(*db_, deviceId_, "NetworkVariables");
   return detail::nvsOf(db_, id_, deviceId_, -1, self(this));
 }
 
 Ptr<LonMarkObjects> DeviceInterface::get_LonMarkObjects() const {
-  if (deviceId_) db_->checkFault(deviceId_, "LonMarkObjects");
+  if (deviceId_) detail::checkFault(*db_, deviceId_, "LonMarkObjects");
   return detail::lmsOf(db_, id_, deviceId_, self(this));
 }
 
 Ptr<ConfigProperties> DeviceInterface::get_ConfigProperties() const {
-  if (deviceId_) db_->checkFault(deviceId_, "ConfigProperties");
+  if (deviceId_) detail::checkFault(*db_, deviceId_, "ConfigProperties");
   return detail::cpsOf(db_, id_, deviceId_, "if", -1, self(this));
 }
 
 void DeviceInterface::UploadConfigProperties(std::int16_t options) {
   detail::requireDevice(deviceId_);
   if (options != 1) raise(lnsErrInvalidArg, "Configuration properties are uploaded with the option 1");
-  db_->checkFault(deviceId_, "UploadConfigProperties");
+  detail::checkFault(*db_, deviceId_, "UploadConfigProperties");
   detail::requireOnline(*db_, deviceId_);
   db_->transaction([&] {
     db_->exec("UPDATE cps SET value = (SELECT s.value FROM sim_cps s WHERE s.device_id = ? AND s.cp_id = cps.id), "

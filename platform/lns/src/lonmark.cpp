@@ -2,6 +2,7 @@
 
 #include "com/text.h"
 #include "objects.h"
+#include "rows.h"
 
 namespace lns {
 
@@ -14,30 +15,27 @@ using detail::Stmt;
 
 // ---- LonMarkObject ---------------------------------------------------------------------------
 
-namespace {
-struct LmRow {
-  std::string name, description;
-  int idx = 0, type = 0, primaryNv = -1, testResult = 0;
-  std::int64_t interfaceId = 0;
-};
+LonMarkObject::LonMarkObject(std::shared_ptr<NetDb> db, std::int64_t id, std::int64_t deviceId,
+                             std::shared_ptr<const detail::LmRow> row)
+    : db_(std::move(db)), id_(id), deviceId_(deviceId), row_(std::move(row)), rowStamp_(db_->stamp()) {}
 
-LmRow lmRow(NetDb& db, std::int64_t id) {
-  Stmt st(db, "SELECT name, description, idx, type, primary_nv, test_result, interface_id FROM lmobjects WHERE id = ?",
-          {id});
-  if (!st.step()) raise(lnsErrNotFound, "The LonMark object no longer exists");
-  return LmRow{st.s(0), st.s(1), static_cast<int>(st.i(2)), static_cast<int>(st.i(3)), static_cast<int>(st.i(4)),
-               static_cast<int>(st.i(5)), st.i(6)};
+std::shared_ptr<const detail::LmRow> LonMarkObject::row() const {
+  if (!row_ || !db_->fresh(rowStamp_)) {
+    row_ = std::make_shared<const detail::LmRow>(detail::lmRow(*db_, id_));
+    rowStamp_ = db_->stamp();
+  }
+  return row_;
 }
-}  // namespace
 
-std::string LonMarkObject::get_Name() const { return lmRow(*db_, id_).name; }
-std::string LonMarkObject::get_Description() const { return lmRow(*db_, id_).description; }
+std::string LonMarkObject::get_Name() const { return row()->name; }
+std::string LonMarkObject::get_Description() const { return row()->description; }
 std::int16_t LonMarkObject::get_Index() const {
-  auto r = lmRow(*db_, id_);
-  if (deviceId_) db_->checkFault(deviceId_, "lm:" + r.name);
+  auto held = row();
+  const auto& r = *held;
+  if (deviceId_) detail::checkFault(*db_, deviceId_, "lm:" + r.name);
   return static_cast<std::int16_t>(r.idx);
 }
-std::int16_t LonMarkObject::get_Type() const { return static_cast<std::int16_t>(lmRow(*db_, id_).type); }
+std::int16_t LonMarkObject::get_Type() const { return static_cast<std::int16_t>(row()->type); }
 
 void LonMarkObject::put_Description(const std::string& text) {
   db_->exec("UPDATE lmobjects SET description = ? WHERE id = ?", {text, id_});
@@ -50,22 +48,25 @@ void LonMarkObject::put_Type(std::int16_t type) {
 }
 
 Ptr<NetworkVariable> LonMarkObject::get_PrimaryNV() const {
-  auto r = lmRow(*db_, id_);
+  auto held = row();
+  const auto& r = *held;
   if (r.primaryNv < 0) return nullptr;
   auto nv = db_->queryInt("SELECT id FROM nvs WHERE interface_id = ? AND idx = ?", {r.interfaceId, r.primaryNv});
   if (!nv) return nullptr;
   return make<NetworkVariable>(db_, *nv, deviceId_);
 }
 
-Ptr<TestResults> LonMarkObject::get_TestResults() const { return make<TestResults>(lmRow(*db_, id_).testResult); }
+Ptr<TestResults> LonMarkObject::get_TestResults() const { return make<TestResults>(row()->testResult); }
 
 Ptr<NetworkVariables> LonMarkObject::get_NetworkVariables() const {
-  auto r = lmRow(*db_, id_);
+  auto held = row();
+  const auto& r = *held;
   return detail::nvsOf(db_, r.interfaceId, deviceId_, r.idx, self(this));
 }
 
 Ptr<ConfigProperties> LonMarkObject::get_ConfigProperties() const {
-  auto r = lmRow(*db_, id_);
+  auto held = row();
+  const auto& r = *held;
   return detail::cpsOf(db_, r.interfaceId, deviceId_, "lm", r.idx, self(this));
 }
 

@@ -2,6 +2,7 @@
 
 #include "com/text.h"
 #include "objects.h"
+#include "rows.h"
 
 namespace lns {
 
@@ -14,42 +15,25 @@ using detail::Stmt;
 
 // ---- ConfigProperty --------------------------------------------------------------------------
 
-namespace {
-struct CpRow {
-  std::string name, ownerKind, description, fpName;
-  std::int64_t interfaceId = 0, ownerIdx = -1;
-  int scope = 0, typeIndex = 0, elemSize = 0, elemCount = 1, holder = -1;
-};
+ConfigProperty::ConfigProperty(std::shared_ptr<NetDb> db, std::int64_t id, std::int64_t deviceId,
+                               std::shared_ptr<const detail::CpRow> row)
+    : db_(std::move(db)), id_(id), deviceId_(deviceId), row_(std::move(row)), rowStamp_(db_->stamp()) {}
 
-CpRow cpRow(NetDb& db, std::int64_t id) {
-  Stmt st(db,
-          "SELECT name, owner_kind, description, fp_name, interface_id, owner_idx, type_scope, type_index, elem_size, "
-          "elem_count, holder_nv FROM cps WHERE id = ?",
-          {id});
-  if (!st.step()) raise(lnsErrNotFound, "The configuration property no longer exists");
-  CpRow r;
-  r.name = st.s(0);
-  r.ownerKind = st.s(1);
-  r.description = st.s(2);
-  r.fpName = st.s(3);
-  r.interfaceId = st.i(4);
-  r.ownerIdx = st.i(5);
-  r.scope = static_cast<int>(st.i(6));
-  r.typeIndex = static_cast<int>(st.i(7));
-  r.elemSize = static_cast<int>(st.i(8));
-  r.elemCount = static_cast<int>(st.i(9));
-  r.holder = static_cast<int>(st.i(10));
-  return r;
+std::shared_ptr<const detail::CpRow> ConfigProperty::row() const {
+  if (!row_ || !db_->fresh(rowStamp_)) {
+    row_ = std::make_shared<const detail::CpRow>(detail::cpRow(*db_, id_));
+    rowStamp_ = db_->stamp();
+  }
+  return row_;
 }
-}  // namespace
 
-std::string ConfigProperty::get_Name() const { return cpRow(*db_, id_).name; }
-std::int16_t ConfigProperty::get_ElementSize() const { return static_cast<std::int16_t>(cpRow(*db_, id_).elemSize); }
-std::int16_t ConfigProperty::get_ElementCount() const { return static_cast<std::int16_t>(cpRow(*db_, id_).elemCount); }
-std::int16_t ConfigProperty::get_TypeScope() const { return static_cast<std::int16_t>(cpRow(*db_, id_).scope); }
-std::int16_t ConfigProperty::get_TypeIndex() const { return static_cast<std::int16_t>(cpRow(*db_, id_).typeIndex); }
-std::string ConfigProperty::get_Description() const { return cpRow(*db_, id_).description; }
-std::string ConfigProperty::get_FuncProfileProgrammaticName() const { return cpRow(*db_, id_).fpName; }
+std::string ConfigProperty::get_Name() const { return row()->name; }
+std::int16_t ConfigProperty::get_ElementSize() const { return static_cast<std::int16_t>(row()->elemSize); }
+std::int16_t ConfigProperty::get_ElementCount() const { return static_cast<std::int16_t>(row()->elemCount); }
+std::int16_t ConfigProperty::get_TypeScope() const { return static_cast<std::int16_t>(row()->scope); }
+std::int16_t ConfigProperty::get_TypeIndex() const { return static_cast<std::int16_t>(row()->typeIndex); }
+std::string ConfigProperty::get_Description() const { return row()->description; }
+std::string ConfigProperty::get_FuncProfileProgrammaticName() const { return row()->fpName; }
 
 void ConfigProperty::put_Description(const std::string& text) {
   db_->exec("UPDATE cps SET description = ? WHERE id = ?", {text, id_});
@@ -57,7 +41,8 @@ void ConfigProperty::put_Description(const std::string& text) {
 }
 
 Ptr<ConfigProperties> ConfigProperty::get_Container() const {
-  auto r = cpRow(*db_, id_);
+  auto held = row();
+  const auto& r = *held;
   Ptr<com::Object> owner;
   if (r.ownerKind == "if") {
     owner = make<DeviceInterface>(db_, r.interfaceId, deviceId_);
@@ -74,15 +59,17 @@ Ptr<ConfigProperties> ConfigProperty::get_Container() const {
 }
 
 Bytes ConfigProperty::readBytes() const {
-  auto r = cpRow(*db_, id_);
-  if (deviceId_) db_->checkFault(deviceId_, "cp:" + r.name);
+  auto held = row();
+  const auto& r = *held;
+  if (deviceId_) detail::checkFault(*db_, deviceId_, "cp:" + r.name);
   Stmt st(*db_, "SELECT value FROM cps WHERE id = ?", {id_});
   if (!st.step()) raise(lnsErrNotFound, "The configuration property no longer exists");
   return st.b(0);
 }
 
 void ConfigProperty::writeBytes(const Bytes& value) const {
-  auto r = cpRow(*db_, id_);
+  auto held = row();
+  const auto& r = *held;
   std::size_t size = static_cast<std::size_t>(r.elemSize) * static_cast<std::size_t>(r.elemCount);
   if (value.size() != size)
     raise(lnsErrWrongLength, "The configuration property " + r.name + " takes " + std::to_string(size) + " bytes, not " +
@@ -91,7 +78,7 @@ void ConfigProperty::writeBytes(const Bytes& value) const {
     db_->exec("UPDATE cps SET value = ? WHERE id = ?", {value, id_});
     return;
   }
-  db_->checkFault(deviceId_, "cp:" + r.name);
+  detail::checkFault(*db_, deviceId_, "cp:" + r.name);
   if (detail::mgmtModeOf(*db_, deviceId_) == 1) {
     // Off-net: the value waits in the database for the device's commit.
     db_->exec("UPDATE cps SET value = ?, dirty = 1 WHERE id = ?", {value, id_});
@@ -113,7 +100,7 @@ void ConfigProperty::put_Value(const Variant& value) { writeBytes(bytesFromVaria
 
 Ptr<DataPoint> ConfigProperty::GetDataPoint(std::int16_t kind, std::int16_t element) const {
   if (kind != 0 || element != 0) raise(lnsErrInvalidArg, "A property's data point is asked for with 0 and 0");
-  cpRow(*db_, id_);
+  row();
   return make<DataPoint>(DataPoint::Kind::ConfigProperty, self(this));
 }
 

@@ -2,6 +2,7 @@
 
 #include "com/text.h"
 #include "objects.h"
+#include "rows.h"
 
 namespace lns {
 
@@ -14,42 +15,26 @@ using detail::Stmt;
 
 // ---- NetworkVariable -------------------------------------------------------------------------
 
-namespace {
-struct NvRow {
-  int idx = 0, length = 0, type = 0, selector = 0, cpFlag = 0, lmIdx = -1;
-  std::string name, direction, description;
-  std::int64_t interfaceId = 0;
-};
+NetworkVariable::NetworkVariable(std::shared_ptr<NetDb> db, std::int64_t id, std::int64_t deviceId,
+                                 std::shared_ptr<const detail::NvRow> row)
+    : db_(std::move(db)), id_(id), deviceId_(deviceId), row_(std::move(row)), rowStamp_(db_->stamp()) {}
 
-NvRow nvRow(NetDb& db, std::int64_t id) {
-  Stmt st(db,
-          "SELECT idx, length, type, selector, cp_flag, lm_idx, name, direction, description, interface_id FROM nvs "
-          "WHERE id = ?",
-          {id});
-  if (!st.step()) raise(lnsErrNotFound, "The network variable no longer exists");
-  NvRow r;
-  r.idx = static_cast<int>(st.i(0));
-  r.length = static_cast<int>(st.i(1));
-  r.type = static_cast<int>(st.i(2));
-  r.selector = static_cast<int>(st.i(3));
-  r.cpFlag = static_cast<int>(st.i(4));
-  r.lmIdx = static_cast<int>(st.i(5));
-  r.name = st.s(6);
-  r.direction = st.s(7);
-  r.description = st.s(8);
-  r.interfaceId = st.i(9);
-  return r;
+std::shared_ptr<const detail::NvRow> NetworkVariable::row() const {
+  if (!row_ || !db_->fresh(rowStamp_)) {
+    row_ = std::make_shared<const detail::NvRow>(detail::nvRow(*db_, id_));
+    rowStamp_ = db_->stamp();
+  }
+  return row_;
 }
-}  // namespace
 
-std::int16_t NetworkVariable::get_Index() const { return static_cast<std::int16_t>(nvRow(*db_, id_).idx); }
-std::int16_t NetworkVariable::get_Length() const { return static_cast<std::int16_t>(nvRow(*db_, id_).length); }
-std::string NetworkVariable::get_Name() const { return nvRow(*db_, id_).name; }
-std::int16_t NetworkVariable::get_SnvtType() const { return static_cast<std::int16_t>(nvRow(*db_, id_).type); }
-std::int16_t NetworkVariable::get_Selector() const { return static_cast<std::int16_t>(nvRow(*db_, id_).selector); }
-std::int16_t NetworkVariable::get_ConfigPropFlag() const { return static_cast<std::int16_t>(nvRow(*db_, id_).cpFlag); }
-bool NetworkVariable::get_IsInput() const { return nvRow(*db_, id_).direction == "in"; }
-std::string NetworkVariable::get_Description() const { return nvRow(*db_, id_).description; }
+std::int16_t NetworkVariable::get_Index() const { return static_cast<std::int16_t>(row()->idx); }
+std::int16_t NetworkVariable::get_Length() const { return static_cast<std::int16_t>(row()->length); }
+std::string NetworkVariable::get_Name() const { return row()->name; }
+std::int16_t NetworkVariable::get_SnvtType() const { return static_cast<std::int16_t>(row()->type); }
+std::int16_t NetworkVariable::get_Selector() const { return static_cast<std::int16_t>(row()->selector); }
+std::int16_t NetworkVariable::get_ConfigPropFlag() const { return static_cast<std::int16_t>(row()->cpFlag); }
+bool NetworkVariable::get_IsInput() const { return row()->direction == "in"; }
+std::string NetworkVariable::get_Description() const { return row()->description; }
 
 void NetworkVariable::put_Description(const std::string& text) {
   db_->exec("UPDATE nvs SET description = ? WHERE id = ?", {text, id_});
@@ -57,7 +42,8 @@ void NetworkVariable::put_Description(const std::string& text) {
 }
 
 std::string NetworkVariable::get_SelfDocumentation() const {
-  auto r = nvRow(*db_, id_);
+  auto held = row();
+  const auto& r = *held;
   if (!deviceId_) return {};
   return db_->queryText("SELECT self_doc FROM sim_nvs WHERE device_id = ? AND nv_idx = ?", {deviceId_, r.idx}).value_or("");
 }
@@ -73,19 +59,21 @@ void NetworkVariable::put_ValueFormat(const std::string& format) {
 
 Bytes NetworkVariable::readBytes() const {
   detail::requireDevice(deviceId_);
-  auto r = nvRow(*db_, id_);
-  db_->checkFault(deviceId_, "nv:" + r.name);
+  auto held = row();
+  const auto& r = *held;
+  detail::checkFault(*db_, deviceId_, "nv:" + r.name);
   detail::requireOnline(*db_, deviceId_);
   return db_->nvBytes(deviceId_, r.idx);
 }
 
 void NetworkVariable::writeBytes(const Bytes& value) const {
   detail::requireDevice(deviceId_);
-  auto r = nvRow(*db_, id_);
+  auto held = row();
+  const auto& r = *held;
   if (static_cast<int>(value.size()) != r.length)
     raise(lnsErrWrongLength, "The network variable " + r.name + " takes " + std::to_string(r.length) + " bytes, not " +
                                  std::to_string(value.size()));
-  db_->checkFault(deviceId_, "nv:" + r.name);
+  detail::checkFault(*db_, deviceId_, "nv:" + r.name);
   detail::requireOnline(*db_, deviceId_);
   db_->transaction([&] {
     db_->setNvBytes(deviceId_, r.idx, value);
@@ -143,12 +131,13 @@ void NetworkVariable::put_Value(const std::string& text) {
 
 Ptr<DataPoint> NetworkVariable::GetDataPoint(std::int16_t kind) const {
   if (kind != 0) raise(lnsErrInvalidArg, "A network variable's data point is asked for with 0");
-  nvRow(*db_, id_);
+  row();
   return make<DataPoint>(DataPoint::Kind::NetworkVariable, self(this));
 }
 
 Ptr<ConfigProperties> NetworkVariable::get_ConfigProperties() const {
-  auto r = nvRow(*db_, id_);
+  auto held = row();
+  const auto& r = *held;
   return detail::cpsOf(db_, r.interfaceId, deviceId_, "nv", r.idx, self(this));
 }
 

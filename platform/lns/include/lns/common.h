@@ -16,6 +16,9 @@ namespace lns {
 namespace detail {
 class Db;
 class NetDb;
+struct NvRow;
+struct CpRow;
+struct LmRow;
 }  // namespace detail
 
 using com::Ptr;

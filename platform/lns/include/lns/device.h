@@ -88,4 +88,19 @@ private:
   std::int64_t id_, deviceId_;
 };
 
+// What runs until the end of the scope reads the device's network database as one snapshot: one
+// read transaction instead of one per statement, and each object's row read once while nothing
+// is written. Scopes nest; a write ends the snapshot and a fresh one starts after it, so a value
+// written is seen by every later read.
+class ReadTransaction {
+public:
+  explicit ReadTransaction(const AppDevice& device);
+  ~ReadTransaction();
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+  std::shared_ptr<detail::NetDb> db_;
+};
+
 }  // namespace lns

@@ -8,6 +8,9 @@ class LonMarkObject : public com::Dispatchable<LonMarkObject> {
 public:
   LonMarkObject(std::shared_ptr<detail::NetDb> db, std::int64_t id, std::int64_t deviceId)
       : db_(std::move(db)), id_(id), deviceId_(deviceId) {}
+  // With its row as the collection that makes it has read it.
+  LonMarkObject(std::shared_ptr<detail::NetDb> db, std::int64_t id, std::int64_t deviceId,
+        std::shared_ptr<const detail::LmRow> row);
   std::string get_Name() const;
   std::string get_Description() const;
   void put_Description(const std::string& text);
@@ -23,8 +26,12 @@ public:
   static const com::DispatchTable<LonMarkObject>& dispatchTable();
 
 private:
+  // The row, read again unless the one at hand is still what the database holds.
+  std::shared_ptr<const detail::LmRow> row() const;
   std::shared_ptr<detail::NetDb> db_;
   std::int64_t id_, deviceId_;
+  mutable std::shared_ptr<const detail::LmRow> row_;
+  mutable std::uint64_t rowStamp_ = 0;
 };
 
 class TestResults : public com::Dispatchable<TestResults> {

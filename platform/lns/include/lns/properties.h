@@ -8,6 +8,9 @@ class ConfigProperty : public com::Dispatchable<ConfigProperty> {
 public:
   ConfigProperty(std::shared_ptr<detail::NetDb> db, std::int64_t id, std::int64_t deviceId)
       : db_(std::move(db)), id_(id), deviceId_(deviceId) {}
+  // With its row as the collection that makes it has read it.
+  ConfigProperty(std::shared_ptr<detail::NetDb> db, std::int64_t id, std::int64_t deviceId,
+        std::shared_ptr<const detail::CpRow> row);
   std::string get_Name() const;
   std::int16_t get_ElementSize() const;
   std::int16_t get_ElementCount() const;
@@ -30,11 +33,16 @@ public:
 
   Bytes readBytes() const;
   void writeBytes(const Bytes& value) const;
+  std::int64_t id() const { return id_; }
   static const com::DispatchTable<ConfigProperty>& dispatchTable();
 
 private:
+  // The row, read again unless the one at hand is still what the database holds.
+  std::shared_ptr<const detail::CpRow> row() const;
   std::shared_ptr<detail::NetDb> db_;
   std::int64_t id_, deviceId_;
+  mutable std::shared_ptr<const detail::CpRow> row_;
+  mutable std::uint64_t rowStamp_ = 0;
 };
 
 }  // namespace lns

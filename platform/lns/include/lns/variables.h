@@ -8,6 +8,9 @@ class NetworkVariable : public com::Dispatchable<NetworkVariable> {
 public:
   NetworkVariable(std::shared_ptr<detail::NetDb> db, std::int64_t id, std::int64_t deviceId)
       : db_(std::move(db)), id_(id), deviceId_(deviceId) {}
+  // With its row as the collection that makes it has read it.
+  NetworkVariable(std::shared_ptr<detail::NetDb> db, std::int64_t id, std::int64_t deviceId,
+        std::shared_ptr<const detail::NvRow> row);
   std::int16_t get_Index() const;
   std::int16_t get_Length() const;
   std::string get_Name() const;
@@ -43,8 +46,12 @@ public:
   static const com::DispatchTable<NetworkVariable>& dispatchTable();
 
 private:
+  // The row, read again unless the one at hand is still what the database holds.
+  std::shared_ptr<const detail::NvRow> row() const;
   std::shared_ptr<detail::NetDb> db_;
   std::int64_t id_, deviceId_;
+  mutable std::shared_ptr<const detail::NvRow> row_;
+  mutable std::uint64_t rowStamp_ = 0;
   std::string format_ = "HEX";
 };
 
