@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "CPelNetLM.h"
 #include "Collections.h"
 #include "Globals.h"
 #include "lns/lns.h"
@@ -179,6 +180,14 @@ com::Ptr<I709NetworkVariables> CPelNetNode::get_NetworkVariables() {
   if (!m_nvCol) {
     if (!m_cpCol) get_ConfigurationProperties();
     m_nvCol = collectionFactory().networkVariables();
+    // A variable of a LonMark object keeps the one object its collection made for it.
+    auto own = std::dynamic_pointer_cast<CPelNetNVCol>(m_nvCol);
+    auto lms = std::dynamic_pointer_cast<CPelNetLMCol>(m_lmCol);
+    if (own && lms) {
+      NVWrappers wrappers;
+      lms->CollectNVWrappers(wrappers);
+      own->ShareWrappers(std::move(wrappers));
+    }
     inOneRead([&] {
       com::guard([&] {
         auto nvs = com::cast<lns::NetworkVariables>(interfaceMember("NetworkVariables").toObject());

@@ -408,7 +408,8 @@ TEST_F(Collections, LonMarkObjectsWithTheirOwnCollections) {
   ASSERT_EQ(nvs->get_Count(), 2);
   auto temp = std::dynamic_pointer_cast<LnsNetLink::CPelNetNV>(nvs->Item(Variant("2")));
   ASSERT_TRUE(temp && temp->linkedConfigProperty());
-  EXPECT_FALSE(com::sameObject(temp, node->get_NetworkVariables()->Item(Variant("2"))));
+  // The device's collection takes over the object's variable: linked to the same property.
+  EXPECT_TRUE(com::sameObject(temp, node->get_NetworkVariables()->Item(Variant("2"))));
 
   EXPECT_EQ(unit->get_Name(), "Unit");
   EXPECT_EQ(unit->get_Index(), 1);
