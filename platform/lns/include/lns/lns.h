@@ -2,7 +2,8 @@
 // The LNS Object Server stand-in: the object model over one SQLite database per network.
 //
 // Every object reads the database afresh on each call, so every process of the user sees the
-// same network. Objects are cheap views (a database and a row); collections are snapshots taken
+// same network; inside a ReadTransaction (lns/device.h) rows are read once while nothing is
+// written. Objects are cheap views (a database and a row); collections are snapshots taken
 // when they are handed out. Each class answers late-bound calls by name (letter case ignored)
 // and, where callers bind by number, by DISPID. Collections count and index from 1; a number
 // selects a position, a text the item of that name.
