@@ -47,13 +47,18 @@ Ptr<ConfigProperties> ConfigProperty::get_Container() const {
   if (r.ownerKind == "if") {
     owner = make<DeviceInterface>(db_, r.interfaceId, deviceId_);
   } else if (r.ownerKind == "lm") {
-    auto lm = db_->queryInt("SELECT id FROM lmobjects WHERE interface_id = ? AND idx = ?", {r.interfaceId, r.ownerIdx});
-    if (!lm) raise(lnsErrNotFound, "The property's LonMark object no longer exists");
-    owner = make<LonMarkObject>(db_, *lm, deviceId_);
+    // The owner with its row, in one statement.
+    static const std::string sql =
+        std::string("SELECT id, ") + detail::kLmColumns + " FROM lmobjects WHERE interface_id = ? AND idx = ?";
+    Stmt st(*db_, sql, {r.interfaceId, r.ownerIdx});
+    if (!st.step()) raise(lnsErrNotFound, "The property's LonMark object no longer exists");
+    owner = make<LonMarkObject>(db_, st.i(0), deviceId_, std::make_shared<const detail::LmRow>(detail::lmRowAt(st, 1)));
   } else {
-    auto nv = db_->queryInt("SELECT id FROM nvs WHERE interface_id = ? AND idx = ?", {r.interfaceId, r.ownerIdx});
-    if (!nv) raise(lnsErrNotFound, "The property's network variable no longer exists");
-    owner = make<NetworkVariable>(db_, *nv, deviceId_);
+    static const std::string sql =
+        std::string("SELECT id, ") + detail::kNvColumns + " FROM nvs WHERE interface_id = ? AND idx = ?";
+    Stmt st(*db_, sql, {r.interfaceId, r.ownerIdx});
+    if (!st.step()) raise(lnsErrNotFound, "The property's network variable no longer exists");
+    owner = make<NetworkVariable>(db_, st.i(0), deviceId_, std::make_shared<const detail::NvRow>(detail::nvRowAt(st, 1)));
   }
   return detail::cpsOf(db_, r.interfaceId, deviceId_, r.ownerKind, r.ownerIdx, owner);
 }
