@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,6 +120,20 @@ public:
     return v;
   }
 
+  // What `read` answers, kept under `key` while fresh: rows asked for again and again in one
+  // build (a property's container, its owner).
+  template <class T, class F>
+  std::shared_ptr<const T> kept(const std::string& key, F&& read) {
+    if (!fresh(keptStamp_)) {
+      kept_.clear();
+      keptStamp_ = stamp_;
+    }
+    if (auto it = kept_.find(key); it != kept_.end()) return std::static_pointer_cast<const T>(it->second);
+    auto v = std::make_shared<const T>(read());
+    if (fresh(keptStamp_)) kept_.emplace(key, v);
+    return v;
+  }
+
 private:
   friend class Stmt;
   // Ends the snapshot for a write of its own and starts a new one afterwards.
@@ -143,6 +158,8 @@ private:
   bool snapshot_ = false;
   std::uint64_t stamp_ = 1, memoStamp_ = 0;
   std::map<std::pair<std::string, std::int64_t>, std::int64_t> memo_;
+  std::uint64_t keptStamp_ = 0;
+  std::map<std::string, std::shared_ptr<const void>, std::less<>> kept_;
 };
 
 }  // namespace lns::detail

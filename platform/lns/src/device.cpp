@@ -55,13 +55,18 @@ Ptr<NetworkVariables> nvsOf(const std::shared_ptr<NetDb>& db, std::int64_t inter
 Ptr<ConfigProperties> cpsOf(const std::shared_ptr<NetDb>& db, std::int64_t interfaceId, std::int64_t deviceId,
                             const std::string& ownerKind, std::int64_t ownerIdx, Ptr<com::Object> parent) {
   auto c = make<ConfigProperties>("configuration property", std::move(parent));
-  static const std::string sql = std::string("SELECT id, ") + kCpColumns +
-                                 " FROM cps WHERE interface_id = ? AND owner_kind = ? AND owner_idx = ? ORDER BY id";
-  Stmt st(*db, sql, {interfaceId, ownerKind, ownerIdx});
-  while (st.step()) {
-    auto row = std::make_shared<const CpRow>(cpRowAt(st, 1));
-    c->append(make<ConfigProperty>(db, st.i(0), deviceId, row), row->name);
-  }
+  using Rows = std::vector<std::pair<std::int64_t, std::shared_ptr<const CpRow>>>;
+  // Every property's container is the same few collections: read each once per snapshot.
+  auto rows = db->kept<Rows>(
+      "cps " + std::to_string(interfaceId) + " " + ownerKind + " " + std::to_string(ownerIdx), [&] {
+        static const std::string sql = std::string("SELECT id, ") + kCpColumns +
+                                       " FROM cps WHERE interface_id = ? AND owner_kind = ? AND owner_idx = ? ORDER BY id";
+        Rows r;
+        Stmt st(*db, sql, {interfaceId, ownerKind, ownerIdx});
+        while (st.step()) r.emplace_back(st.i(0), std::make_shared<const CpRow>(cpRowAt(st, 1)));
+        return r;
+      });
+  for (const auto& [id, row] : *rows) c->append(make<ConfigProperty>(db, id, deviceId, row), row->name);
   return c;
 }
 

@@ -47,12 +47,16 @@ Ptr<ConfigProperties> ConfigProperty::get_Container() const {
   if (r.ownerKind == "if") {
     owner = make<DeviceInterface>(db_, r.interfaceId, deviceId_);
   } else if (r.ownerKind == "lm") {
-    // The owner with its row, in one statement.
-    static const std::string sql =
-        std::string("SELECT id, ") + detail::kLmColumns + " FROM lmobjects WHERE interface_id = ? AND idx = ?";
-    Stmt st(*db_, sql, {r.interfaceId, r.ownerIdx});
-    if (!st.step()) raise(lnsErrNotFound, "The property's LonMark object no longer exists");
-    owner = make<LonMarkObject>(db_, st.i(0), deviceId_, std::make_shared<const detail::LmRow>(detail::lmRowAt(st, 1)));
+    // The owner with its row, in one statement, once per snapshot.
+    using Found = std::pair<std::int64_t, std::shared_ptr<const detail::LmRow>>;
+    auto found = db_->kept<Found>("lm " + std::to_string(r.interfaceId) + " " + std::to_string(r.ownerIdx), [&] {
+      static const std::string sql =
+          std::string("SELECT id, ") + detail::kLmColumns + " FROM lmobjects WHERE interface_id = ? AND idx = ?";
+      Stmt st(*db_, sql, {r.interfaceId, r.ownerIdx});
+      if (!st.step()) raise(lnsErrNotFound, "The property's LonMark object no longer exists");
+      return Found(st.i(0), std::make_shared<const detail::LmRow>(detail::lmRowAt(st, 1)));
+    });
+    owner = make<LonMarkObject>(db_, found->first, deviceId_, found->second);
   } else {
     static const std::string sql =
         std::string("SELECT id, ") + detail::kNvColumns + " FROM nvs WHERE interface_id = ? AND idx = ?";
