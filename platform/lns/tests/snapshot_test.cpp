@@ -74,6 +74,20 @@ TEST_F(Snapshot, WritesOfThisProcessAreSeenInsideTheSnapshot) {
   EXPECT_EQ(lns::sim::cpBytes("Test", "Dev", "SCPTdevice"), (Bytes{5, 6}));
 }
 
+TEST_F(Snapshot, ContainersReadOnceStillShowWrites) {
+  lns::ReadTransaction snapshot(*device);
+  auto unit = device->get_Interface()->get_LonMarkObjects()->Item(Variant("Unit"));
+  auto cp = unit->get_ConfigProperties()->Item(Variant("SCPTlocation"));
+  auto container = cp->get_Container();
+  ASSERT_EQ(container->get_Count(), 1);
+  EXPECT_EQ(com::getProperty(container->get_Parent(), "Type"), Variant(std::int16_t(8508)));
+  cp->put_Description("new");
+  unit->put_Type(9000);
+  container = cp->get_Container();
+  EXPECT_EQ(container->Item(Variant(1))->get_Description(), "new");
+  EXPECT_EQ(com::getProperty(container->get_Parent(), "Type"), Variant(std::int16_t(9000)));
+}
+
 TEST_F(Snapshot, WritesOfAnotherProcessAreSeenOnceTheSnapshotEnds) {
   OtherProcess other;
   auto nv = nvs->Item(Variant("nviSpaceTemp"));
