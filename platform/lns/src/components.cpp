@@ -5,11 +5,8 @@
 
 namespace lns {
 
-using com::Args;
-using com::argAt;
 using com::make;
 using com::Variant;
-using detail::NetDb;
 using detail::Stmt;
 
 // ---- Component applications ------------------------------------------------------------------

@@ -1,14 +1,10 @@
-// Application devices and their interface, and the collections of a device's parts.
-#include <cstdio>
-
+// Application devices and their interface, and the collections of what a device holds.
 #include "com/text.h"
 #include "objects.h"
 #include "rows.h"
 
 namespace lns {
 
-using com::Args;
-using com::argAt;
 using com::make;
 using com::Variant;
 using detail::NetDb;

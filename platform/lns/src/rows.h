@@ -1,5 +1,5 @@
 #pragma once
-// The database rows of a device's parts, read whole: by id for one object, or all of a
+// The database rows of what a device holds, read whole: by id for one object, or all of a
 // collection in one statement when the collection is built.
 #include <cstdint>
 #include <string>

@@ -8,7 +8,6 @@
 namespace lns {
 
 using com::Args;
-using com::argAt;
 using com::make;
 using com::Variant;
 using detail::NetDb;

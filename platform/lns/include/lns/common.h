@@ -1,5 +1,5 @@
 #pragma once
-// What every part of the LNS Object Server stand-in shares: the pointer and byte types, the class
+// What all areas of the LNS Object Server stand-in share: the pointer and byte types, the class
 // IDs the objects report, and the names of its classes.
 #include <cstdint>
 #include <memory>
