@@ -1,10 +1,15 @@
-// InitDevice and every collection of the demo air-handler (209 network variables); one
-// network-variable read and write by each value path (data point, explicit messages, "RAW" text).
+// InitDevice and every collection of the demo air-handler (209 network variables), beside a raw
+// SQLite read of the same rows; one network-variable read and write by each value path (data
+// point, explicit messages, "RAW" text).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <string>
 
 #include "bench_home.h"
 #include "lns/demo.h"
 #include "lns/lns.h"
+#include "lns/store.h"
 #include "lnsnetlink/CPelNetNode.h"
 
 namespace {
@@ -49,6 +54,83 @@ void BM_InitDeviceAndCollections(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InitDeviceAndCollections)->Unit(benchmark::kMillisecond);
+
+// The floor: the air-handler's rows (its LonMark objects, network variables and configuration
+// properties) read straight from the network's file, each row whole.
+class RawRows {
+public:
+  RawRows() {
+    std::string folder = lns::dataFolder() + "/lns/";
+    sqlite3* catalog = open(folder + "catalog.db");
+    std::string file = text(catalog, "SELECT file FROM networks WHERE name = ?", lns::demo::kNetwork);
+    sqlite3_close(catalog);
+    db_ = open(folder + file);
+    interfaceId_ = std::stoll(text(db_, "SELECT interface_id FROM devices WHERE name = ?", lns::demo::kAirHandler));
+    for (const char* sql :
+         {"SELECT id, name, description, idx, type, primary_nv, test_result, interface_id FROM lmobjects "
+          "WHERE interface_id = ? ORDER BY idx",
+          "SELECT id, idx, length, type, selector, cp_flag, lm_idx, name, direction, description, interface_id "
+          "FROM nvs WHERE interface_id = ? ORDER BY idx",
+          "SELECT id, name, owner_kind, description, fp_name, interface_id, owner_idx, type_scope, type_index, "
+          "elem_size, elem_count, holder_nv FROM cps WHERE interface_id = ? ORDER BY id"}) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+      statements_.push_back(st);
+    }
+  }
+  ~RawRows() {
+    for (auto* st : statements_) sqlite3_finalize(st);
+    sqlite3_close(db_);
+  }
+  // Every column of every row, numbers as numbers and texts copied out.
+  std::size_t read() {
+    std::size_t rows = 0;
+    for (auto* st : statements_) {
+      sqlite3_bind_int64(st, 1, interfaceId_);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+          if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+            std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                          static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+            benchmark::DoNotOptimize(s);
+          } else {
+            benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+          }
+        }
+      }
+      sqlite3_reset(st);
+    }
+    return rows;
+  }
+
+private:
+  static sqlite3* open(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    return db;
+  }
+  static std::string text(sqlite3* db, const char* sql, const char* arg) {
+    sqlite3_stmt* st = nullptr;
+    std::string r;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, arg, -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) r = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return r;
+  }
+  sqlite3* db_ = nullptr;
+  std::int64_t interfaceId_ = 0;
+  std::vector<sqlite3_stmt*> statements_;
+};
+
+void BM_RawRowsOfTheAirHandler(benchmark::State& state) {
+  RawRows raw;
+  for (auto _ : state)
+    if (raw.read() == 0) state.SkipWithError("the air-handler has rows");
+  state.counters["rows"] = static_cast<double>(raw.read());
+}
+BENCHMARK(BM_RawRowsOfTheAirHandler)->Unit(benchmark::kMillisecond);
 
 // Argument: 0 data point (3.2, 2 bytes), 1 explicit messages (3.2, 40 bytes), 2 "RAW" text (3.0).
 struct Path {

@@ -14,8 +14,50 @@ Db::Db(const std::string& path) : path_(path) {
   }
   // Several processes of the user work on the same file.
   sqlite3_busy_timeout(h_, 5000);
+  // The registry's durability: consistent after a crash; a power cut may lose the last commit.
   exec("PRAGMA journal_mode=WAL");
+  exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
+}
+
+void Db::control(const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(h_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errmsg(h_);
+    sqlite3_free(err);
+    com::Raise(com::vbErrInvalidCall, std::string("Network database transaction failed: ") + msg);
+  }
+}
+
+void Db::beginRead() {
+  if (readDepth_++ > 0 || depth_ > 0 || !sqlite3_get_autocommit(h_)) return;
+  control("BEGIN");
+  snapshot_ = true;
+  ++stamp_;
+}
+
+void Db::endRead() {
+  if (--readDepth_ > 0 || !snapshot_) return;
+  snapshot_ = false;
+  ++stamp_;
+  // A read transaction has nothing to lose: a failed commit leaves nothing behind.
+  if (sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_exec(h_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Db::Pause::Pause(Db& d) : db(d), resumed(d.snapshot_) {
+  if (!resumed) return;
+  db.snapshot_ = false;
+  if (sqlite3_exec(db.h_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_exec(db.h_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Db::Pause::~Pause() {
+  if (!resumed) return;
+  ++db.stamp_;
+  if (db.readDepth_ > 0 && sqlite3_get_autocommit(db.h_) &&
+      sqlite3_exec(db.h_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+    db.snapshot_ = true;
 }
 
 Db::~Db() {
@@ -93,6 +135,18 @@ void Stmt::release() {
 }
 
 bool Stmt::step() {
+  if (!sqlite3_stmt_readonly(st_)) {
+    db_.wrote();
+    // A write of its own outside a write transaction: not inside the read snapshot.
+    if (db_.snapshot_ && db_.depth_ == 0) {
+      Db::Pause pause(db_);
+      return stepNow();
+    }
+  }
+  return stepNow();
+}
+
+bool Stmt::stepNow() {
   int rc = sqlite3_step(st_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,7 @@ public:
   bool null(int col) const;
 
 private:
+  bool stepNow();
   Db& db_;
   void release();
   sqlite3_stmt* st_ = nullptr;
@@ -70,28 +72,79 @@ public:
   sqlite3* handle() const { return h_; }
   [[noreturn]] void fail(std::string_view what) const;
 
-  // Runs f inside one write transaction (nested calls join the outer one).
+  // Runs f inside one write transaction (nested calls join the outer one). Inside a read
+  // snapshot the snapshot ends first and a fresh one starts after the commit.
   template <class F>
   void transaction(F&& f) {
     if (depth_ > 0) {
       f();
       return;
     }
-    exec("BEGIN IMMEDIATE");
+    Pause pause(*this);
+    control("BEGIN IMMEDIATE");
     ++depth_;
     try {
       f();
     } catch (...) {
       --depth_;
-      exec("ROLLBACK");
+      control("ROLLBACK");
       throw;
     }
     --depth_;
-    exec("COMMIT");
+    control("COMMIT");
+  }
+
+  // A read snapshot: until the last endRead, statements see one state of the file and take
+  // SQLite's locks once. Nested calls join; writes end the snapshot and start a new one.
+  void beginRead();
+  void endRead();
+
+  // Changes with every new snapshot and every write of this connection. What was read under a
+  // stamp is still what the file holds while fresh(stamp) is true; outside a snapshot or a write
+  // transaction nothing stays fresh, since other processes may write at any time.
+  std::uint64_t stamp() const { return stamp_; }
+  bool fresh(std::uint64_t stamp) const { return stamp == stamp_ && steady(); }
+  // Inside a snapshot or a write transaction: what is read now holds until the next write.
+  bool steady() const { return snapshot_ || depth_ > 0; }
+  // A number read by `read`, kept while fresh: small look-ups repeated many times in one build.
+  template <class F>
+  std::int64_t remembered(std::string_view what, std::int64_t key, F&& read) {
+    if (!fresh(memoStamp_)) {
+      memo_.clear();
+      memoStamp_ = stamp_;
+    }
+    auto k = std::make_pair(std::string(what), key);
+    if (auto it = memo_.find(k); it != memo_.end()) return it->second;
+    std::int64_t v = read();
+    if (fresh(memoStamp_)) memo_.emplace(std::move(k), v);
+    return v;
+  }
+
+  // What `read` answers, kept under `key` while fresh: rows asked for again and again in one
+  // build (a property's container, its owner).
+  template <class T, class F>
+  std::shared_ptr<const T> kept(const std::string& key, F&& read) {
+    if (!fresh(keptStamp_)) {
+      kept_.clear();
+      keptStamp_ = stamp_;
+    }
+    if (auto it = kept_.find(key); it != kept_.end()) return std::static_pointer_cast<const T>(it->second);
+    auto v = std::make_shared<const T>(read());
+    if (fresh(keptStamp_)) kept_.emplace(key, v);
+    return v;
   }
 
 private:
   friend class Stmt;
+  // Ends the snapshot for a write of its own and starts a new one afterwards.
+  struct Pause {
+    explicit Pause(Db& db);
+    ~Pause();
+    Db& db;
+    bool resumed;
+  };
+  void control(const char* sql);
+  void wrote() { ++stamp_; }
   // Prepared statements by their text, reused while no other statement of the same text runs.
   struct Cached {
     sqlite3_stmt* st = nullptr;
@@ -101,6 +154,12 @@ private:
   sqlite3* h_ = nullptr;
   std::string path_;
   int depth_ = 0;
+  int readDepth_ = 0;
+  bool snapshot_ = false;
+  std::uint64_t stamp_ = 1, memoStamp_ = 0;
+  std::map<std::pair<std::string, std::int64_t>, std::int64_t> memo_;
+  std::uint64_t keptStamp_ = 0;
+  std::map<std::string, std::shared_ptr<const void>, std::less<>> kept_;
 };
 
 }  // namespace lns::detail

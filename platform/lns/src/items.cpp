@@ -1,6 +1,7 @@
 // Collections and value conversions.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "com/text.h"
 #include "lns/lns.h"
@@ -41,7 +42,7 @@ bool isPositionIndex(const Variant& v) {
 Ptr<com::Object> Items::tryItem(const Variant& index) const {
   if (isPositionIndex(index)) {
     double p = index.toDouble();
-    if (p < 1 || p > static_cast<double>(items_.size())) return nullptr;
+    if (!(p >= 1 && p <= static_cast<double>(items_.size()))) return nullptr;  // NaN too
     return items_[static_cast<std::size_t>(index.toLong()) - 1];
   }
   if (index.isString()) {
@@ -70,19 +71,16 @@ Ptr<com::IEnumVARIANT> Items::NewEnum() const {
 }
 
 void Items::addBaseMembers(Table& t) {
-  t.get("Count", [](Items& c, Args&) { return Variant(c.get_Count()); });
-  t.get("Item", [](Items& c, Args& a) { return Variant(c.itemObject(com::argAt(a, 0))); }, com::DISPID_VALUE);
-  t.get("_NewEnum", [](Items& c, Args&) { return Variant(c.NewEnum()); }, com::DISPID_NEWENUM);
-  t.get("Parent", [](Items& c, Args&) { return Variant(c.get_Parent()); });
+  t.get("Count", &Items::get_Count);
+  t.get("Item", &Items::itemObject, com::DISPID_VALUE);
+  t.get("_NewEnum", &Items::NewEnum, com::DISPID_NEWENUM);
+  t.get("Parent", &Items::get_Parent);
 }
 
 const Items::Table& Items::table() const {
-  static const Table t = [] {
-    Table t;
+  return Table::once([](Table& t) {
     addBaseMembers(t);
-    return t;
-  }();
-  return t;
+  });
 }
 
 std::int32_t Items::GetIDOfName(std::string_view name) const { return table().idOf(name); }
@@ -100,7 +98,8 @@ Bytes bytesFromVariant(const Variant& v) {
     for (auto& e : a.toVariants()) {
       if (!e.isNumeric()) bad();
       double d = e.toDouble();
-      if (d < 0 || d > 255 || d != static_cast<double>(static_cast<int>(d))) bad();
+      // Written so that a NaN fails too: it compares false with everything.
+      if (!(d >= 0 && d <= 255) || d != std::floor(d)) bad();
       r.push_back(static_cast<std::uint8_t>(d));
     }
     return r;

@@ -1,7 +1,5 @@
-// Object Server, networks, systems, subsystems, templates and component applications.
+// Object Server, networks, systems and subsystems.
 #include <filesystem>
-#include <fstream>
-#include <regex>
 
 #include "com/text.h"
 #include "lns/store.h"
@@ -62,14 +60,12 @@ Ptr<ComponentApps> ObjectServer::get_ComponentApps() const {
 }
 
 const com::DispatchTable<ObjectServer>& ObjectServer::dispatchTable() {
-  static const com::DispatchTable<ObjectServer> t = [] {
-    com::DispatchTable<ObjectServer> t;
+  return com::DispatchTable<ObjectServer>::once([](auto& t) {
     t.get("Networks", &ObjectServer::get_Networks, dispNetworks);
     t.get("ComponentApps", &ObjectServer::get_ComponentApps, dispComponentApps);
     t.get("AutoReconnect", &ObjectServer::get_AutoReconnect, dispAutoReconnect);
     t.put("AutoReconnect", &ObjectServer::put_AutoReconnect);
-    t.get("NetworkInterfaces", [](ObjectServer& o, Args&) { return Variant(o.get_NetworkInterfaces()); },
-          dispNetworkInterfaces);
+    t.get("NetworkInterfaces", &ObjectServer::get_NetworkInterfaces, dispNetworkInterfaces);
     t.get("IsOpen", &ObjectServer::get_IsOpen, dispIsOpen);
     t.get("Remote", &ObjectServer::get_Remote, dispRemote);
     t.put("Remote", &ObjectServer::put_Remote);
@@ -83,29 +79,18 @@ const com::DispatchTable<ObjectServer>& ObjectServer::dispatchTable() {
     });
     t.get("Flags", &ObjectServer::get_Flags, dispFlags);
     t.put("Flags", &ObjectServer::put_Flags);
-    t.method("Close", [](ObjectServer& o, Args&) {
-      o.Close();
-      return Variant();
-    }, dispClose);
-    t.method("Open", [](ObjectServer& o, Args&) {
-      o.Open();
-      return Variant();
-    }, dispOpen);
+    t.method("Close", &ObjectServer::Close, dispClose);
+    t.method("Open", &ObjectServer::Open, dispOpen);
     t.get("Version", &ObjectServer::get_Version, dispVersion);
     t.constant("ClassId", Variant(std::int16_t(clsObjectServer)));
-    return t;
-  }();
-  return t;
+  });
 }
 
 const com::DispatchTable<NetworkInterface>& NetworkInterface::dispatchTable() {
-  static const com::DispatchTable<NetworkInterface> t = [] {
-    com::DispatchTable<NetworkInterface> t;
+  return com::DispatchTable<NetworkInterface>::once([](auto& t) {
     t.get("Name", &NetworkInterface::get_Name, com::DISPID_VALUE);
     t.constant("ClassId", Variant(std::int16_t(clsNetworkInterface)));
-    return t;
-  }();
-  return t;
+  });
 }
 
 NetworkInterfaces::NetworkInterfaces() : ItemsOf("network interface") {
@@ -136,17 +121,11 @@ void Networks::Remove(const std::string& name) {
 }
 
 const Items::Table& Networks::table() const {
-  static const Table t = [] {
-    Table t;
+  return Table::once([](Table& t) {
     addBaseMembers(t);
-    t.method("Add", [](Items& c, Args& a) { return Variant(static_cast<Networks&>(c).Add(argAt(a, 0).toString())); });
-    t.method("Remove", [](Items& c, Args& a) {
-      static_cast<Networks&>(c).Remove(argAt(a, 0).toString());
-      return Variant();
-    });
-    return t;
-  }();
-  return t;
+    t.method("Add", &Networks::Add);
+    t.method("Remove", &Networks::Remove);
+  });
 }
 
 // ---- Network ---------------------------------------------------------------------------------
@@ -171,23 +150,14 @@ Ptr<ItemsOf<System>> Network::get_Systems() const {
 }
 
 const com::DispatchTable<Network>& Network::dispatchTable() {
-  static const com::DispatchTable<Network> t = [] {
-    com::DispatchTable<Network> t;
+  return com::DispatchTable<Network>::once([](auto& t) {
     t.get("Name", &Network::get_Name);
-    t.method("Open", [](Network& o, Args&) {
-      o.Open();
-      return Variant();
-    });
-    t.method("Close", [](Network& o, Args&) {
-      o.Close();
-      return Variant();
-    });
+    t.method("Open", &Network::Open);
+    t.method("Close", &Network::Close);
     t.get("IsOpen", &Network::get_IsOpen);
     t.get("Systems", &Network::get_Systems);
     t.constant("ClassId", Variant(std::int16_t(clsNetwork)));
-    return t;
-  }();
-  return t;
+  });
 }
 
 // ---- System ----------------------------------------------------------------------------------
@@ -237,17 +207,10 @@ Ptr<ComponentApps> System::get_ComponentApps() const {
 }
 
 const com::DispatchTable<System>& System::dispatchTable() {
-  static const com::DispatchTable<System> t = [] {
-    com::DispatchTable<System> t;
+  return com::DispatchTable<System>::once([](auto& t) {
     t.get("Name", &System::get_Name);
-    t.method("Open", [](System& o, Args&) {
-      o.Open();
-      return Variant();
-    });
-    t.method("Close", [](System& o, Args&) {
-      o.Close();
-      return Variant();
-    });
+    t.method("Open", &System::Open);
+    t.method("Close", &System::Close);
     t.get("IsOpen", &System::get_IsOpen);
     t.get("MgmtMode", &System::get_MgmtMode);
     t.put("MgmtMode", &System::put_MgmtMode);
@@ -256,17 +219,12 @@ const com::DispatchTable<System>& System::dispatchTable() {
     t.put("InternetSession", &System::put_InternetSession);
     t.get("ResponseTimeout", &System::get_ResponseTimeout);
     t.put("ResponseTimeout", &System::put_ResponseTimeout);
-    t.method("Resync", [](System& o, Args& a) {
-      o.Resync(a.empty() ? 0 : a[0].toLong());
-      return Variant();
-    });
+    t.method("Resync", &System::Resync, com::defaults(0));
     t.get("Subsystems", &System::get_Subsystems);
     t.get("TemplateLibrary", &System::get_TemplateLibrary);
     t.get("ComponentApps", &System::get_ComponentApps);
     t.constant("ClassId", Variant(std::int16_t(clsSystem)));
-    return t;
-  }();
-  return t;
+  });
 }
 
 // ---- Subsystems ------------------------------------------------------------------------------
@@ -291,13 +249,10 @@ Ptr<Subsystem> Subsystems::Add(const std::string& name) {
 }
 
 const Items::Table& Subsystems::table() const {
-  static const Table t = [] {
-    Table t;
+  return Table::once([](Table& t) {
     addBaseMembers(t);
-    t.method("Add", [](Items& c, Args& a) { return Variant(static_cast<Subsystems&>(c).Add(argAt(a, 0).toString())); });
-    return t;
-  }();
-  return t;
+    t.method("Add", &Subsystems::Add);
+  });
 }
 
 std::string Subsystem::get_Name() const {
@@ -313,259 +268,12 @@ Ptr<Subsystems> Subsystem::get_Subsystems() const {
 }
 
 const com::DispatchTable<Subsystem>& Subsystem::dispatchTable() {
-  static const com::DispatchTable<Subsystem> t = [] {
-    com::DispatchTable<Subsystem> t;
+  return com::DispatchTable<Subsystem>::once([](auto& t) {
     t.get("Name", &Subsystem::get_Name);
     t.get("AppDevices", &Subsystem::get_AppDevices);
     t.get("Subsystems", &Subsystem::get_Subsystems);
     t.constant("ClassId", Variant(std::int16_t(clsSubsystem)));
-    return t;
-  }();
-  return t;
-}
-
-// ---- Templates -------------------------------------------------------------------------------
-
-Ptr<DeviceTemplates> TemplateLibrary::get_DeviceTemplates() const { return make<DeviceTemplates>(db_, systemId_); }
-
-const com::DispatchTable<TemplateLibrary>& TemplateLibrary::dispatchTable() {
-  static const com::DispatchTable<TemplateLibrary> t = [] {
-    com::DispatchTable<TemplateLibrary> t;
-    t.get("DeviceTemplates", &TemplateLibrary::get_DeviceTemplates);
-    // The stand-in keeps no hardware or build templates: both are empty.
-    t.get("HardwareTemplates", [](TemplateLibrary&, Args&) { return Variant(make<Items>("hardware template")); });
-    t.get("BuildTemplates", [](TemplateLibrary&, Args&) { return Variant(make<Items>("build template")); });
-    t.constant("ClassId", Variant(std::int16_t(21)));
-    return t;
-  }();
-  return t;
-}
-
-DeviceTemplates::DeviceTemplates(std::shared_ptr<NetDb> db, std::int64_t systemId)
-    : ItemsOf("device template"), db_(std::move(db)), systemId_(systemId) {
-  Stmt st(*db_, "SELECT id, name FROM templates WHERE system_id = ? ORDER BY id", {systemId_});
-  while (st.step()) append(make<DeviceTemplate>(db_, st.i(0)), st.s(1));
-}
-
-Ptr<DeviceTemplate> DeviceTemplates::ItemByProgramId(const std::string& programId) const {
-  auto id = db_->queryInt("SELECT id FROM templates WHERE system_id = ? AND program_id = ? COLLATE NOCASE ORDER BY id",
-                          {systemId_, programId});
-  if (!id || programId.empty()) raise(lnsErrNotFound, "There is no device template with the program ID " + programId);
-  return make<DeviceTemplate>(db_, *id);
-}
-
-Ptr<DeviceTemplate> DeviceTemplates::Add(const std::string& name, std::int16_t) {
-  if (com::Trim(name).empty()) raise(lnsErrInvalidArg, "A device template needs a name");
-  if (tryItem(Variant(name))) raise(lnsErrDuplicate, "A device template named " + name + " exists already");
-  std::int64_t id = 0;
-  db_->transaction([&] {
-    db_->exec("INSERT INTO interfaces DEFAULT VALUES");
-    auto ifId = db_->lastId();
-    db_->exec("INSERT INTO templates(system_id, name, interface_id) VALUES(?, ?, ?)", {systemId_, name, ifId});
-    id = db_->lastId();
   });
-  auto t = make<DeviceTemplate>(db_, id);
-  append(t, name);
-  return t;
-}
-
-void DeviceTemplates::Remove(const std::string& name) {
-  auto id = db_->queryInt("SELECT id FROM templates WHERE system_id = ? AND name = ? COLLATE NOCASE", {systemId_, name});
-  if (!id) raise(lnsErrNotFound, "There is no device template named " + name);
-  if (db_->queryInt("SELECT COUNT(*) FROM devices WHERE template_id = ?", {*id}).value_or(0) > 0)
-    raise(lnsErrInUse, "The device template " + name + " is used by devices");
-  db_->transaction([&] {
-    auto ifId = db_->queryInt("SELECT interface_id FROM templates WHERE id = ?", {*id}).value_or(0);
-    db_->exec("DELETE FROM component_apps WHERE owner_kind = 'template' AND owner_id = ?", {*id});
-    db_->exec("DELETE FROM component_apps WHERE owner_kind = 'lm' AND owner_id IN "
-              "(SELECT id FROM lmobjects WHERE interface_id = ?)",
-              {ifId});
-    db_->exec("DELETE FROM lmobjects WHERE interface_id = ?", {ifId});
-    db_->exec("DELETE FROM nvs WHERE interface_id = ?", {ifId});
-    db_->exec("DELETE FROM cps WHERE interface_id = ?", {ifId});
-    db_->exec("DELETE FROM templates WHERE id = ?", {*id});
-    db_->exec("DELETE FROM interfaces WHERE id = ?", {ifId});
-  });
-  for (std::size_t k = 0; k < names_.size(); ++k)
-    if (com::iequals(names_[k], name)) {
-      removeAt(k);
-      break;
-    }
-}
-
-const Items::Table& DeviceTemplates::table() const {
-  static const Table t = [] {
-    Table t;
-    addBaseMembers(t);
-    t.method("ItemByProgramId",
-             [](Items& c, Args& a) { return Variant(static_cast<DeviceTemplates&>(c).ItemByProgramId(argAt(a, 0).toString())); });
-    t.method("Add", [](Items& c, Args& a) {
-      return Variant(static_cast<DeviceTemplates&>(c).Add(argAt(a, 0).toString(), a.size() > 1 ? a[1].toInteger() : 1));
-    });
-    t.method("Remove", [](Items& c, Args& a) {
-      static_cast<DeviceTemplates&>(c).Remove(argAt(a, 0).toString());
-      return Variant();
-    });
-    return t;
-  }();
-  return t;
-}
-
-std::string DeviceTemplate::get_Name() const {
-  return need(db_->queryText("SELECT name FROM templates WHERE id = ?", {id_}), "device template");
-}
-
-std::string DeviceTemplate::get_ProgramId() const {
-  return need(db_->queryText("SELECT program_id FROM templates WHERE id = ?", {id_}), "device template");
-}
-
-void DeviceTemplate::Import(const std::string& xifPath) {
-  std::ifstream in(xifPath, std::ios::binary);
-  if (!in) raise(lnsErrNotFound, "Cannot read the external interface file " + xifPath);
-  static const std::regex pid(
-      R"(^\s*([0-9A-Fa-f]{2}).([0-9A-Fa-f]{2}).([0-9A-Fa-f]{2}).([0-9A-Fa-f]{2}).([0-9A-Fa-f]{2}).([0-9A-Fa-f]{2}).([0-9A-Fa-f]{2}).([0-9A-Fa-f]{2}))");
-  std::string line;
-  for (int n = 0; n < 200 && std::getline(in, line); ++n) {
-    std::smatch m;
-    if (std::regex_search(line, m, pid)) {
-      std::string id;
-      for (int k = 1; k <= 8; ++k) id += m[k].str();
-      db_->exec("UPDATE templates SET program_id = ?, xif = ? WHERE id = ?", {com::UCase(id), xifPath, id_});
-      return;
-    }
-  }
-  raise(lnsErrBadValue, "The file " + xifPath + " is not an external interface file: it names no program ID");
-}
-
-Ptr<ComponentApps> DeviceTemplate::get_ComponentApps() const { return make<ComponentApps>(db_, "template", id_); }
-
-Ptr<DeviceInterface> DeviceTemplate::get_DeviceInterface() const {
-  auto ifId = db_->queryInt("SELECT interface_id FROM templates WHERE id = ?", {id_});
-  if (!ifId) raise(lnsErrNotFound, "The device template no longer exists");
-  return make<DeviceInterface>(db_, *ifId, 0);
-}
-
-Ptr<AppDevices> DeviceTemplate::get_AppDevices() const { return detail::devicesOfTemplate(db_, id_, self(this)); }
-
-const com::DispatchTable<DeviceTemplate>& DeviceTemplate::dispatchTable() {
-  static const com::DispatchTable<DeviceTemplate> t = [] {
-    com::DispatchTable<DeviceTemplate> t;
-    t.get("Name", &DeviceTemplate::get_Name);
-    t.get("ProgramId", &DeviceTemplate::get_ProgramId);
-    t.method("Import", [](DeviceTemplate& o, Args& a) {
-      o.Import(argAt(a, 0).toString());
-      return Variant();
-    });
-    t.get("ComponentApps", &DeviceTemplate::get_ComponentApps);
-    t.get("DeviceInterface", &DeviceTemplate::get_DeviceInterface);
-    t.get("AppDevices", &DeviceTemplate::get_AppDevices);
-    t.constant("ClassId", Variant(std::int16_t(clsDeviceTemplate)));
-    return t;
-  }();
-  return t;
-}
-
-// ---- Component applications ------------------------------------------------------------------
-
-ComponentApps::ComponentApps(std::shared_ptr<detail::Db> db, std::string ownerKind, std::int64_t ownerId)
-    : ItemsOf("component application"), db_(std::move(db)), ownerKind_(std::move(ownerKind)), ownerId_(ownerId) {
-  Stmt st(*db_, "SELECT id, name FROM component_apps WHERE owner_kind = ? AND owner_id = ? ORDER BY id",
-          {ownerKind_, ownerId_});
-  while (st.step()) append(make<ComponentApp>(db_, st.i(0)), st.s(1));
-}
-
-Ptr<ComponentApp> ComponentApps::Add(const std::string& name, const std::string& progId, std::int16_t objectClassId) {
-  if (com::Trim(name).empty()) raise(lnsErrInvalidArg, "A component application needs a name");
-  if (tryItem(Variant(name))) raise(lnsErrDuplicate, "A component application named " + name + " exists already");
-  db_->exec("INSERT INTO component_apps(owner_kind, owner_id, name, prog_id, class_id) VALUES(?, ?, ?, ?, ?)",
-            {ownerKind_, ownerId_, name, progId, int(objectClassId)});
-  auto c = make<ComponentApp>(db_, db_->lastId());
-  append(c, name);
-  return c;
-}
-
-void ComponentApps::Remove(const Variant& index) {
-  auto item = std::dynamic_pointer_cast<ComponentApp>(itemObject(index));
-  db_->exec("DELETE FROM component_apps WHERE id = ?", {item->rowId()});
-  for (std::size_t k = 0; k < items_.size(); ++k)
-    if (items_[k] == item) {
-      removeAt(k);
-      break;
-    }
-}
-
-const Items::Table& ComponentApps::table() const {
-  static const Table t = [] {
-    Table t;
-    addBaseMembers(t);
-    t.method("Add", [](Items& c, Args& a) {
-      return Variant(
-          static_cast<ComponentApps&>(c).Add(argAt(a, 0).toString(), argAt(a, 1).toString(), argAt(a, 2).toInteger()));
-    });
-    t.method("Remove", [](Items& c, Args& a) {
-      static_cast<ComponentApps&>(c).Remove(argAt(a, 0));
-      return Variant();
-    });
-    return t;
-  }();
-  return t;
-}
-
-
-std::string ComponentApp::text(const char* column) const {
-  // column is one of the fixed names below, never outside input.
-  Stmt st(*db_, std::string("SELECT ") + column + " FROM component_apps WHERE id = ?", {id_});
-  if (!st.step()) raise(lnsErrNotFound, "The component application no longer exists");
-  return st.s(0);
-}
-std::int64_t ComponentApp::number(const char* column) const {
-  Stmt st(*db_, std::string("SELECT ") + column + " FROM component_apps WHERE id = ?", {id_});
-  if (!st.step()) raise(lnsErrNotFound, "The component application no longer exists");
-  return st.i(0);
-}
-void ComponentApp::setText(const char* column, const std::string& v) {
-  db_->exec(std::string("UPDATE component_apps SET ") + column + " = ? WHERE id = ?", {v, id_});
-  if (db_->changes() == 0) raise(lnsErrNotFound, "The component application no longer exists");
-}
-void ComponentApp::setNumber(const char* column, std::int64_t v) {
-  db_->exec(std::string("UPDATE component_apps SET ") + column + " = ? WHERE id = ?", {v, id_});
-  if (db_->changes() == 0) raise(lnsErrNotFound, "The component application no longer exists");
-}
-
-std::string ComponentApp::get_Name() const { return text("name"); }
-std::string ComponentApp::get_ProgId() const { return text("prog_id"); }
-std::int16_t ComponentApp::get_ObjectClassId() const { return static_cast<std::int16_t>(number("class_id")); }
-std::int32_t ComponentApp::get_CommandId() const { return static_cast<std::int32_t>(number("command_id")); }
-void ComponentApp::put_CommandId(std::int32_t v) { setNumber("command_id", v); }
-std::string ComponentApp::get_Description() const { return text("description"); }
-void ComponentApp::put_Description(const std::string& v) { setText("description", v); }
-std::string ComponentApp::get_Version() const { return text("version"); }
-void ComponentApp::put_Version(const std::string& v) { setText("version", v); }
-std::string ComponentApp::get_Option() const { return text("option"); }
-void ComponentApp::put_Option(const std::string& v) { setText("option", v); }
-bool ComponentApp::get_DefaultAction() const { return number("default_action") != 0; }
-void ComponentApp::put_DefaultAction(bool v) { setNumber("default_action", v ? 1 : 0); }
-
-const com::DispatchTable<ComponentApp>& ComponentApp::dispatchTable() {
-  static const com::DispatchTable<ComponentApp> t = [] {
-    com::DispatchTable<ComponentApp> t;
-    t.get("Name", &ComponentApp::get_Name);
-    t.get("ProgId", &ComponentApp::get_ProgId);
-    t.get("ObjectClassId", &ComponentApp::get_ObjectClassId);
-    t.get("CommandId", &ComponentApp::get_CommandId);
-    t.put("CommandId", &ComponentApp::put_CommandId);
-    t.get("Description", &ComponentApp::get_Description);
-    t.put("Description", &ComponentApp::put_Description);
-    t.get("Version", &ComponentApp::get_Version);
-    t.put("Version", &ComponentApp::put_Version);
-    t.get("Option", &ComponentApp::get_Option);
-    t.put("Option", &ComponentApp::put_Option);
-    t.get("DefaultAction", &ComponentApp::get_DefaultAction);
-    t.put("DefaultAction", &ComponentApp::put_DefaultAction);
-    t.constant("ClassId", Variant(std::int16_t(clsComponentApp)));
-    return t;
-  }();
-  return t;
 }
 
 }  // namespace lns

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "fixture.h"
 
 using com::Variant;
@@ -88,6 +90,29 @@ TEST_F(Device, ValuesInTheirFormatsAndLengthChecked) {
 
   point->put_Value(Variant(com::Array::variants({Variant(8), Variant(std::int16_t(102))})));
   EXPECT_EQ(bytesOf(com::getProperty(point, "Value")), (Bytes{8, 102}));
+}
+
+TEST_F(Device, NumbersThatAreNoByteOrPositionAreRefused) {
+  auto point = nvs->Item(Variant("nviSpaceTemp"))->GetDataPoint(0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double bad : {nan, inf, -inf, -0.5, 1.5, 255.5, 256.0}) {
+    EXPECT_EQ(errorOf([&] { point->put_Value(Variant(com::Array::variants({Variant(1), Variant(bad)}))); }),
+              lns::lnsErrBadValue)
+        << bad;
+    EXPECT_EQ(errorOf([&] { point->put_Value(Variant(com::Array::variants({Variant(float(bad)), Variant(1)}))); }),
+              lns::lnsErrBadValue)
+        << bad;
+  }
+  EXPECT_EQ(lns::sim::nvBytes("Test", "Dev", "nviSpaceTemp"), (Bytes{0x08, 0x66}));
+  point->put_Value(Variant(com::Array::variants({Variant(0.0), Variant(255.0)})));
+  EXPECT_EQ(lns::sim::nvBytes("Test", "Dev", "nviSpaceTemp"), (Bytes{0, 255}));
+
+  // A position that is no number of the collection finds nothing.
+  for (double bad : {nan, inf, -inf, 0.0, 4.6}) {
+    EXPECT_EQ(nvs->tryItem(Variant(bad)), nullptr) << bad;
+    EXPECT_EQ(errorOf([&] { nvs->Item(Variant(bad)); }), lns::lnsErrNotFound) << bad;
+  }
 }
 
 TEST_F(Device, FetchAnswersInTheIndexFormOfTheRequest) {

@@ -60,6 +60,10 @@ void CPelNetLM::BuildNetworkVariables() {
   nvs->Init(m_lm->get_NetworkVariables(), m_cps->CPAsNVMap());
 }
 
+void CPelNetLM::CollectNVWrappers(NVWrappers& into) const {
+  if (auto nvs = std::dynamic_pointer_cast<CPelNetNVCol>(m_nvs)) nvs->CollectWrappers(into);
+}
+
 std::int16_t CPelNetLM::get_TestResults() { return com::defaultMember(m_lm->get_TestResults()).toInteger(); }
 
 // ---- CPelNetLMCol ----------------------------------------------------------------------------
@@ -79,6 +83,11 @@ void CPelNetLMCol::Init(const com::Ptr<lns::LonMarkObjects>& objects) {
     m_list->Add(Variant(com::Ptr<I709LMObject>(item)));
     if (failed) break;
   }
+}
+
+void CPelNetLMCol::CollectNVWrappers(NVWrappers& into) const {
+  for (std::int32_t i = 1; i <= m_list->Count(); ++i)
+    if (auto lm = m_list->Item(Variant(i)).as<CPelNetLM>()) lm->CollectNVWrappers(into);
 }
 
 com::Ptr<I709LMObject> CPelNetLMCol::Item(const Variant& vItem) { return m_list->Item(vItem).as<I709LMObject>(); }

@@ -1,6 +1,7 @@
 #pragma once
 // LonMark objects: one object (CPelNetLM) with its own network variables and configuration
 // properties (CPelNetLMCPCol), and the device's collection of objects (CPelNetLMCol).
+#include "CPelNetNV.h"
 #include "Collections.h"
 
 namespace LnsNetLink {
@@ -38,6 +39,8 @@ public:
   std::int16_t get_TestResults() override;
   std::int16_t get_LMObjectType() override { return m_lm->get_Type(); }
   void put_LMObjectType(std::int16_t value) override { m_lm->put_Type(value); }
+  // Its network-variable objects, for the device's collection to share.
+  void CollectNVWrappers(NVWrappers& into) const;
 
 private:
   void BuildConfigProperties();
@@ -57,6 +60,7 @@ public:
   com::Ptr<com::IEnumVARIANT> get_NewEnum() override { return m_list->NewEnum(); }
   // By position from 1.
   com::Ptr<I709LMObject> Item(const com::Variant& vItem) override;
+  void CollectNVWrappers(NVWrappers& into) const;
 
 private:
   com::Ptr<com::Collection> m_list;

@@ -167,13 +167,25 @@ void CPelNetNV::WriteLongValue(const Variant& NVValue) {
 CPelNetNVCol::CPelNetNVCol() : m_list(com::make<com::Collection>()) {}
 
 CPelNetNVCol::~CPelNetNVCol() {
+  m_made.clear();
   m_list->Clear();
   // The map is shared with the configuration property collection that made it.
   if (m_cpAsNvMap) m_cpAsNvMap->Clear();
 }
 
+namespace {
+bool sameProperty(const com::Ptr<lns::ConfigProperty>& a, const com::Ptr<lns::ConfigProperty>& b) {
+  return a == b || (a && b && a->id() == b->id());
+}
+}  // namespace
+
+void CPelNetNVCol::CollectWrappers(NVWrappers& into) const { into.insert(m_made.begin(), m_made.end()); }
+
 void CPelNetNVCol::Init(const com::Ptr<lns::NetworkVariables>& nvs, const com::Ptr<com::Collection>& cpAsNvMap) {
   m_cpAsNvMap = cpAsNvMap;
+  // Taken over only by this build.
+  NVWrappers shared = std::move(m_shared);
+  m_shared.clear();
   if (!nvs) return;
   bool programmable = com::guardOr(false, [] { return IsProgrammableController(); });
   for (std::int32_t i = 1; i <= nvs->get_Count(); ++i) {
@@ -186,9 +198,17 @@ void CPelNetNVCol::Init(const com::Ptr<lns::NetworkVariables>& nvs, const com::P
         if (!found) found = m_cpAsNvMap->TryItem(Variant(name + ":" + std::to_string(nv->get_Index())));
         if (found) linked = found->as<lns::ConfigProperty>();
       }
-      auto item = com::make<CPelNetNV>();
-      item->Init(nv, linked);
-      m_list->Add(Variant(com::Ptr<I709NetworkVariable>(item)), Variant(std::to_string(nv->get_Index())));
+      std::int16_t index = nv->get_Index();
+      com::Ptr<CPelNetNV> item;
+      auto found = shared.find(index);
+      if (found != shared.end() && sameProperty(found->second->linkedConfigProperty(), linked)) {
+        item = found->second;
+      } else {
+        item = com::make<CPelNetNV>();
+        item->Init(nv, linked);
+      }
+      m_list->Add(Variant(com::Ptr<I709NetworkVariable>(item)), Variant(std::to_string(index)));
+      m_made.emplace(index, item);
     });
     if (failed) break;  // what was added stays
   }

@@ -4,6 +4,7 @@
 // point (3.2 or later, up to 32 bytes), explicit messages (3.2 or later, 33 bytes or more), or
 // the variable's "RAW" text (older servers); a linked configuration property stands in for the
 // variable where it is used.
+#include <map>
 #include <string>
 
 #include "Collections.h"
@@ -48,11 +49,18 @@ std::string BytesToRawText(const com::Variant& value);
 // Characters 2 to 10 of the device's program ID are the maker's programmable controller's.
 bool IsProgrammableController();
 
+// Network-variable objects by the variable's index.
+using NVWrappers = std::map<std::int16_t, com::Ptr<CPelNetNV>>;
+
 class CPelNetNVCol : public INodeNVCol {
 public:
   CPelNetNVCol();
   ~CPelNetNVCol() override;
   void Init(const com::Ptr<lns::NetworkVariables>& nvs, const com::Ptr<com::Collection>& cpAsNvMap) override;
+  // Objects made before (by the LonMark objects' collections) that Init takes over, instead of
+  // making a second one, for a variable with the same linked property.
+  void ShareWrappers(NVWrappers wrappers) { m_shared = std::move(wrappers); }
+  void CollectWrappers(NVWrappers& into) const;
 
   std::int32_t get_Count() override { return m_list->Count(); }
   com::Ptr<com::IEnumVARIANT> get_NewEnum() override { return m_list->NewEnum(); }
@@ -62,6 +70,8 @@ public:
 private:
   com::Ptr<com::Collection> m_list;
   com::Ptr<com::Collection> m_cpAsNvMap;
+  NVWrappers m_shared;
+  NVWrappers m_made;  // what Init added, by index
 };
 
 }  // namespace LnsNetLink

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "CPelNetLM.h"
 #include "Collections.h"
 #include "Globals.h"
 #include "lns/lns.h"
@@ -25,6 +26,18 @@ com::Ptr<lns::LonMarkObjects> lonMarkObjectsOfDevice() {
 
 // The device's self-documentation string, as the device carries it.
 std::string deviceSelfDoc() { return RequireAppDevice()->get_DeviceSelfDoc(); }
+
+// Runs a collection build against one snapshot of the device's network database.
+template <class F>
+void inOneRead(F&& build) {
+  auto device = GetLnsAppDevice();
+  if (!device) {
+    build();
+    return;
+  }
+  lns::ReadTransaction snapshot(*device);
+  build();
+}
 
 // "" and texts that are no number count as 0.
 std::int16_t versionNumber(const std::string& text) {
@@ -83,7 +96,7 @@ void CPelNetNode::InitDevice(com::Ptr<lns::AppDevice>& oLnsAppDevice, com::Ptr<l
 
 void CPelNetNode::BuildLonMarkObjects() {
   m_lmCol = collectionFactory().lonMarkObjects();
-  com::guard([&] { m_lmCol->Init(lonMarkObjectsOfDevice()); });
+  inOneRead([&] { com::guard([&] { m_lmCol->Init(lonMarkObjectsOfDevice()); }); });
 }
 
 void CPelNetNode::put_ServerConnected(bool value) { m_bServerConnected = value; }
@@ -153,9 +166,11 @@ com::Ptr<com::Collection> CollectLnsConfigProperties() {
 com::Ptr<I709ConfigurationProperties> CPelNetNode::get_ConfigurationProperties() {
   if (!m_cpCol) {
     m_cpCol = collectionFactory().configProperties();
-    com::guard([&] {
-      auto list = CollectLnsConfigProperties();
-      m_cpCol->Init(list, GetCPsRefNVsCol());
+    inOneRead([&] {
+      com::guard([&] {
+        auto list = CollectLnsConfigProperties();
+        m_cpCol->Init(list, GetCPsRefNVsCol());
+      });
     });
   }
   return m_cpCol;
@@ -165,9 +180,19 @@ com::Ptr<I709NetworkVariables> CPelNetNode::get_NetworkVariables() {
   if (!m_nvCol) {
     if (!m_cpCol) get_ConfigurationProperties();
     m_nvCol = collectionFactory().networkVariables();
-    com::guard([&] {
-      auto nvs = com::cast<lns::NetworkVariables>(interfaceMember("NetworkVariables").toObject());
-      m_nvCol->Init(nvs, m_cpCol->CPAsNVMap());
+    // A variable of a LonMark object keeps the one object its collection made for it.
+    auto own = std::dynamic_pointer_cast<CPelNetNVCol>(m_nvCol);
+    auto lms = std::dynamic_pointer_cast<CPelNetLMCol>(m_lmCol);
+    if (own && lms) {
+      NVWrappers wrappers;
+      lms->CollectNVWrappers(wrappers);
+      own->ShareWrappers(std::move(wrappers));
+    }
+    inOneRead([&] {
+      com::guard([&] {
+        auto nvs = com::cast<lns::NetworkVariables>(interfaceMember("NetworkVariables").toObject());
+        m_nvCol->Init(nvs, m_cpCol->CPAsNVMap());
+      });
     });
   }
   return m_nvCol;

@@ -222,6 +222,36 @@ TEST_F(Collections, RawTextBeforeVersion32) {
   EXPECT_EQ(LnsNetLink::BytesToRawText(Variant(com::Array::bytes({7, 8}, 1))), "\t7\t8");
 }
 
+TEST_F(Collections, AVariableIsSharedOnlyWithTheSameLinkedProperty) {
+  // nciHeld's property belongs to the device: the LonMark object's collection links nothing to
+  // it, the device's links the property, so each needs an object of its own.
+  auto node = attach(addDevice(R"(
+device Shared pid=80009C560A030403 subsystem=Sub
+lm 0 Unit type=8508
+nv nviPlain len=2 lm=0
+nv nciHeld len=2 lm=0 cp=1 value=0005
+cp DevHeld size=2 index=61 desc="CPAsNV;nciHeld" holder=nciHeld
+)"),
+                     3.0f);
+  std::string name;
+  std::int16_t type;
+  std::int32_t res;
+  auto unit = node->GetObject(0, name, type, res).as<I709LMObject>();
+  auto device = node->get_NetworkVariables();
+  auto ofUnit = [&](const char* index) {
+    return std::dynamic_pointer_cast<LnsNetLink::CPelNetNV>(unit->get_NetworkVariables()->Item(Variant(index)));
+  };
+  auto ofDevice = [&](const char* index) {
+    return std::dynamic_pointer_cast<LnsNetLink::CPelNetNV>(device->Item(Variant(index)));
+  };
+  EXPECT_TRUE(com::sameObject(ofUnit("0"), ofDevice("0")));
+  ASSERT_TRUE(ofUnit("1") && ofDevice("1"));
+  EXPECT_FALSE(com::sameObject(ofUnit("1"), ofDevice("1")));
+  EXPECT_FALSE(ofUnit("1")->linkedConfigProperty());
+  ASSERT_TRUE(ofDevice("1")->linkedConfigProperty());
+  EXPECT_EQ(ofDevice("1")->linkedConfigProperty()->get_Name(), "DevHeld");
+}
+
 TEST_F(Collections, PropertiesHeldAsNetworkVariablesAreLinked) {
   struct Case {
     const char* pid;
@@ -408,7 +438,8 @@ TEST_F(Collections, LonMarkObjectsWithTheirOwnCollections) {
   ASSERT_EQ(nvs->get_Count(), 2);
   auto temp = std::dynamic_pointer_cast<LnsNetLink::CPelNetNV>(nvs->Item(Variant("2")));
   ASSERT_TRUE(temp && temp->linkedConfigProperty());
-  EXPECT_FALSE(com::sameObject(temp, node->get_NetworkVariables()->Item(Variant("2"))));
+  // The device's collection takes over the object's variable: linked to the same property.
+  EXPECT_TRUE(com::sameObject(temp, node->get_NetworkVariables()->Item(Variant("2"))));
 
   EXPECT_EQ(unit->get_Name(), "Unit");
   EXPECT_EQ(unit->get_Index(), 1);

@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "com/object.h"
@@ -62,20 +64,96 @@ std::decay_t<V> fromVariant(const Variant& v) {
 }
 }  // namespace detail
 
+// Values for the last parameters of a typed method that a late-bound caller may leave out.
+template <class... D>
+struct Defaults {
+  std::tuple<D...> values;
+};
+template <class... D>
+Defaults<std::decay_t<D>...> defaults(D&&... values) {
+  return {{std::forward<D>(values)...}};
+}
+
+namespace detail {
+// Argument I of N as parameter type A: passed, or (for the last ones) the default.
+template <class A, std::size_t I, std::size_t N, class... D>
+std::decay_t<A> argumentAs(Args& args, const Defaults<D...>& optional) {
+  static_assert(!std::is_lvalue_reference_v<A> || std::is_const_v<std::remove_reference_t<A>>,
+                "by-reference arguments are bound by hand");
+  constexpr std::size_t firstOptional = N - sizeof...(D);
+  if constexpr (I >= firstOptional) {
+    if (I >= args.size() || args[I].isMissing())
+      return static_cast<std::decay_t<A>>(std::get<I - firstOptional>(optional.values));
+  }
+  return fromVariant<A>(argAt(args, I));
+}
+
+template <class R, class... A, class Self, class Call, class... D, std::size_t... I>
+Variant invokeTyped(Self& self, const Call& call, Args& args, const Defaults<D...>& optional,
+                    std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    (self.*call)(argumentAs<A, I, sizeof...(A)>(args, optional)...);
+    return Variant();
+  } else {
+    return Variant((self.*call)(argumentAs<A, I, sizeof...(A)>(args, optional)...));
+  }
+}
+}  // namespace detail
+
 // A table of the members of class T, shared by all its objects.
 template <class T>
 class DispatchTable {
 public:
   using Fn = std::function<Variant(T&, Args&)>;
 
-  // Typed members bound directly: a getter without arguments, a setter of one value.
-  template <class R>
-  DispatchTable& get(std::string name, R (T::*getter)() const, std::int32_t dispid = DISPID_UNKNOWN) {
-    return get(std::move(name), [getter](T& o, Args&) { return Variant((o.*getter)()); }, dispid);
+  // The table of a class, built by `fill` once, on first use. Each call site has its own table:
+  //   const DispatchTable<C>& C::dispatchTable() {
+  //     return DispatchTable<C>::once([](auto& t) { t.get("Name", &C::get_Name); });
+  //   }
+  template <class Fill>
+  static const DispatchTable& once(Fill fill) {
+    static const DispatchTable table = [&] {
+      DispatchTable t;
+      fill(t);
+      return t;
+    }();
+    return table;
   }
-  template <class R>
-  DispatchTable& get(std::string name, R (T::*getter)(), std::int32_t dispid = DISPID_UNKNOWN) {
-    return get(std::move(name), [getter](T& o, Args&) { return Variant((o.*getter)()); }, dispid);
+
+  // Typed members bound directly. Member functions of T (or of a class derived from T, for a
+  // table shared by a family) take their late-bound arguments in call order, each converted to
+  // its parameter type; a missing one raises 449 unless `optional` gives the last ones.
+  template <class U, class R, class... A>
+  DispatchTable& get(std::string name, R (U::*getter)(A...) const, std::int32_t dispid = DISPID_UNKNOWN) {
+    return get(std::move(name), bind<U, R, A...>(getter, Defaults<>{}), dispid);
+  }
+  template <class U, class R, class... A>
+  DispatchTable& get(std::string name, R (U::*getter)(A...), std::int32_t dispid = DISPID_UNKNOWN) {
+    return get(std::move(name), bind<U, R, A...>(getter, Defaults<>{}), dispid);
+  }
+  // A public data member read as a property.
+  template <class U, class M>
+    requires(!std::is_function_v<M>)
+  DispatchTable& get(std::string name, M U::*field, std::int32_t dispid = DISPID_UNKNOWN) {
+    return get(std::move(name), [field](T& o, Args&) { return Variant(static_cast<U&>(o).*field); }, dispid);
+  }
+  template <class U, class R, class... A, class... D>
+  DispatchTable& method(std::string name, R (U::*fn)(A...), Defaults<D...> optional,
+                        std::int32_t dispid = DISPID_UNKNOWN) {
+    return method(std::move(name), bind<U, R, A...>(fn, std::move(optional)), dispid);
+  }
+  template <class U, class R, class... A, class... D>
+  DispatchTable& method(std::string name, R (U::*fn)(A...) const, Defaults<D...> optional,
+                        std::int32_t dispid = DISPID_UNKNOWN) {
+    return method(std::move(name), bind<U, R, A...>(fn, std::move(optional)), dispid);
+  }
+  template <class U, class R, class... A>
+  DispatchTable& method(std::string name, R (U::*fn)(A...), std::int32_t dispid = DISPID_UNKNOWN) {
+    return method(std::move(name), fn, Defaults<>{}, dispid);
+  }
+  template <class U, class R, class... A>
+  DispatchTable& method(std::string name, R (U::*fn)(A...) const, std::int32_t dispid = DISPID_UNKNOWN) {
+    return method(std::move(name), fn, Defaults<>{}, dispid);
   }
   // A member whose value is the same for every object of the class.
   DispatchTable& constant(std::string name, Variant value, std::int32_t dispid = DISPID_UNKNOWN) {
@@ -130,6 +208,14 @@ public:
   }
 
 private:
+  template <class U, class R, class... A, class Call, class... D>
+  static Fn bind(Call call, Defaults<D...> optional) {
+    static_assert(std::is_base_of_v<T, U>, "a member of the class or of a class derived from it");
+    static_assert(sizeof...(D) <= sizeof...(A), "more defaults than parameters");
+    return [call, optional = std::move(optional)](T& o, Args& a) {
+      return detail::invokeTyped<R, A...>(static_cast<U&>(o), call, a, optional, std::index_sequence_for<A...>{});
+    };
+  }
   struct Member {
     Fn get, put, putref, method;
   };
