@@ -301,9 +301,9 @@ void registerServer(const std::string& libraryPath, bool unregister) {
   if (!fn) Raise(errCreationFailed, libraryPath + " was loaded, but the entry point " + entry + " was not found");
   HRESULT hr = fn();
   if (hr != S_OK) {
-    std::string why = detail::lastServerError();
-    Raise(errCreationFailed,
-          std::string(entry) + " in " + libraryPath + " failed with error " + hex(hr) + (why.empty() ? "" : ": " + why));
+    std::string reason = detail::lastServerError();
+    Raise(errCreationFailed, std::string(entry) + " in " + libraryPath + " failed with error " + hex(hr) +
+                                 (reason.empty() ? "" : ": " + reason));
   }
 }
 

@@ -79,15 +79,15 @@ int compile(const std::string& scriptName, const std::string& output, const std:
       return 1;
     }
   }
-  if (std::string why = files::WriteAtomically(output, compiled.source); !why.empty()) {
-    std::cerr << output << ": error: cannot write the output: " << why << "\n";
+  if (std::string failed = files::WriteAtomically(output, compiled.source); !failed.empty()) {
+    std::cerr << output << ": error: cannot write the output: " << failed << "\n";
     return 1;
   }
   if (!depfile.empty()) {
     std::string deps = depPath(output) + ": " + depPath(scriptName);
     for (const auto& f : compiled.files) deps += " \\\n  " + depPath(f);
-    if (std::string why = files::WriteAtomically(depfile, deps + "\n"); !why.empty()) {
-      std::cerr << depfile << ": error: cannot write the dependency file: " << why << "\n";
+    if (std::string failed = files::WriteAtomically(depfile, deps + "\n"); !failed.empty()) {
+      std::cerr << depfile << ": error: cannot write the dependency file: " << failed << "\n";
       return 1;
     }
   }

@@ -56,6 +56,8 @@ protected:
     if (e->type() == QEvent::WindowStateChange && form_) runHandler([&] { form_->resizeNotify(); });
   }
   bool event(QEvent* e) override {
+    // A deferred delete destroys this window inside the base handler: nothing may follow it.
+    if (e->type() == QEvent::DeferredDelete) return QMainWindow::event(e);
     bool r = QMainWindow::event(e);
     if (!form_) return r;
     switch (e->type()) {

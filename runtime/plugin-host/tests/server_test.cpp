@@ -45,8 +45,8 @@ protected:
     windows.reset();
   }
 
-  bool attach(const com::Ptr<I709Node>& node, bool tool = true, bool lns = true) {
-    com::Variant device(node), devices(com::make<com::Collection>());
+  bool attach(const com::Ptr<I709Node>& which, bool tool = true, bool lns = true) {
+    com::Variant device(which), devices(com::make<com::Collection>());
     return server->SetCurrentPlugin(device, devices, tool, lns);
   }
 

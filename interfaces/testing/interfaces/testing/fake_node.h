@@ -10,8 +10,8 @@ namespace lonplug_testing {
 
 class FakeNV : public I709NetworkVariable {
 public:
-  FakeNV(std::string name, std::int16_t length, com::Variant value)
-      : name(std::move(name)), length(length), value(std::move(value)) {}
+  FakeNV(std::string nvName, std::int16_t nvLength, com::Variant nvValue)
+      : name(std::move(nvName)), length(nvLength), value(std::move(nvValue)) {}
   std::string get_Comment() override { return {}; }
   std::int16_t get_Index() override { return 0; }
   bool get_IsConfigurationVariable() override { return true; }
@@ -49,8 +49,8 @@ public:
 
 class FakeNode : public I709Node {
 public:
-  explicit FakeNode(std::string programId = "80009C5200030403", std::string nid = "0100AB")
-      : programId(std::move(programId)), nid(std::move(nid)) {}
+  explicit FakeNode(std::string pid = "80009C5200030403", std::string neuronId = "0100AB")
+      : programId(std::move(pid)), nid(std::move(neuronId)) {}
   std::int16_t get_Channel() override { return 1; }
   std::string get_Comment() override { return {}; }
   com::Ptr<I709ConfigurationProperties> get_ConfigurationProperties() override { return nullptr; }

@@ -13,8 +13,8 @@ namespace plughost_test {
 
 class Command : public I709PlugInCommand {
 public:
-  Command(std::int16_t id, std::string name, std::string progId, std::string menuText = "&Menu")
-      : id(id), name(std::move(name)), progId(std::move(progId)), menuText(std::move(menuText)) {}
+  Command(std::int16_t commandId, std::string commandName, std::string controlProgId, std::string menu = "&Menu")
+      : id(commandId), name(std::move(commandName)), progId(std::move(controlProgId)), menuText(std::move(menu)) {}
   std::int16_t get_CommandID() override { return id; }
   std::string get_Name() override { return name; }
   std::string get_MenuText() override { return menuText; }
@@ -30,7 +30,7 @@ public:
 
 class Commands : public I709PluginCommands {
 public:
-  explicit Commands(std::vector<com::Ptr<Command>> list) : list(std::move(list)) {}
+  explicit Commands(std::vector<com::Ptr<Command>> commands) : list(std::move(commands)) {}
   std::int32_t get_Count() override { return static_cast<std::int32_t>(list.size()); }
   com::Ptr<com::IEnumVARIANT> get_NewEnum() override;
   com::Ptr<I709PlugInCommand> Item(const com::Variant& vItem) override;
