@@ -8,6 +8,7 @@ namespace lns {
 using com::make;
 using com::Variant;
 using detail::NetDb;
+using detail::need;
 using detail::Stmt;
 using detail::NvRow;
 using detail::CpRow;
@@ -106,6 +107,11 @@ void requireDevice(std::int64_t deviceId) {
   if (deviceId == 0) raise(lnsErrNotSupported, "A device template's interface has no device values");
 }
 
+std::string need(const std::optional<std::string>& v, const std::string& what) {
+  if (!v) raise(lnsErrNotFound, "The " + what + " no longer exists");
+  return *v;
+}
+
 void requireOnline(NetDb& db, std::int64_t deviceId) {
   auto s = db.sim(deviceId);
   if (!s.reachable) raise(lnsErrNoResponse, kNoResponseText);
@@ -113,15 +119,6 @@ void requireOnline(NetDb& db, std::int64_t deviceId) {
 }
 
 }  // namespace detail
-
-namespace {
-
-std::string need(const std::optional<std::string>& v, const char* what) {
-  if (!v) raise(lnsErrNotFound, std::string("The ") + what + " no longer exists");
-  return *v;
-}
-
-}  // namespace
 
 ReadTransaction::ReadTransaction(const AppDevice& device) : db_(device.db()) { db_->beginRead(); }
 ReadTransaction::~ReadTransaction() { db_->endRead(); }

@@ -25,5 +25,7 @@ void checkFault(NetDb& db, std::int64_t deviceId, std::string_view member);
 void requireOnline(NetDb& db, std::int64_t deviceId);
 // A template's interface (device 0) has no device values.
 void requireDevice(std::int64_t deviceId);
+// The text a row answered, or lnsErrNotFound when the object's row has gone.
+std::string need(const std::optional<std::string>& v, const std::string& what);
 
 }  // namespace lns::detail

@@ -12,14 +12,8 @@ using com::argAt;
 using com::make;
 using com::Variant;
 using detail::NetDb;
+using detail::need;
 using detail::Stmt;
-
-namespace {
-std::string need(const std::optional<std::string>& v, const std::string& what) {
-  if (!v) raise(lnsErrNotFound, "The " + what + " no longer exists");
-  return *v;
-}
-}  // namespace
 
 // ---- ObjectServer ----------------------------------------------------------------------------
 
