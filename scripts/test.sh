@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs every test.
 #   scripts/test.sh              the normal build, in build/
-#   scripts/test.sh --sanitize   under AddressSanitizer and UndefinedBehaviorSanitizer, in
+#   scripts/test.sh --sanitize   a debug build under AddressSanitizer and UndefinedBehaviorSanitizer, in
 #                                build-sanitize/ (benchmarks left out)
 set -euo pipefail
 # Libraries other users could write are refused by the class loader: build them 0755.
@@ -12,7 +12,7 @@ options=(-DLONPLUG_WERROR=ON)
 build=${LONPLUG_BUILD_DIR:-$here/build}
 if [ "${1:-}" = "--sanitize" ]; then
   build=${LONPLUG_BUILD_DIR:-$here/build-sanitize}
-  options+=(-DLONPLUG_SANITIZE=ON -DLONPLUG_BENCH=OFF)
+  options+=(-DLONPLUG_SANITIZE=ON -DLONPLUG_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   # A fault stops the test that made it; leaks of the window system's libraries are not ours.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

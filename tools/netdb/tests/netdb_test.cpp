@@ -126,7 +126,11 @@ TEST(NetdbDemo, KilledAtAnyInstantLeavesTheWholeNetworkOrNone) {
   auto full = std::chrono::steady_clock::now() - start;
 
   std::mt19937 random(std::random_device{}());
+#ifdef LONPLUG_SANITIZED
+  const int kRuns = 8;
+#else
   const int kRuns = 36;
+#endif
   int whole = 0, none = 0, leftovers = 0;
   for (int k = 0; k < kRuns; ++k) {
     std::string folder = home() + "/kill-" + std::to_string(k);

@@ -26,6 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKeys = 3000;
+#ifdef LONPLUG_SANITIZED
+constexpr int kRuns = 8;
+#else
+constexpr int kRuns = 40;
+#endif
 constexpr int kValuesPerKey = 4;
 
 std::string valueText(int key, int value) { return "value " + std::to_string(value) + " of key " + std::to_string(key) + std::string(64, '.'); }
@@ -96,7 +101,7 @@ TEST(RegKill, ImportKilledAtAnyInstantLeavesTheWholeFileOrNothing) {
   std::mt19937 rng(seed);
   std::uniform_int_distribution<long> delay(0, span.count() * 3 / 2);
   int nothing = 0, whole = 0;
-  for (int run = 0; run < 40; ++run) {
+  for (int run = 0; run < kRuns; ++run) {
     const fs::path home = base / ("kill-" + std::to_string(run));
     fs::create_directories(home);
     const long wait = delay(rng);
