@@ -1,5 +1,7 @@
 // netdb: creates and inspects the networks of the Object Server stand-in and switches its
 // simulated devices.
+#include <charconv>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -142,6 +144,9 @@ int run(const std::vector<std::string>& a) {
     if (a[2] == "-") {
       text << std::cin.rdbuf();
     } else {
+      std::error_code ec;
+      if (std::filesystem::is_directory(a[2], ec))
+        throw com::Error(com::vbErrInvalidCall, "Cannot read " + lns::echo(a[2]) + ": it is a folder");
       std::ifstream in(a[2]);
       if (!in) throw com::Error(com::vbErrInvalidCall, "Cannot read " + lns::echo(a[2]));
       text << in.rdbuf();
@@ -157,15 +162,11 @@ int run(const std::vector<std::string>& a) {
       throw com::Error(com::vbErrInvalidCall, "reach takes yes or no, not " + lns::echo(a[3]));
     lns::sim::setReachable(a[1], a[2], yes);
   } else if (cmd == "state") {
+    // The whole word, digits with an optional minus only, and a number a device state can hold.
     int s = 0;
-    std::size_t used = 0;
-    try {
-      s = std::stoi(a[3], &used);
-    } catch (...) {
-      used = 0;
-    }
-    // The whole word, and a number a device state can hold.
-    if (used == 0 || used != a[3].size() || s < -32768 || s > 32767)
+    const char* end = a[3].data() + a[3].size();
+    auto [stop, ec] = std::from_chars(a[3].data(), end, s);
+    if (a[3].empty() || ec != std::errc() || stop != end || s < -32768 || s > 32767)
       throw com::Error(com::vbErrInvalidCall, "The state is a number from -32768 to 32767: " + lns::echo(a[3]));
     lns::sim::setState(a[1], a[2], static_cast<std::int16_t>(s));
   } else if (cmd == "commission") {

@@ -15,7 +15,9 @@ Db::Db(const std::string& path) : path_(path) {
   // Several processes of the user work on the same file.
   sqlite3_busy_timeout(h_, 5000);
   // The registry's durability: consistent after a crash; a power cut may lose the last commit.
-  exec("PRAGMA journal_mode=WAL");
+  // A file or folder that is read-only keeps the journal mode it has, so that reading needs no
+  // write access (a database of an older build is in rollback mode); writes then fail alone.
+  sqlite3_exec(h_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
 }

@@ -359,7 +359,12 @@ void NetDb::setNvBytes(std::int64_t deviceId, int nvIndex, const Bytes& value) {
 using detail::catalog;
 using detail::openNetwork;
 
+namespace {
+bool haveCatalog();
+}
+
 std::string serverVersion() {
+  if (!haveCatalog()) return "3.20";
   return catalog()->queryText("SELECT value FROM settings WHERE key = 'version'").value_or("3.20");
 }
 
@@ -406,14 +411,24 @@ std::string echo(std::string_view text) {
   return r;
 }
 
+namespace {
+// Reading asks nothing of a data folder that has no networks yet, so that it may be read-only.
+bool haveCatalog() {
+  std::error_code ec;
+  return std::filesystem::exists(dataFolder() + "/lns/catalog.db", ec);
+}
+}  // namespace
+
 std::vector<std::string> networkNames() {
   std::vector<std::string> r;
+  if (!haveCatalog()) return r;
   detail::Stmt st(*catalog(), "SELECT name FROM networks ORDER BY id", {});
   while (st.step()) r.push_back(st.s(0));
   return r;
 }
 
 bool networkExists(const std::string& name) {
+  if (!haveCatalog()) return false;
   return catalog()->queryInt("SELECT id FROM networks WHERE name = ?", {name}).has_value();
 }
 

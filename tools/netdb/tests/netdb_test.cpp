@@ -250,32 +250,54 @@ TEST(NetdbCatalog, AFileNameTheStoreDidNotMakeIsNeverFollowed) {
   }
 }
 
+// Files as this build leaves them (WAL with its side files), as an older build left them
+// (rollback journal), and a data folder that has no networks yet.
 TEST(NetdbList, ReadsAReadOnlyDataFolder) {
-  // A folder an unprivileged user can reach, unlike the test's own.
-  char name[] = "/tmp/netdb-readonly.XXXXXX";
-  ASSERT_TRUE(mkdtemp(name));
-  std::string folder = name;
-  chmod(folder.c_str(), 0755);
-  ASSERT_EQ(netdbAs(Call({"demo"}, folder)).code, 0);
-  ASSERT_EQ(netdbAs(Call({"reach", "Demo", "Zone-1", "no"}, folder)).code, 0);
-  for (auto& e : fs::recursive_directory_iterator(folder))
-    fs::permissions(e.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+  enum class Made { ThisBuild, OlderBuild, Nothing };
+  for (Made made : {Made::ThisBuild, Made::OlderBuild, Made::Nothing}) {
+    SCOPED_TRACE(static_cast<int>(made));
+    // A folder an unprivileged user can reach, unlike the test's own.
+    char name[] = "/tmp/netdb-readonly.XXXXXX";
+    ASSERT_TRUE(mkdtemp(name));
+    std::string folder = name;
+    chmod(folder.c_str(), 0755);
+    if (made != Made::Nothing) {
+      ASSERT_EQ(netdbAs(Call({"demo"}, folder)).code, 0);
+      ASSERT_EQ(netdbAs(Call({"reach", "Demo", "Zone-1", "no"}, folder)).code, 0);
+    }
+    if (made == Made::OlderBuild) {
+      for (auto& e : fs::recursive_directory_iterator(folder)) {
+        if (e.path().extension() != ".db") continue;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(e.path().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+      }
+    }
+    for (auto& e : fs::recursive_directory_iterator(folder))
+      fs::permissions(e.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
 
-  auto all = netdbAs(Call({}, folder, {}, true));
-  EXPECT_EQ(all.code, 0) << all.err;
-  EXPECT_EQ(countOf(all.out, "  Building/"), 3) << all.out;
-  EXPECT_THAT(all.out, HasSubstr("Zone-1  program ID 80009C550003040D  unreachable"));
-  auto list = netdbAs(Call({"list", "Demo", "AHU-1"}, folder, {}, true));
-  EXPECT_EQ(list.code, 0) << list.err;
-  EXPECT_THAT(list.out, HasSubstr("nciLocation"));
-  // Writing still needs write access, and says so.
-  EXPECT_EQ(netdbAs(Call({"create", "New"}, folder, {}, true)).code, 1);
+    auto all = netdbAs(Call({}, folder, {}, true));
+    EXPECT_EQ(all.code, 0) << all.err;
+    if (made == Made::Nothing) {
+      EXPECT_THAT(all.out, HasSubstr("No networks")) << all.out;
+    } else {
+      EXPECT_EQ(countOf(all.out, "  Building/"), 3) << all.out;
+      EXPECT_THAT(all.out, HasSubstr("Zone-1  program ID 80009C550003040D  unreachable"));
+      auto list = netdbAs(Call({"list", "Demo", "AHU-1"}, folder, {}, true));
+      EXPECT_EQ(list.code, 0) << list.err;
+      EXPECT_THAT(list.out, HasSubstr("nciLocation"));
+    }
+    // Writing still needs write access, and says so.
+    EXPECT_EQ(netdbAs(Call({"create", "New"}, folder, {}, true)).code, 1);
 
-  fs::permissions(folder, fs::perms::owner_all);
-  for (auto& e : fs::recursive_directory_iterator(folder)) fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
-  fs::remove_all(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    for (auto& e : fs::recursive_directory_iterator(folder))
+      fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+    fs::remove_all(folder);
+  }
 }
 
 // ---- arguments and echoed input ------------------------------------------------------------
@@ -296,6 +318,9 @@ TEST(NetdbArguments, UnknownNamesAreErrorsAndExtraWordsAreUsageErrors) {
       {{"demo", "A", "B"}, 2, "too many arguments"},
       {{"version", "3.20", "x"}, 2, "too many arguments"},
       {{"reach", "Demo", "AHU-1"}, 2, "reach needs more arguments"},
+      {{"state", "Demo", "AHU-1", " 4"}, 1, "The state is a number from -32768 to 32767"},
+      {{"state", "Demo", "AHU-1", "4x"}, 1, "The state is a number from -32768 to 32767"},
+      {{"add", "Demo", "/tmp"}, 1, "it is a folder"},
       {{"frobnicate"}, 2, "unknown command frobnicate"},
   };
   for (auto& c : cases) {
