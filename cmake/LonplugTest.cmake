@@ -8,15 +8,18 @@
 #   lonplug_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [DBUS] [QT])
 #     DBUS  run each test inside its own private session bus (dbus-run-session)
 #     QT    link the test main that creates a QApplication (and never for --gtest_list_tests)
+#     SEAMS link the test main of logic tests: a seams Recorder for every test, no Qt
 include(GoogleTest)
 
 set(LONPLUG_RUN_TEST ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 
 function(lonplug_add_test)
-  cmake_parse_arguments(T "DBUS;QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DBUS;QT;SEAMS" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lp_qt_test_main GTest::gtest GTest::gmock)
+  elseif(T_SEAMS)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lp_seams_test_main GTest::gtest GTest::gmock)
   else()
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   endif()

@@ -13,8 +13,8 @@ build=${LONPLUG_BUILD_DIR:-$here/build}
 if [ "${1:-}" = "--sanitize" ]; then
   build=${LONPLUG_BUILD_DIR:-$here/build-sanitize}
   options+=(-DLONPLUG_SANITIZE=ON -DLONPLUG_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
-  # A fault stops the test that made it; leaks of the window system's libraries are not ours.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=0}
+  # A fault, a leak included, fails the test that made it.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 cmake -S "$here" -B "$build" -G Ninja "${options[@]}"

@@ -94,7 +94,9 @@ std::vector<fs::path> privateHeadersNamed(const fs::path& root, const std::vecto
 std::string outsideLibrary(const std::string& header, char open) {
   static const std::regex qt(R"(^Qt?[A-Z][A-Za-z0-9_]*(/.*)?$|^Qt[A-Za-z]*(/.*)?$)");
   static const std::regex dbus(R"(^dbus[-/].*|^dbus\.h$)");
-  if (open == '<' && std::regex_match(header, qt)) return "Qt";
+  // Qt's headers have no extension, whichever way they are written ("QWidget", <QtCore/QTimer>).
+  (void)open;
+  if (std::regex_match(header, qt)) return "Qt";
   if (header == "sqlite3.h" || header == "sqlite3ext.h") return "SQLite";
   if (std::regex_match(header, dbus)) return "D-Bus";
   return {};

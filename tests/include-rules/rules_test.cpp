@@ -42,6 +42,7 @@ TEST_F(Tree, OutsideLibrariesOnlyInPlatformToolsAndTests) {
   write("service-window/src/Store.cpp", "\n\n#include <sqlite3.h>\n");
   write("plugin-program/zone/src/Bus.h", "#include <dbus/dbus.h>\n");
   write("interfaces/include/interfaces/i.h", "#include <Qt>\n");
+  write("service-window/src/View.cpp", "#include \"QTreeView\"\n");
   // Allowed: platform, tools, bench, fuzz, tests folders; a comment; a header merely named Q...
   write("platform/ui/src/form.cpp", qt);
   write("tools/demo/main.cpp", qt);
@@ -55,7 +56,7 @@ TEST_F(Tree, OutsideLibrariesOnlyInPlatformToolsAndTests) {
   write("build/runtime/x/moc.cpp", qt);
   EXPECT_EQ(where(), (std::vector<std::string>{"feature-controls/src/Control.cpp:2", "interfaces/include/interfaces/i.h:1",
                                                "plugin-program/zone/src/Bus.h:1", "runtime/plugin-host/src/Window.cpp:2",
-                                               "service-window/src/Store.cpp:3"}));
+                                               "service-window/src/Store.cpp:3", "service-window/src/View.cpp:1"}));
 }
 
 TEST_F(Tree, NoComponentIncludesAnothersPrivateHeaders) {

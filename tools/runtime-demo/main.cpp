@@ -42,7 +42,7 @@ public:
   ui::FileDialogResult fileDialog(const ui::FileDialogRequest& r) override { return ui::productionSeams().fileDialog(r); }
   void sleep(std::uint32_t ms) override { ui::productionSeams().sleep(ms); }
   void showHelp(const ui::HelpRequest& r) override { ui::productionSeams().showHelp(r); }
-  void modalShown(ui::Form& form) override {
+  void modalShown(ui::Form& form, const std::string&) override {
     if (!ui::headless()) return;
     auto keep = com::self<ui::Form>(&form);
     QTimer::singleShot(1000, [this, keep] {

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "com/text.h"
 #include "registry/registry.h"
@@ -212,9 +213,9 @@ Ptr<Object> detail::createObject(std::string_view progId, const std::function<bo
   return logged(progId, [&] { return createFromProgId(progId); }, accepts);
 }
 
-void setCreationLogEnabled(bool on) {
+bool setCreationLogEnabled(bool on) {
   std::lock_guard lock(gLogMutex);
-  gLogOn = on;
+  return std::exchange(gLogOn, on);
 }
 
 std::vector<CreationLogEntry> creationLog() {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "com/scoped_seam.h"
 #include "com/classes.h"
 #include "greeter.h"
 #include "registry/registry.h"
@@ -23,9 +24,8 @@ protected:
     registerServer(FIXTURE_PLAIN);
     registerServer(FIXTURE_THROWS);
     clearCreationLog();
-    setCreationLogEnabled(true);
   }
-  void TearDown() override { setCreationLogEnabled(false); }
+  ScopedSeam<bool> log_{setCreationLogEnabled, true};
 
   // The error a call raised; number 0 when it raised none.
   template <class F>
@@ -154,10 +154,10 @@ TEST_F(ClassesTest, RegisterServerRefusesWhatIsNoComponent) {
 }
 
 TEST_F(ClassesTest, CreationLogIsOffUntilSwitchedOn) {
-  setCreationLogEnabled(false);
+  EXPECT_TRUE(setCreationLogEnabled(false)) << "the fixture switched it on";
   CreateObject("LonplugTest.Greeter");
   EXPECT_TRUE(creationLog().empty());
-  setCreationLogEnabled(true);
+  EXPECT_FALSE(setCreationLogEnabled(true));
   CreateObject("LonplugTest.Greeter");
   guard([] { CreateObject("No.Such"); });
   auto log = creationLog();

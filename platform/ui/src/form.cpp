@@ -155,7 +155,7 @@ void Form::Show(int modal) {
     window_->activateWindow();
     if (firstShow) resizeNotify();
     try {
-      seams().modalShown(*this);
+      seams().modalShown(*this, name_);
     } catch (...) {
       --modalDepth_;
       throw;

@@ -9,20 +9,12 @@
 
 #include "ui/testing/recorder.h"
 
-namespace {
-class RecorderPerTest : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { recorder_ = std::make_unique<ui::testing::Recorder>(); }
-  void OnTestEnd(const ::testing::TestInfo&) override { recorder_.reset(); }
-  std::unique_ptr<ui::testing::Recorder> recorder_;
-};
-}  // namespace
-
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   bool listing = false;
   for (int i = 1; i < argc; ++i) listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
   if (listing || ::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   QApplication app(argc, argv);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new RecorderPerTest);
+  ui::testing::RecordEveryTest();
   return RUN_ALL_TESTS();
 }

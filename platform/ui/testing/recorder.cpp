@@ -1,10 +1,21 @@
 #include "ui/testing/recorder.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
-#include "ui/form.h"
 
 namespace ui::testing {
+
+namespace {
+class RecorderPerTest : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { recorder_ = std::make_unique<Recorder>(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { recorder_.reset(); }
+  std::unique_ptr<Recorder> recorder_;
+};
+}  // namespace
+
+void RecordEveryTest() { ::testing::UnitTest::GetInstance()->listeners().Append(new RecorderPerTest); }
 
 Recorder::Recorder() : installed_(setSeams, this) {}
 
@@ -66,8 +77,8 @@ void Recorder::sleep(std::uint32_t ms) { calls_.push_back({RecordedCall::Sleep, 
 
 void Recorder::showHelp(const HelpRequest& r) { calls_.push_back({RecordedCall::Help, r.file, {}, r.command, 0, r.topic}); }
 
-void Recorder::modalShown(Form& form) {
-  calls_.push_back({RecordedCall::Modal, form.Name(), {}, 0, 0, 0});
+void Recorder::modalShown(Form& form, const std::string& formName) {
+  calls_.push_back({RecordedCall::Modal, formName, {}, 0, 0, 0});
   if (onModal_) onModal_(form);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "com/scoped_seam.h"
 #include "com/classes.h"
 #include "interfaces/testing/fake_node.h"
 #include "lns_cea_qx740r03_pi/ModClass.h"
@@ -11,7 +12,7 @@ namespace {
 
 TEST(DeviceModule, PluginServerFindsModOnItsFirstTry) {
   com::registerServer(DEVICE_MODULE);
-  com::setCreationLogEnabled(true);
+  com::ScopedSeam logOn(com::setCreationLogEnabled, true);
   com::clearCreationLog();
 
   auto server = com::make<LnsPlugHost::CPluginServer>();
@@ -37,7 +38,6 @@ TEST(DeviceModule, PluginServerFindsModOnItsFirstTry) {
   EXPECT_EQ(menu, std::vector<std::string>{"&Reports"});
   EXPECT_EQ(server->get_CurrentStdPI()->get_ProgramID(), "80009C5200030403");
   ASSERT_TRUE(server->get_CurrentHalvorPI());
-  com::setCreationLogEnabled(false);
 }
 
 TEST(DeviceModule, CreatedByItsClassIdentifier) {

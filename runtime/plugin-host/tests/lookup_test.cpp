@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CPelCache.h"
+#include "com/scoped_seam.h"
 #include "com/classes.h"
 #include "plugins.h"
 
@@ -15,9 +16,8 @@ protected:
     com::registerServer(PLUGHOST_TEST_PLUGINS);
     resetScenario();
     com::clearCreationLog();
-    com::setCreationLogEnabled(true);
   }
-  void TearDown() override { com::setCreationLogEnabled(false); }
+  com::ScopedSeam<bool> log_{com::setCreationLogEnabled, true};
 
   static std::vector<std::string> tried() {
     std::vector<std::string> names;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "com/scoped_seam.h"
 #include "com/classes.h"
 #include "fakes.h"
 #include "lnsplughost/CPluginServer.h"
@@ -212,10 +213,9 @@ TEST_F(Server, ExplicitMessagesReachTheHostedControlAndThePlugin) {
   EXPECT_EQ(scenario().explicitMessages,
             (std::vector<std::string>{"CEAPelMfr_0009C_Gen3.Mfr:6D:4142:2", "CEAPelMod_71_Tech.Mod:6D:4142:2"}));
   com::clearCreationLog();
-  com::setCreationLogEnabled(true);
+  com::ScopedSeam logOn(com::setCreationLogEnabled, true);
   EXPECT_NE(server->get_TemporaryPlugin("71"), nullptr);
   EXPECT_TRUE(com::creationLog().empty());
-  com::setCreationLogEnabled(false);
 }
 
 TEST_F(Server, ClearCurrentPI) {

@@ -76,7 +76,8 @@ struct CreationLogEntry {
   CreationOutcome outcome;
   std::string detail;  // the error's description, empty when created
 };
-void setCreationLogEnabled(bool on);
+// Answers the previous setting (a seam: tests use com::ScopedSeam).
+bool setCreationLogEnabled(bool on);
 std::vector<CreationLogEntry> creationLog();
 void clearCreationLog();
 

@@ -9,7 +9,7 @@
 namespace ui {
 
 Seams::~Seams() = default;
-void Seams::modalShown(Form&) {}
+void Seams::modalShown(Form&, const std::string&) {}
 
 int defaultAnswer(int buttons) {
   int set = buttons & 7;

@@ -84,7 +84,7 @@ public:
   virtual void showHelp(const HelpRequest& request) = 0;
   // A form has just been shown modally; its modal loop starts when this returns (unless the
   // form was hidden or unloaded meanwhile). Lets headless runs and tests act on modal forms.
-  virtual void modalShown(Form& form);
+  virtual void modalShown(Form& form, const std::string& formName);
 };
 
 // The production seams: the window layer's real dialogs when it is loaded, else the headless

@@ -13,6 +13,9 @@
 
 namespace ui::testing {
 
+// Gives every test of the run a Recorder of its own (the test mains call it).
+void RecordEveryTest();
+
 struct RecordedCall {
   enum Kind { Box, FileDialog, Sleep, Help, Modal } kind;
   std::string text;   // box prompt, dialog title, help file, form name
@@ -45,7 +48,7 @@ public:
   FileDialogResult fileDialog(const FileDialogRequest& request) override;
   void sleep(std::uint32_t milliseconds) override;
   void showHelp(const HelpRequest& request) override;
-  void modalShown(Form& form) override;
+  void modalShown(Form& form, const std::string& formName) override;
 
 private:
   struct BoxAnswer {
