@@ -1,10 +1,6 @@
 // The netdb tool run as a user runs it: its own process, its own data folder.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +18,7 @@
 #include "com/error.h"
 #include "lns/builder.h"
 #include "lns/store.h"
+#include "testing_tools/run_program.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -29,10 +26,7 @@ using ::testing::Not;
 
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
+using testing_tools::Outcome;
 
 std::string home() { return std::getenv("LONPLUG_HOME"); }
 
@@ -45,59 +39,13 @@ struct Call {
       : args(std::move(a)), home(std::move(h)), input(std::move(in)), asNobody(nobody) {}
 };
 
-pid_t spawn(const Call& r, int outFd, int errFd) {
+testing_tools::Started startNetdb(const Call& r) {
   std::vector<std::string> args = r.args;
   args.insert(args.begin(), NETDB_PROGRAM);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int in[2];
-  if (pipe(in) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(outFd, 1);
-    dup2(errFd, 2);
-    close(in[1]);
-    setenv("LONPLUG_HOME", r.home.c_str(), 1);
-    if (r.asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(in[0]);
-  if (!r.input.empty() && write(in[1], r.input.data(), r.input.size()) < 0) {
-  }
-  close(in[1]);
-  return pid;
+  return testing_tools::start(args, {r.home, r.input, r.asNobody});
 }
 
-std::string slurpFd(int fd) {
-  std::string s;
-  lseek(fd, 0, SEEK_SET);
-  char buf[65536];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
-  close(fd);
-  return s;
-}
-
-int tempFd() {
-  char name[] = "/tmp/netdb-test-out.XXXXXX";
-  int fd = mkstemp(name);
-  unlink(name);
-  return fd;
-}
-
-Outcome netdbAs(const Call& r) {
-  int out = tempFd(), err = tempFd();
-  pid_t pid = spawn(r, out, err);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Outcome o;
-  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.out = slurpFd(out);
-  o.err = slurpFd(err);
-  return o;
-}
+Outcome netdbAs(const Call& r) { return testing_tools::finish(startNetdb(r)); }
 
 Outcome netdb(std::vector<std::string> args) { return netdbAs(Call(std::move(args))); }
 
@@ -138,14 +86,9 @@ TEST(NetdbDemo, KilledAtAnyInstantLeavesTheWholeNetworkOrNone) {
     // Spread over the whole run and a little beyond, each instant at random within its share.
     double share = (k + std::uniform_real_distribution<double>(0, 1)(random)) / kRuns;
     auto delay = std::chrono::duration_cast<std::chrono::microseconds>(full * 1.3 * share);
-    int out = tempFd(), err = tempFd();
-    pid_t pid = spawn(Call({"demo"}, folder), out, err);
+    auto running = startNetdb(Call({"demo"}, folder));
     std::this_thread::sleep_for(delay);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(out);
-    close(err);
+    testing_tools::kill(running);
 
     for (auto& e : fs::recursive_directory_iterator(folder))
       if (e.path().filename().string().rfind("new-", 0) == 0) {
@@ -201,27 +144,17 @@ TEST(NetdbList, ShowsABrokenNetworkAndListsTheOthers) {
 
 TEST(NetdbCreate, OneOfManySameNameCreatesWinsAndTheOthersHearExistsAlready) {
   const int kProcesses = 8;
-  struct Child {
-    pid_t pid;
-    int out, err;
-  };
   for (int round = 0; round < 3; ++round) {
     std::string name = "Same" + std::to_string(round);
-    std::vector<Child> children;
-    for (int k = 0; k < kProcesses; ++k) {
-      int out = tempFd(), err = tempFd();
-      children.push_back({spawn(Call({"create", name}), out, err), out, err});
-    }
+    std::vector<testing_tools::Started> children;
+    for (int k = 0; k < kProcesses; ++k) children.push_back(startNetdb(Call({"create", name})));
     int made = 0;
     for (auto& c : children) {
-      int status = 0;
-      waitpid(c.pid, &status, 0);
-      close(c.out);
-      std::string err = slurpFd(c.err);
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      auto outcome = testing_tools::finish(c);
+      if (outcome.code == 0)
         ++made;
       else
-        EXPECT_THAT(err, HasSubstr("A network with the name " + name + " exists already"));
+        EXPECT_THAT(outcome.err, HasSubstr("A network with the name " + name + " exists already"));
     }
     EXPECT_EQ(made, 1);
   }

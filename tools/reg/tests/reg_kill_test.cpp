@@ -1,12 +1,5 @@
 // reg import killed at random instants: each time the registry holds the whole file or
 // nothing of it.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,9 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "registry/registry.h"
+#include <gtest/gtest.h>
 
-extern char** environ;
+#include "registry/registry.h"
+#include "testing_tools/run_program.h"
 
 namespace {
 
@@ -44,26 +38,11 @@ void writeImportFile(const fs::path& file) {
   }
 }
 
-// Starts reg import with its own data folder, output to /dev/null.
-pid_t startImport(const fs::path& home, const fs::path& file) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    if (std::string(*e).rfind("LONPLUG_HOME=", 0) != 0) env.emplace_back(*e);
-  }
-  env.push_back("LONPLUG_HOME=" + home.string());
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = REG_PROGRAM, command = "import", path = file.string();
-  char* argv[] = {program.data(), command.data(), path.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+// Starts reg import with its own data folder.
+testing_tools::Started startImport(const fs::path& home, const fs::path& file) {
+  testing_tools::How how;
+  how.home = home.string();
+  return testing_tools::start({REG_PROGRAM, "import", file.string()}, how);
 }
 
 enum class Found { Nothing, Whole, Part };
@@ -89,12 +68,9 @@ TEST(RegKill, ImportKilledAtAnyInstantLeavesTheWholeFileOrNothing) {
 
   // One run to the end gives the time span the kills are spread over.
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = startImport(base / "full", file);
-  ASSERT_GT(pid, 0);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const auto full = testing_tools::finish(startImport(base / "full", file));
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(full.code, 0) << full.err;
   ASSERT_EQ(inspect(base / "full"), Found::Whole);
 
   const unsigned seed = std::random_device{}();
@@ -105,11 +81,10 @@ TEST(RegKill, ImportKilledAtAnyInstantLeavesTheWholeFileOrNothing) {
     const fs::path home = base / ("kill-" + std::to_string(run));
     fs::create_directories(home);
     const long wait = delay(rng);
-    pid = startImport(home, file);
-    ASSERT_GT(pid, 0);
+    auto running = startImport(home, file);
+    ASSERT_GT(running.pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(wait));
-    ::kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    testing_tools::kill(running);
     Found found = inspect(home);
     ASSERT_NE(found, Found::Part) << "run " << run << ", killed after " << wait << " us (seed " << seed << ")";
     (found == Found::Whole ? whole : nothing)++;

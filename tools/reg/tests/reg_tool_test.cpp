@@ -6,7 +6,7 @@
 #include <string>
 
 #include "registry/registry.h"
-#include "run_program.h"
+#include "testing_tools/run_program.h"
 
 using testing_tools::Outcome;
 using testing_tools::slurp;
@@ -252,7 +252,7 @@ TEST(RegTool, WithoutADataFolderItRefusesAndWritesNothing) {
   fs::current_path(saved + "/cwd");
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const std::string savedXdg = xdg ? xdg : "";
-  // Empty counts as unset; the runner then keeps the program's output in the current folder.
+  // Empty counts as unset.
   for (const char* name : {"LONPLUG_HOME", "XDG_DATA_HOME", "HOME"}) ::setenv(name, "", 1);
   Outcome r = reg({"add", "HKCU\\Nowhere", "/v", "a", "/d", "1"});
   fs::current_path(cwd);
@@ -264,7 +264,7 @@ TEST(RegTool, WithoutADataFolderItRefusesAndWritesNothing) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(saved + "/cwd")) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"run.err", "run.out"})) << "no registry in the current folder";
+  EXPECT_EQ(names, std::vector<std::string>{}) << "no registry in the current folder";
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "com/classes.h"
 #include "greeter.h"
 #include "registry/registry.h"
-#include "run_program.h"
+#include "testing_tools/run_program.h"
 
 using testing_tools::Outcome;
 
