@@ -223,7 +223,8 @@ namespace {
 // A short run of digits as an index; nullopt for anything else.
 std::optional<int> indexText(const std::string& text) {
   int v = 0;
-  if (text.empty() || text.size() > 9) return std::nullopt;
+  // Digits only: a sign makes it a name, as before the number was range-checked.
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return v;

@@ -332,7 +332,8 @@ TEST(DeviceDescription, EveryNumberIsRangeCheckedWithItsItemAndLine) {
 
 TEST(NetdbAdd, RefusesAnOutOfRangeDescriptionAndStoresNothing) {
   ASSERT_EQ(netdb({"create", "N"}).code, 0);
-  for (const char* body : {"cp big size=65536 count=65536", "cp c holder=123456789012", "nv n len=999999999999"}) {
+  for (const char* body : {"cp big size=65536 count=65536", "cp c holder=123456789012", "nv n len=999999999999",
+                           "nv n len=2\ncp c holder=-1", "nv n len=2\ncp c owner=nv:-1"}) {
     auto r = netdbAs(Call({"add", "N", "-"}, home(), std::string("device D pid=80009C560A030403\n") + body));
     EXPECT_EQ(r.code, 1) << body;
     EXPECT_THAT(r.err, Not(HasSubstr("stoi"))) << body;
