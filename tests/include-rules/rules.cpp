@@ -91,11 +91,10 @@ std::vector<fs::path> privateHeadersNamed(const fs::path& root, const std::vecto
   return out;
 }
 
-std::string outsideLibrary(const std::string& header, char open) {
+std::string outsideLibrary(const std::string& header) {
   static const std::regex qt(R"(^Qt?[A-Z][A-Za-z0-9_]*(/.*)?$|^Qt[A-Za-z]*(/.*)?$)");
   static const std::regex dbus(R"(^dbus[-/].*|^dbus\.h$)");
   // Qt's headers have no extension, whichever way they are written ("QWidget", <QtCore/QTimer>).
-  (void)open;
   if (std::regex_match(header, qt)) return "Qt";
   if (header == "sqlite3.h" || header == "sqlite3ext.h") return "SQLite";
   if (std::regex_match(header, dbus)) return "D-Bus";
@@ -131,7 +130,7 @@ std::vector<Finding> check(const fs::path& root) {
       const char open = m[1].str()[0];
       const std::string header = m[2].str();
       if (system) {
-        const std::string library = outsideLibrary(header, open);
+        const std::string library = outsideLibrary(header);
         if (!library.empty()) {
           findings.push_back({slashed(f), number, "includes the " + library + " header <" + header +
                                                       ">; reach it through platform/"});

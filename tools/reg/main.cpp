@@ -109,10 +109,8 @@ KeyName parseKey(const std::string& text) {
 // An open key, closed when the scope ends.
 class Key {
 public:
-  Key(const KeyName& name, bool create) {
-    LONG rc = create ? RegCreateKeyEx(name.hive, name.sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                      nullptr, &key_, nullptr)
-                     : RegOpenKeyEx(name.hive, name.sub.c_str(), 0, KEY_ALL_ACCESS, &key_);
+  explicit Key(const KeyName& name) {
+    LONG rc = RegOpenKeyEx(name.hive, name.sub.c_str(), 0, KEY_ALL_ACCESS, &key_);
     if (rc == ERROR_FILE_NOT_FOUND) fail("the registry key " + name.full() + " does not exist");
     if (rc != ERROR_SUCCESS) failCode(rc, name.full());
   }
@@ -217,7 +215,7 @@ void printValue(const Value& v) {
 }
 
 void queryKey(const KeyName& name, bool recurse) {
-  Key key(name, false);
+  Key key(name);
   std::cout << "\n" << name.full() << "\n";
   for (const auto& v : values(key.get(), name.full())) printValue(v);
   auto subs = subkeyNames(key.get(), name.full());
@@ -236,7 +234,7 @@ int cmdQuery(int argc, char** argv) {
   KeyName name = parseKey(a.positional[0]);
   if (a.has("v") || a.has("ve")) {
     std::string vname = a.value("v").value_or("");
-    Key key(name, false);
+    Key key(name);
     // Shown with the name it was created with.
     std::optional<Value> found;
     for (auto& v : values(key.get(), name.full())) {
@@ -350,12 +348,12 @@ int cmdDelete(int argc, char** argv) {
   KeyName name = parseKey(a.positional[0]);
   if (a.has("v") || a.has("ve")) {
     std::string vname = a.value("v").value_or("");
-    Key key(name, false);
+    Key key(name);
     LONG rc = RegDeleteValue(key.get(), vname.c_str());
     if (rc == ERROR_FILE_NOT_FOUND) fail("the value \"" + vname + "\" of " + name.full() + " does not exist");
     if (rc != ERROR_SUCCESS) failCode(rc, name.full());
   } else if (a.has("va")) {
-    Key key(name, false);
+    Key key(name);
     for (const auto& v : values(key.get(), name.full())) {
       LONG rc = RegDeleteValue(key.get(), v.name.c_str());
       if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) failCode(rc, name.full());
@@ -386,7 +384,7 @@ std::string quoted(const std::string& s) {
 bool quotable(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
 
 void exportKey(std::ostream& out, const KeyName& name) {
-  Key key(name, false);
+  Key key(name);
   if (!quotable(name.full())) fail("the key name " + name.full() + " has a line break and cannot be exported");
   out << "\n[" << name.full() << "]\n";
   for (const auto& v : values(key.get(), name.full())) {

@@ -12,15 +12,11 @@
 #include <string>
 
 #include <QApplication>
-#include <QBuffer>
-#include <QByteArray>
-#include <QPixmap>
 #include <QTimer>
-#include <QWidget>
 
 #include "com/classes.h"
 #include "com/com.h"
-#include "files/files.h"
+#include "com/scoped_seam.h"
 #include "lns/demo.h"
 #include "lns/lns.h"
 #include "lns/store.h"
@@ -47,8 +43,8 @@ public:
     auto keep = com::self<ui::Form>(&form);
     QTimer::singleShot(1000, [this, keep] {
       const std::string picture = (out_ / "report-window.png").string();
-      std::string why = save(keep->window(), picture);
-      if (why.empty()) {
+      std::string why;
+      if (ui::SavePicturePng(keep->window(), picture, &why)) {
         std::printf("picture: %s\n", picture.c_str());
         pictured_ = true;
       } else {
@@ -60,16 +56,6 @@ public:
   bool pictured() const { return pictured_; }
 
 private:
-  static std::string save(QWidget* widget, const std::string& path) {
-    QPixmap picture = widget ? widget->grab() : QPixmap();
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
-      return "the window could not be pictured";
-    }
-    return files::WriteAtomically(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-  }
-
   fs::path out_;
   bool pictured_ = false;
 };
@@ -164,10 +150,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::InstallEndHandlers();  // a SIGTERM closes the window, so the data folder is still removed
     DemoSeams seams(out);
-    ui::Seams* previous = ui::setSeams(&seams);
-    auto error = com::guard([&] { rc = run(); });
-    if (error) std::fprintf(stderr, "runtime-demo: error %d: %s\n", error->number(), error->description().c_str());
-    ui::setSeams(previous);
+    {
+      com::ScopedSeam demoSeams(ui::setSeams, &seams);
+      auto error = com::guard([&] { rc = run(); });
+      if (error) std::fprintf(stderr, "runtime-demo: error %d: %s\n", error->number(), error->description().c_str());
+    }
     // Offscreen, the picture is what the run leaves behind.
     if (rc == 0 && ui::headless() && !seams.pictured()) rc = 1;
   }

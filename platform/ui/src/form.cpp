@@ -444,13 +444,17 @@ void Form::windowActivated(bool active) {
     Form_Deactivate();
 }
 
-bool SavePicturePng(QWidget* widget, const std::string& path) {
-  if (!widget) return false;
-  QPixmap p = widget->grab();
+bool SavePicturePng(QWidget* widget, const std::string& path, std::string* why) {
+  QPixmap p = widget ? widget->grab() : QPixmap();
   QByteArray png;
   QBuffer buffer(&png);
-  if (p.isNull() || !buffer.open(QIODevice::WriteOnly) || !p.save(&buffer, "PNG")) return false;
-  return files::WriteAtomically(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size()))).empty();
+  std::string failed;
+  if (p.isNull() || !buffer.open(QIODevice::WriteOnly) || !p.save(&buffer, "PNG"))
+    failed = "the window could not be pictured";
+  else
+    failed = files::WriteAtomically(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  if (why) *why = failed;
+  return failed.empty();
 }
 
 }  // namespace ui

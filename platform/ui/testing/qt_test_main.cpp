@@ -2,7 +2,6 @@
 // tests: discovery runs the program at build time, without the test environment), and a
 // recorder for every test so that an unexpected message box fails it.
 #include <cstring>
-#include <memory>
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -28,10 +28,10 @@ struct Answering : ui::Seams {
 TEST(ScopedSeam, NestedScopesPutBackWhatWasThere) {
   Answering yes(ui::vbYes), no(ui::vbNo);
   {
-    ui::ScopedSeam outer(ui::setSeams, &yes);
+    com::ScopedSeam outer(ui::setSeams, &yes);
     EXPECT_EQ(outer.previous(), nullptr);
     {
-      ui::ScopedSeam inner(ui::setSeams, &no);
+      com::ScopedSeam inner(ui::setSeams, &no);
       EXPECT_EQ(inner.previous(), &yes);
       EXPECT_EQ(ui::MsgBox("?"), ui::vbNo);
     }

@@ -63,7 +63,7 @@ TEST(Headless, BoxTakesItsDefaultButtonAndWritesItsText) {
       {ui::vbRetryCancel | ui::vbCritical, ui::vbRetry},
       {ui::vbYesNo | ui::vbDefaultButton3, ui::vbYes},  // no third button: the first
   };
-  ui::ScopedSeam production(ui::setSeams, nullptr);  // production seams, offscreen
+  com::ScopedSeam production(ui::setSeams, nullptr);  // production seams, offscreen
   EXPECT_NE(&ui::productionSeams(), &ui::headlessSeams()) << "the window layer puts its dialogs in place";
   for (auto& c : cases) {
     ::testing::internal::CaptureStderr();

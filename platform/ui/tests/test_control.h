@@ -5,7 +5,7 @@
 
 #include "ui/guard.h"
 #include "ui/hosting.h"
-#include "ui/scoped_seam.h"
+#include "com/scoped_seam.h"
 
 namespace uitest {
 
@@ -35,7 +35,7 @@ inline com::Ptr<com::Object> testFactory(std::string_view progId) {
 
 // Installs the test factory for its lifetime.
 struct ScopedTestFactory {
-  ui::ScopedSeam<ui::ControlFactory> factory{ui::setControlFactory, testFactory};
+  com::ScopedSeam<ui::ControlFactory> factory{ui::setControlFactory, testFactory};
 };
 
 }  // namespace uitest

@@ -41,7 +41,7 @@ struct CollectionFactory {
 };
 
 // The factory in force. setCollectionFactory installs one (empty members: the library's own)
-// and answers the previous one; hold it with ui::ScopedSeam.
+// and answers the previous one; hold it with com::ScopedSeam.
 const CollectionFactory& collectionFactory();
 CollectionFactory setCollectionFactory(CollectionFactory factory);
 

@@ -1,6 +1,5 @@
 #include "Globals.h"
 
-#include <cstdio>
 
 namespace LnsNetLink {
 

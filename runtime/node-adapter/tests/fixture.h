@@ -14,7 +14,7 @@
 #include "lns/lns.h"
 #include "lns/store.h"
 #include "lnsnetlink/CPelNetNode.h"
-#include "ui/scoped_seam.h"
+#include "com/scoped_seam.h"
 #include "ui/testing/recorder.h"
 
 using Bytes = std::vector<std::uint8_t>;

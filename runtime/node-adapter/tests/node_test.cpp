@@ -246,7 +246,7 @@ TEST_F(Node, LonMarkObjectsBuiltOnceAndKeptWhateverTheirInitSays) {
     com::Ptr<I709LMObject> Item(const Variant&) override { com::Raise(9); }
   };
   auto failing = com::make<Failing>();
-  ui::ScopedSeam collections(LnsNetLink::setCollectionFactory,
+  com::ScopedSeam collections(LnsNetLink::setCollectionFactory,
                              {[&] { return com::Ptr<LnsNetLink::INodeLMCol>(failing); }, {}, {}});
   auto device = addDevice(kDevice);
   auto node = attach(device);

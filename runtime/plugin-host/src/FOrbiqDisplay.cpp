@@ -4,7 +4,6 @@
 #include "res/res.h"
 #include "ui/application.h"
 #include "ui/guard.h"
-#include "ui/twips.h"
 #include "ui/windowlist.h"
 
 namespace LnsPlugHost {

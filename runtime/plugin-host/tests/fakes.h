@@ -8,7 +8,7 @@
 #include "interfaces/i709.h"
 #include "interfaces/testing/fake_node.h"
 #include "lnsplughost/HostWindowFactory.h"
-#include "ui/scoped_seam.h"
+#include "com/scoped_seam.h"
 
 namespace plughost_test {
 

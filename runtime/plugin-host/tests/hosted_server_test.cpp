@@ -51,7 +51,7 @@ protected:
   ScopedWindowControls controls;
   ui::testing::Recorder rec;
   com::Ptr<FakeNode> node = com::make<FakeNode>("80009C5200030403", "0100AB");
-  std::optional<ui::ScopedSeam<HostWindowFactory>> windows;
+  std::optional<com::ScopedSeam<HostWindowFactory>> windows;
   com::Ptr<CPluginServer> server;
   com::Connections sinks;
   std::vector<std::string> hostLog;

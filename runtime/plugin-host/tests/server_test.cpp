@@ -51,7 +51,7 @@ protected:
     return server->SetCurrentPlugin(device, devices, tool, lns);
   }
 
-  std::optional<ui::ScopedSeam<HostWindowFactory>> windows;
+  std::optional<com::ScopedSeam<HostWindowFactory>> windows;
   com::Ptr<CPluginServer> server;
   com::Ptr<FakeNode> node = com::make<FakeNode>(kModuleId);
   std::vector<std::string> workspaces;

@@ -115,7 +115,7 @@ struct ScopedWindowControls {
     controlLog().clear();
     displayScript() = DisplayScript();
   }
-  ui::ScopedSeam<ui::ControlFactory> factory{ui::setControlFactory, windowTestFactory};
+  com::ScopedSeam<ui::ControlFactory> factory{ui::setControlFactory, windowTestFactory};
 };
 
 inline int errorOf(const std::function<void()>& f) {

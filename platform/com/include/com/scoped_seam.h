@@ -4,8 +4,8 @@
 // previous one back when it goes, also when a test fails half way.
 //
 //   com::ScopedSeam log(com::setCreationLogEnabled, true);
-//   ui::ScopedSeam seams(ui::setSeams, &recorder);
-//   ui::ScopedSeam windows(LnsPlugHost::setHostWindowFactory, doubles);
+//   com::ScopedSeam seams(ui::setSeams, &recorder);
+//   com::ScopedSeam windows(LnsPlugHost::setHostWindowFactory, doubles);
 #include <type_traits>
 #include <utility>
 

@@ -184,7 +184,8 @@ bool UnloadAllForms(int reason);
 // event loop.
 void InstallEndHandlers();
 
-// Saves a picture of the widget (as it would be drawn, also when hidden) as a PNG file.
-bool SavePicturePng(QWidget* widget, const std::string& path);
+// Saves a picture of the widget (as it would be drawn, also when hidden) as a PNG file; on a
+// failure, why (when given) says what went wrong.
+bool SavePicturePng(QWidget* widget, const std::string& path, std::string* why = nullptr);
 
 }  // namespace ui

@@ -3,7 +3,6 @@
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/application.h"
-#include "ui/application.h"
 #include "ui/guard.h"
 #include "ui/hosting.h"
 #include "ui/menu.h"

@@ -18,7 +18,7 @@ struct HostWindowFactory {
 };
 
 // Installs the factory (empty members: the real ones); answers the previous one. Hold it with
-// ui::ScopedSeam.
+// com::ScopedSeam.
 HostWindowFactory setHostWindowFactory(HostWindowFactory factory);
 const HostWindowFactory& hostWindowFactory();
 // The shared default instance of the modeless window: a never-shown window that owns the exit

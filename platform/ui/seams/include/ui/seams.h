@@ -5,12 +5,12 @@
 // box takes its default button and writes its text to standard error, a file dialog answers
 // "cancelled". The window layer (lp_ui) puts the real Qt dialogs in place when it is loaded, and
 // they answer likewise while no widget application or no display exists. Tests install a
-// recorder with ui::ScopedSeam.
+// recorder with com::ScopedSeam.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "ui/scoped_seam.h"
+#include "com/scoped_seam.h"
 
 namespace ui {
 
@@ -98,7 +98,7 @@ Seams* setWindowSeams(Seams* seams);
 // The seams in force.
 Seams& seams();
 // Installs seams (null: production again); answers the previous ones. Hold it with
-// ui::ScopedSeam.
+// com::ScopedSeam.
 Seams* setSeams(Seams* seams);
 
 // The calls the system makes.

@@ -63,7 +63,7 @@ private:
   std::deque<FileAnswer> files_;
   std::vector<RecordedCall> calls_;
   std::function<void(Form&)> onModal_;
-  ScopedSeam<Seams*> installed_;
+  com::ScopedSeam<Seams*> installed_;
 };
 
 }  // namespace ui::testing
