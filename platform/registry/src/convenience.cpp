@@ -125,10 +125,7 @@ void writeValue(std::string_view keyPath, std::string_view name, DWORD type, con
     std::vector<std::string_view> parts;
     code = splitKeyPath(sub.c_str(), parts);
     if (code != ERROR_SUCCESS) return code;
-    for (auto part : parts) {
-      std::int64_t child = findChild(id, part);
-      id = child ? child : insertKey(id, part);
-    }
+    id = createPath(id, parts);
     putValue(id, name, type, data, size);
     return ERROR_SUCCESS;
   });

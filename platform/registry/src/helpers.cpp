@@ -62,10 +62,9 @@ HKEY newHandle(std::int64_t id) {
 
 // The levels of a key path; ERROR_BAD_PATHNAME for an empty level or a leading "\",
 // ERROR_INVALID_PARAMETER for a level that is too long.
-LONG splitKeyPath(const char* subKey, std::vector<std::string_view>& parts) {
+LONG splitKeyPath(std::string_view s, std::vector<std::string_view>& parts) {
   parts.clear();
-  if (!subKey || !*subKey) return ERROR_SUCCESS;
-  std::string_view s(subKey);
+  if (s.empty()) return ERROR_SUCCESS;
   if (s.back() == '\\') s.remove_suffix(1);
   std::size_t start = 0;
   while (start <= s.size()) {
@@ -84,6 +83,22 @@ std::int64_t findChild(std::int64_t parent, std::string_view name) {
   Stmt st("SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
   st.bind(1, parent).bind(2, fold(name));
   return st.step() ? st.integer(0) : 0;
+}
+
+LONG splitKeyPath(const char* subKey, std::vector<std::string_view>& parts) {
+  return splitKeyPath(std::string_view(subKey ? subKey : ""), parts);
+}
+
+std::int64_t createPath(std::int64_t from, const std::vector<std::string_view>& parts, bool* created) {
+  std::int64_t id = from;
+  bool made = false;
+  for (auto part : parts) {
+    std::int64_t child = findChild(id, part);
+    made = !child;
+    id = child ? child : insertKey(id, part);
+  }
+  if (created) *created = made;
+  return id;
 }
 
 // The key below `from` named by parts, or 0.

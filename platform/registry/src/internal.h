@@ -160,7 +160,11 @@ std::int64_t keyOf(HKEY key, LONG& code);
 HKEY newHandle(std::int64_t id);
 // The levels of a key path; ERROR_BAD_PATHNAME for an empty level or a leading "\",
 // ERROR_INVALID_PARAMETER for a level that is too long.
-LONG splitKeyPath(const char* subKey, std::vector<std::string_view>& parts);
+LONG splitKeyPath(std::string_view subKey, std::vector<std::string_view>& parts);
+LONG splitKeyPath(const char* subKey, std::vector<std::string_view>& parts);  // null: no path
+// The key below `from` named by parts, making the levels that are missing; created (when given)
+// tells whether the last level was made.
+std::int64_t createPath(std::int64_t from, const std::vector<std::string_view>& parts, bool* created = nullptr);
 std::int64_t findChild(std::int64_t parent, std::string_view name);
 // The key below `from` named by parts, or 0.
 std::int64_t walk(std::int64_t from, const std::vector<std::string_view>& parts);

@@ -33,11 +33,7 @@ LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM, c
     code = splitKeyPath(subKey, parts);
     if (code != ERROR_SUCCESS) return code;
     bool created = false;
-    for (auto part : parts) {
-      std::int64_t child = findChild(id, part);
-      created = !child;
-      id = child ? child : insertKey(id, part);
-    }
+    id = createPath(id, parts, &created);
     *result = newHandle(id);
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return ERROR_SUCCESS;
@@ -166,19 +162,12 @@ LONG CheckSubKey(std::string_view subKey, std::string* why) {
     return code;
   };
   if (subKey.find('\0') != std::string_view::npos) return refuse(ERROR_BAD_PATHNAME, "the key name holds a null byte");
-  // One trailing "\" is allowed after a name, as the key functions allow it; a lone "\" is no name.
-  if (subKey.size() > 1 && subKey.back() == '\\') subKey.remove_suffix(1);
-  if (subKey.empty()) return ERROR_SUCCESS;
-  std::size_t start = 0;
-  while (start <= subKey.size()) {
-    std::size_t end = std::min(subKey.find('\\', start), subKey.size());
-    std::string_view part = subKey.substr(start, end - start);
-    if (part.empty()) return refuse(ERROR_BAD_PATHNAME, "the key name has an empty level");
-    if (part.size() > kMaxKeyNameLength) {
-      return refuse(ERROR_INVALID_PARAMETER, "a level of the key name is longer than " +
-                                                 std::to_string(kMaxKeyNameLength) + " bytes");
-    }
-    start = end + 1;
+  // The key functions' own split decides, so that what passes here passes there.
+  std::vector<std::string_view> parts;
+  const LONG code = splitKeyPath(subKey, parts);
+  if (code == ERROR_BAD_PATHNAME) return refuse(code, "the key name has an empty level");
+  if (code != ERROR_SUCCESS) {
+    return refuse(code, "a level of the key name is longer than " + std::to_string(kMaxKeyNameLength) + " bytes");
   }
   return ERROR_SUCCESS;
 }
@@ -215,10 +204,7 @@ LONG WriteBatch(const std::vector<BatchKey>& keys) {
       std::vector<std::string_view> parts;
       code = splitKeyPath(k.subKey.c_str(), parts);
       if (code != ERROR_SUCCESS) return code;
-      for (auto part : parts) {
-        std::int64_t child = findChild(id, part);
-        id = child ? child : insertKey(id, part);
-      }
+      id = createPath(id, parts);
       for (const auto& v : k.values) putValue(id, v.name, v.type, v.data.data(), v.data.size());
     }
     return ERROR_SUCCESS;
