@@ -109,15 +109,7 @@ public:
   // A number read by `read`, kept while fresh: small look-ups repeated many times in one build.
   template <class F>
   std::int64_t remembered(std::string_view what, std::int64_t key, F&& read) {
-    if (!fresh(memoStamp_)) {
-      memo_.clear();
-      memoStamp_ = stamp_;
-    }
-    auto k = std::make_pair(std::string(what), key);
-    if (auto it = memo_.find(k); it != memo_.end()) return it->second;
-    std::int64_t v = read();
-    if (fresh(memoStamp_)) memo_.emplace(std::move(k), v);
-    return v;
+    return *kept<std::int64_t>(std::string(what) + "#" + std::to_string(key), std::forward<F>(read));
   }
 
   // What `read` answers, kept under `key` while fresh: rows asked for again and again in one
@@ -156,9 +148,7 @@ private:
   int depth_ = 0;
   int readDepth_ = 0;
   bool snapshot_ = false;
-  std::uint64_t stamp_ = 1, memoStamp_ = 0;
-  std::map<std::pair<std::string, std::int64_t>, std::int64_t> memo_;
-  std::uint64_t keptStamp_ = 0;
+  std::uint64_t stamp_ = 1, keptStamp_ = 0;
   std::map<std::string, std::shared_ptr<const void>, std::less<>> kept_;
 };
 

@@ -88,14 +88,6 @@ std::int64_t interfaceOf(NetDb& db, std::int64_t deviceId) {
   });
 }
 
-void checkFault(NetDb& db, std::int64_t deviceId, std::string_view member) {
-  // Most devices have no armed failure: one look per snapshot spares a look per member.
-  bool armed = !db.steady() || db.remembered("faults", deviceId, [&] {
-    return db.queryInt("SELECT EXISTS(SELECT 1 FROM faults WHERE device_id = ?)", {deviceId}).value_or(0);
-  });
-  if (armed) db.checkFault(deviceId, member);
-}
-
 int mgmtModeOf(NetDb& db, std::int64_t deviceId) {
   return static_cast<int>(db.queryInt("SELECT y.mgmt_mode FROM devices d JOIN subsystems s ON s.id = d.subsystem_id "
                                       "JOIN systems y ON y.id = s.system_id WHERE d.id = ?",
@@ -157,12 +149,12 @@ void AppDevice::put_Name(const std::string& name) {
 }
 
 std::string AppDevice::get_ProgramId() const {
-  detail::checkFault(*db_, id_, "ProgramId");
+  db_->checkFault(id_, "ProgramId");
   return need(db_->queryText("SELECT program_id FROM devices WHERE id = ?", {id_}), "device");
 }
 
 std::int16_t AppDevice::get_State() const {
-  detail::checkFault(*db_, id_, "State");
+  db_->checkFault(id_, "State");
   auto s = db_->sim(id_);
   if (!s.reachable) raise(lnsErrNoResponse, kNoResponseText);
   if (s.commission == 0) raise(lnsErrNotCommissioned, kNotCommissionedText);
@@ -172,35 +164,35 @@ std::int16_t AppDevice::get_State() const {
 void AppDevice::put_State(std::int16_t state) {
   if (state != 4 && state != 6 && state != 12)
     raise(lnsErrInvalidArg, "A device is set online (4), offline (6) or soft offline (12), not " + std::to_string(state));
-  detail::checkFault(*db_, id_, "State");
+  db_->checkFault(id_, "State");
   detail::requireOnline(*db_, id_);
   db_->exec("UPDATE sim_devices SET state = ? WHERE device_id = ?", {int(state), id_});
   db_->log(id_, "state", "State", std::to_string(state));
 }
 
 std::string AppDevice::get_SelfDocumentation() const {
-  detail::checkFault(*db_, id_, "SelfDocumentation");
+  db_->checkFault(id_, "SelfDocumentation");
   return need(db_->queryText("SELECT documentation FROM devices WHERE id = ?", {id_}), "device");
 }
 
 void AppDevice::put_SelfDocumentation(const std::string& text) {
-  detail::checkFault(*db_, id_, "SelfDocumentation");
+  db_->checkFault(id_, "SelfDocumentation");
   db_->exec("UPDATE devices SET documentation = ? WHERE id = ?", {text, id_});
   if (db_->changes() == 0) raise(lnsErrNotFound, "The device no longer exists");
 }
 
 std::string AppDevice::get_DeviceSelfDoc() const {
-  detail::checkFault(*db_, id_, "DeviceSelfDoc");
+  db_->checkFault(id_, "DeviceSelfDoc");
   return need(db_->queryText("SELECT self_doc FROM sim_devices WHERE device_id = ?", {id_}), "device");
 }
 
 std::string AppDevice::get_UniqueNodeNum() const {
-  detail::checkFault(*db_, id_, "UniqueNodeNum");
+  db_->checkFault(id_, "UniqueNodeNum");
   return need(db_->queryText("SELECT neuron_id FROM devices WHERE id = ?", {id_}), "device");
 }
 
 std::string AppDevice::get_NodeAddress() const {
-  detail::checkFault(*db_, id_, "NodeAddress");
+  db_->checkFault(id_, "NodeAddress");
   auto s = db_->sim(id_);
   if (s.commission != 2) raise(lnsErrNeedsCommission, kNeedsCommissionText);
   Stmt st(*db_, "SELECT subnet, node FROM devices WHERE id = ?", {id_});
@@ -209,24 +201,24 @@ std::string AppDevice::get_NodeAddress() const {
 }
 
 bool AppDevice::get_AuthenticationEnabled() const {
-  detail::checkFault(*db_, id_, "AuthenticationEnabled");
+  db_->checkFault(id_, "AuthenticationEnabled");
   return db_->queryInt("SELECT auth FROM devices WHERE id = ?", {id_}).value_or(0) != 0;
 }
 
 Ptr<DeviceInterface> AppDevice::get_Interface() const {
-  detail::checkFault(*db_, id_, "Interface");
+  db_->checkFault(id_, "Interface");
   return make<DeviceInterface>(db_, detail::interfaceOf(*db_, id_), id_);
 }
 
 Ptr<Channel> AppDevice::get_Channel() const {
-  detail::checkFault(*db_, id_, "Channel");
+  db_->checkFault(id_, "Channel");
   auto ch = db_->queryInt("SELECT channel FROM devices WHERE id = ?", {id_});
   if (!ch) raise(lnsErrNotFound, "The device no longer exists");
   return make<Channel>(static_cast<std::int32_t>(*ch));
 }
 
 Ptr<DeviceCounters> AppDevice::get_CommStats() const {
-  detail::checkFault(*db_, id_, "CommStats");
+  db_->checkFault(id_, "CommStats");
   detail::requireOnline(*db_, id_);
   Stmt st(*db_,
           "SELECT error_log, lost, missed, rx_full, reset_cause, timeouts, xmit_errors FROM sim_devices WHERE device_id = ?",
@@ -244,7 +236,7 @@ Ptr<DeviceCounters> AppDevice::get_CommStats() const {
 }
 
 Ptr<DeviceCounters> AppDevice::get_TvCommDetail() const {
-  detail::checkFault(*db_, id_, "TvCommDetail");
+  db_->checkFault(id_, "TvCommDetail");
   detail::requireOnline(*db_, id_);
   Stmt st(*db_, "SELECT model_no, chip_ver FROM sim_devices WHERE device_id = ?", {id_});
   if (!st.step()) raise(lnsErrNotFound, "The device no longer exists");
@@ -261,19 +253,19 @@ Ptr<DeviceTemplate> AppDevice::get_Template() const {
 }
 
 void AppDevice::Wink() {
-  detail::checkFault(*db_, id_, "Wink");
+  db_->checkFault(id_, "Wink");
   detail::requireOnline(*db_, id_);
   db_->log(id_, "wink", "Wink", "");
 }
 
 Ptr<MessagePoint> AppDevice::GetMessagePoint(std::int16_t kind) {
   if (kind != 1) raise(lnsErrInvalidArg, "The device's message point is asked for with 1");
-  detail::checkFault(*db_, id_, "MessagePoint");
+  db_->checkFault(id_, "MessagePoint");
   return MessagePoint::create(db_, id_);
 }
 
 void AppDevice::Commit() {
-  detail::checkFault(*db_, id_, "Commit");
+  db_->checkFault(id_, "Commit");
   detail::requireOnline(*db_, id_);
   int sent = 0;
   db_->transaction([&] {
@@ -326,24 +318,24 @@ const com::DispatchTable<AppDevice>& AppDevice::dispatchTable() {
 // ---- DeviceInterface -------------------------------------------------------------------------
 
 Ptr<NetworkVariables> DeviceInterface::get_NetworkVariables() const {
-  if (deviceId_) detail::checkFault(*db_, deviceId_, "NetworkVariables");
+  if (deviceId_) db_->checkFault(deviceId_, "NetworkVariables");
   return detail::nvsOf(db_, id_, deviceId_, -1, self(this));
 }
 
 Ptr<LonMarkObjects> DeviceInterface::get_LonMarkObjects() const {
-  if (deviceId_) detail::checkFault(*db_, deviceId_, "LonMarkObjects");
+  if (deviceId_) db_->checkFault(deviceId_, "LonMarkObjects");
   return detail::lmsOf(db_, id_, deviceId_, self(this));
 }
 
 Ptr<ConfigProperties> DeviceInterface::get_ConfigProperties() const {
-  if (deviceId_) detail::checkFault(*db_, deviceId_, "ConfigProperties");
+  if (deviceId_) db_->checkFault(deviceId_, "ConfigProperties");
   return detail::cpsOf(db_, id_, deviceId_, "if", -1, self(this));
 }
 
 void DeviceInterface::UploadConfigProperties(std::int16_t options) {
   detail::requireDevice(deviceId_);
   if (options != 1) raise(lnsErrInvalidArg, "Configuration properties are uploaded with the option 1");
-  detail::checkFault(*db_, deviceId_, "UploadConfigProperties");
+  db_->checkFault(deviceId_, "UploadConfigProperties");
   detail::requireOnline(*db_, deviceId_);
   db_->transaction([&] {
     db_->exec("UPDATE cps SET value = (SELECT s.value FROM sim_cps s WHERE s.device_id = ? AND s.cp_id = cps.id), "

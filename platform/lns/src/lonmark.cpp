@@ -28,7 +28,7 @@ std::string LonMarkObject::get_Description() const { return row()->description; 
 std::int16_t LonMarkObject::get_Index() const {
   auto held = row();
   const auto& r = *held;
-  if (deviceId_) detail::checkFault(*db_, deviceId_, "lm:" + r.name);
+  if (deviceId_) db_->checkFault(deviceId_, "lm:" + r.name);
   return static_cast<std::int16_t>(r.idx);
 }
 std::int16_t LonMarkObject::get_Type() const { return static_cast<std::int16_t>(row()->type); }

@@ -19,8 +19,6 @@ Ptr<LonMarkObjects> lmsOf(const std::shared_ptr<NetDb>& db, std::int64_t interfa
 // The device's interface id, and the management mode of the device's system.
 std::int64_t interfaceOf(NetDb& db, std::int64_t deviceId);
 int mgmtModeOf(NetDb& db, std::int64_t deviceId);
-// Raises the device's armed failure of `member`, if it has one.
-void checkFault(NetDb& db, std::int64_t deviceId, std::string_view member);
 // The device can be spoken to: reachable and commissioned at least once.
 void requireOnline(NetDb& db, std::int64_t deviceId);
 // A template's interface (device 0) has no device values.

@@ -71,7 +71,7 @@ Ptr<MessagePoint> MessagePoint::create(std::shared_ptr<NetDb> db, std::int64_t d
   return mp;
 }
 
-void MessagePoint::Prepare() { detail::checkFault(*db_, deviceId_, "Prepare"); }
+void MessagePoint::Prepare() { db_->checkFault(deviceId_, "Prepare"); }
 
 namespace {
 std::string codeText(int code) {
@@ -83,7 +83,7 @@ std::string codeText(int code) {
 
 Ptr<DataPoint> MessagePoint::SendRequest(const Ptr<DataPoint>& request) {
   if (!request) raise(lnsErrInvalidArg, "SendRequest needs the request point");
-  detail::checkFault(*db_, deviceId_, "SendRequest");
+  db_->checkFault(deviceId_, "SendRequest");
   detail::requireOnline(*db_, deviceId_);
   int code = request->get_MsgCode() & 0xFF;
   const Bytes& data = request->messageData();
@@ -120,7 +120,7 @@ Ptr<DataPoint> MessagePoint::SendRequest(const Ptr<DataPoint>& request) {
 }
 
 void MessagePoint::sendUpdate(const std::shared_ptr<NetDb>& db, std::int64_t deviceId, DataPoint& point) {
-  detail::checkFault(*db, deviceId, "SendUpdate");
+  db->checkFault(deviceId, "SendUpdate");
   detail::requireOnline(*db, deviceId);
   int code = point.get_MsgCode() & 0xFF;
   const Bytes& data = point.messageData();

@@ -68,7 +68,7 @@ Ptr<ConfigProperties> ConfigProperty::get_Container() const {
 Bytes ConfigProperty::readBytes() const {
   auto held = row();
   const auto& r = *held;
-  if (deviceId_) detail::checkFault(*db_, deviceId_, "cp:" + r.name);
+  if (deviceId_) db_->checkFault(deviceId_, "cp:" + r.name);
   Stmt st(*db_, "SELECT value FROM cps WHERE id = ?", {id_});
   if (!st.step()) raise(lnsErrNotFound, "The configuration property no longer exists");
   return st.b(0);
@@ -85,7 +85,7 @@ void ConfigProperty::writeBytes(const Bytes& value) const {
     db_->exec("UPDATE cps SET value = ? WHERE id = ?", {value, id_});
     return;
   }
-  detail::checkFault(*db_, deviceId_, "cp:" + r.name);
+  db_->checkFault(deviceId_, "cp:" + r.name);
   if (detail::mgmtModeOf(*db_, deviceId_) == 1) {
     // Off-net: the value waits in the database for the device's commit.
     db_->exec("UPDATE cps SET value = ?, dirty = 1 WHERE id = ?", {value, id_});

@@ -305,6 +305,11 @@ std::shared_ptr<NetDb> createNetwork(const std::string& name, const std::functio
 }
 
 void NetDb::checkFault(std::int64_t deviceId, std::string_view member) {
+  // Most devices have no armed failure: one look per snapshot spares a look per member.
+  bool armed = !steady() || remembered("faults", deviceId, [&] {
+    return queryInt("SELECT EXISTS(SELECT 1 FROM faults WHERE device_id = ?)", {deviceId}).value_or(0);
+  });
+  if (!armed) return;
   Stmt st(*this, "SELECT id, number, description, remaining FROM faults WHERE device_id = ? AND member = ? ORDER BY id",
           {deviceId, std::string(member)});
   if (!st.step()) return;

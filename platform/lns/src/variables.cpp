@@ -57,7 +57,7 @@ Bytes NetworkVariable::readBytes() const {
   detail::requireDevice(deviceId_);
   auto held = row();
   const auto& r = *held;
-  detail::checkFault(*db_, deviceId_, "nv:" + r.name);
+  db_->checkFault(deviceId_, "nv:" + r.name);
   detail::requireOnline(*db_, deviceId_);
   return db_->nvBytes(deviceId_, r.idx);
 }
@@ -69,7 +69,7 @@ void NetworkVariable::writeBytes(const Bytes& value) const {
   if (static_cast<int>(value.size()) != r.length)
     raise(lnsErrWrongLength, "The network variable " + r.name + " takes " + std::to_string(r.length) + " bytes, not " +
                                  std::to_string(value.size()));
-  detail::checkFault(*db_, deviceId_, "nv:" + r.name);
+  db_->checkFault(deviceId_, "nv:" + r.name);
   detail::requireOnline(*db_, deviceId_);
   db_->transaction([&] {
     db_->setNvBytes(deviceId_, r.idx, value);
