@@ -16,11 +16,7 @@ LonMarkObject::LonMarkObject(std::shared_ptr<NetDb> db, std::int64_t id, std::in
     : db_(std::move(db)), id_(id), deviceId_(deviceId), row_(std::move(row)), rowStamp_(db_->stamp()) {}
 
 std::shared_ptr<const detail::LmRow> LonMarkObject::row() const {
-  if (!row_ || !db_->fresh(rowStamp_)) {
-    row_ = std::make_shared<const detail::LmRow>(detail::lmRow(*db_, id_));
-    rowStamp_ = db_->stamp();
-  }
-  return row_;
+  return detail::freshRow(*db_, row_, rowStamp_, &detail::lmRow, id_);
 }
 
 std::string LonMarkObject::get_Name() const { return row()->name; }

@@ -18,11 +18,7 @@ ConfigProperty::ConfigProperty(std::shared_ptr<NetDb> db, std::int64_t id, std::
     : db_(std::move(db)), id_(id), deviceId_(deviceId), row_(std::move(row)), rowStamp_(db_->stamp()) {}
 
 std::shared_ptr<const detail::CpRow> ConfigProperty::row() const {
-  if (!row_ || !db_->fresh(rowStamp_)) {
-    row_ = std::make_shared<const detail::CpRow>(detail::cpRow(*db_, id_));
-    rowStamp_ = db_->stamp();
-  }
-  return row_;
+  return detail::freshRow(*db_, row_, rowStamp_, &detail::cpRow, id_);
 }
 
 std::string ConfigProperty::get_Name() const { return row()->name; }

@@ -2,6 +2,7 @@
 // The database rows of what a device holds, read whole: by id for one object, or all of a
 // collection in one statement when the collection is built.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "db.h"
@@ -43,5 +44,17 @@ LmRow lmRowAt(const Stmt& st, int first);
 NvRow nvRow(Db& db, std::int64_t id);
 CpRow cpRow(Db& db, std::int64_t id);
 LmRow lmRow(Db& db, std::int64_t id);
+
+// An object's row as it holds it: read again (by `read`) when there is none or it may have
+// changed since it was read (see Db::fresh).
+template <class R>
+std::shared_ptr<const R> freshRow(Db& db, std::shared_ptr<const R>& held, std::uint64_t& stamp,
+                                  R (*read)(Db&, std::int64_t), std::int64_t id) {
+  if (!held || !db.fresh(stamp)) {
+    held = std::make_shared<const R>(read(db, id));
+    stamp = db.stamp();
+  }
+  return held;
+}
 
 }  // namespace lns::detail

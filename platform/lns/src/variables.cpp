@@ -16,11 +16,7 @@ NetworkVariable::NetworkVariable(std::shared_ptr<NetDb> db, std::int64_t id, std
     : db_(std::move(db)), id_(id), deviceId_(deviceId), row_(std::move(row)), rowStamp_(db_->stamp()) {}
 
 std::shared_ptr<const detail::NvRow> NetworkVariable::row() const {
-  if (!row_ || !db_->fresh(rowStamp_)) {
-    row_ = std::make_shared<const detail::NvRow>(detail::nvRow(*db_, id_));
-    rowStamp_ = db_->stamp();
-  }
-  return row_;
+  return detail::freshRow(*db_, row_, rowStamp_, &detail::nvRow, id_);
 }
 
 std::int16_t NetworkVariable::get_Index() const { return static_cast<std::int16_t>(row()->idx); }
