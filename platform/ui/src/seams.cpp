@@ -1,10 +1,8 @@
 #include "ui/application.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -15,18 +13,6 @@
 #include "internal.h"
 
 namespace ui {
-
-bool headless() {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
-  const QString p = QGuiApplication::platformName();
-  return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
-}
-
-std::string AppTitle() {
-  if (!QCoreApplication::instance()) return "lonplug";
-  std::string t = QCoreApplication::applicationName().toStdString();
-  return t.empty() ? "lonplug" : t;
-}
 
 namespace {
 
@@ -121,8 +107,6 @@ Seams& windowSeams() {
   return p;
 }
 
-int g_screenPointer = 0;
-
 // The real dialogs are in force from the moment this library is loaded.
 const bool g_installed = [] {
   setWindowSeams(&windowSeams());
@@ -130,36 +114,5 @@ const bool g_installed = [] {
 }();
 
 }  // namespace
-
-void DoEvents() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-Qt::CursorShape cursorShape(int pointer) {
-  switch (pointer) {
-    case vbArrow: return Qt::ArrowCursor;
-    case vbCrosshair: return Qt::CrossCursor;
-    case vbIbeam: return Qt::IBeamCursor;
-    case vbSizeWE: return Qt::SizeHorCursor;
-    case vbHourglass: return Qt::WaitCursor;
-    case vbNoDrop: return Qt::ForbiddenCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
-
-int ScreenMousePointer() { return g_screenPointer; }
-
-void SetScreenMousePointer(int pointer) {
-  if (pointer == g_screenPointer) return;
-  bool app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  if (app) {
-    if (g_screenPointer != vbDefault) QGuiApplication::restoreOverrideCursor();
-    if (pointer != vbDefault) QGuiApplication::setOverrideCursor(QCursor(cursorShape(pointer)));
-  }
-  g_screenPointer = pointer;
-}
-
-HourglassPointer::HourglassPointer() : saved_(ScreenMousePointer()) { SetScreenMousePointer(vbHourglass); }
-HourglassPointer::~HourglassPointer() { SetScreenMousePointer(saved_); }
 
 }  // namespace ui
