@@ -40,18 +40,19 @@ void Db::beginRead() {
 
 void Db::endRead() {
   if (--readDepth_ > 0 || !snapshot_) return;
-  snapshot_ = false;
   ++stamp_;
+  finishSnapshot();
+}
+
+void Db::finishSnapshot() {
+  snapshot_ = false;
   // A read transaction has nothing to lose: a failed commit leaves nothing behind.
   if (sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
     sqlite3_exec(h_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Db::Pause::Pause(Db& d) : db(d), resumed(d.snapshot_) {
-  if (!resumed) return;
-  db.snapshot_ = false;
-  if (sqlite3_exec(db.h_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-    sqlite3_exec(db.h_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (resumed) db.finishSnapshot();
 }
 
 Db::Pause::~Pause() {

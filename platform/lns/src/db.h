@@ -136,6 +136,7 @@ private:
     bool resumed;
   };
   void control(const char* sql);
+  void finishSnapshot();  // ends the read transaction
   void wrote() { ++stamp_; }
   // Prepared statements by their text, reused while no other statement of the same text runs.
   struct Cached {

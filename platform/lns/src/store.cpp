@@ -262,6 +262,10 @@ std::shared_ptr<NetDb> createNetwork(const std::string& name, const std::functio
   removeAbandonedBuilds(folder);
   const std::string building = newBuildPath(folder);
   std::string published;
+  auto discard = [&] {
+    removeDbFiles(building);
+    if (!published.empty()) removeDbFiles(published);
+  };
   try {
     {
       auto db = std::make_shared<NetDb>(building, name);
@@ -290,14 +294,12 @@ std::shared_ptr<NetDb> createNetwork(const std::string& name, const std::functio
       published = target;
     });
   } catch (const com::Error& e) {
-    removeDbFiles(building);
-    if (!published.empty()) removeDbFiles(published);
+    discard();
     // Two processes that make the same name at once: the loser hears what a late one would.
     if (e.number() != lnsErrDuplicate && e.description().find("UNIQUE constraint failed") != std::string::npos) duplicate();
     throw;
   } catch (...) {
-    removeDbFiles(building);
-    if (!published.empty()) removeDbFiles(published);
+    discard();
     throw;
   }
   syncFolder(folder);

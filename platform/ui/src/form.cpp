@@ -139,6 +139,15 @@ void Form::Load() {
   Form_Load();
 }
 
+// Shows the window in front, with the outer size asked for before it had a frame.
+void Form::present(bool firstShow) {
+  window_->show();
+  applyPendingOuterSize();
+  window_->raise();
+  window_->activateWindow();
+  if (firstShow) resizeNotify();
+}
+
 void Form::Show(int modal) {
   auto keep = com::self(this);
   Load();
@@ -149,11 +158,7 @@ void Form::Show(int modal) {
     window_->setWindowModality(Qt::ApplicationModal);
     ++modalDepth_;
     const auto hides = hideCount_;
-    window_->show();
-    applyPendingOuterSize();
-    window_->raise();
-    window_->activateWindow();
-    if (firstShow) resizeNotify();
+    present(firstShow);
     try {
       seams().modalShown(*this, name_);
     } catch (...) {
@@ -169,11 +174,7 @@ void Form::Show(int modal) {
     --modalDepth_;
     if (!window_->isVisible()) window_->setWindowModality(Qt::NonModal);
   } else {
-    window_->show();
-    applyPendingOuterSize();
-    window_->raise();
-    window_->activateWindow();
-    if (firstShow) resizeNotify();
+    present(firstShow);
   }
 }
 

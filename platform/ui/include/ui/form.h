@@ -147,6 +147,7 @@ private:
   void setOuterSize(double width, double height);
   void resizeOuter(QSize outer);
   void applyPendingOuterSize();
+  void present(bool firstShow);
 
   std::string name_;
   FormWindow* window_;
