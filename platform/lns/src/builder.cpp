@@ -61,13 +61,13 @@ int number(const std::string& v, int line, const char* item, long long lo, long 
   unsigned long long magnitude = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), magnitude, base);
   bool whole = !t.empty() && ec == std::errc() && end == t.data() + t.size();
-  bool inRange = whole && magnitude <= (1ull << 62) &&
-                 (negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude)) >= lo &&
-                 (negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude)) <= hi;
-  if (!inRange)
+  // Only a magnitude that fits is turned into a signed value.
+  const bool fits = whole && magnitude <= (1ull << 62);
+  const long long value = !fits ? 0 : negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  if (!fits || value < lo || value > hi)
     badLine(line, std::string(item) + " is a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
                       ", not " + echo(v));
-  return static_cast<int>(negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude));
+  return static_cast<int>(value);
 }
 
 constexpr long long kIndexMax = 65535;

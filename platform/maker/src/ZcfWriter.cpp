@@ -41,11 +41,6 @@ std::string render(com::Ptr<IZcfConnection>& connection, std::int16_t nciCount) 
   return out.str();
 }
 
-// Writes next to the target and renames over it: a failed save never leaves half a file.
-void writeAtomically(const std::string& fileName, const std::string& text) {
-  if (std::string why = files::WriteAtomically(fileName, text); !why.empty()) com::Raise(errPathFileAccess, why);
-}
-
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -64,7 +59,9 @@ void ZcfWriter::SaveFile(com::Ptr<IZcfConnection>& connection, std::string_view 
     if (!connection) com::Raise(com::vbErrObjectNotSet);
     if (fileName.empty()) com::Raise(com::vbErrInvalidCall, "No file name");
     if (nciCount < 0) com::Raise(com::vbErrInvalidCall, "Negative configuration variable count");
-    writeAtomically(std::string(fileName), render(connection, nciCount));
+    // A failed save never leaves half a file.
+    if (std::string why = files::WriteAtomically(std::string(fileName), render(connection, nciCount)); !why.empty())
+      com::Raise(errPathFileAccess, why);
   });
   result = error ? error->number() : 0;
 }
