@@ -75,6 +75,7 @@ int fail(const std::string& why) {
 int convert(const std::string& xif, const std::string& xfb) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(xif, ec)) return fail("cannot read " + shown(xif) + ": not a file");
+  if (std::filesystem::equivalent(xif, xfb, ec)) return fail("the XFB file " + shown(xfb) + " would replace the XIF file");
   std::ifstream in(xif, std::ios::binary);
   if (!in) return fail("cannot read " + shown(xif));
   std::string text((std::istreambuf_iterator<char>(in)), {});

@@ -123,6 +123,7 @@ TEST_F(Xif32Bin, BadInputFailsAndKeepsTheOldFile) {
       {{dir.string(), xfb}, 1, "not a file"},
       {{(dir / "bad.xif").string(), xfb}, 1, "names no program ID"},
       {{xif, (dir / "folder.xfb").string()}, 1, "folder.xfb"},
+      {{xif, (dir / "." / "unit.xif").string()}, 1, "would replace the XIF file"},
       {{xif, (dir / "no such folder" / "unit.xfb").string()}, 1, "unit.xfb"},
       {{xif}, 2, "usage"},
       {{xif, xfb, "extra"}, 2, "usage"},
@@ -134,8 +135,9 @@ TEST_F(Xif32Bin, BadInputFailsAndKeepsTheOldFile) {
     EXPECT_THAT(r.err, HasSubstr(c.says)) << c.args[0];
   }
   EXPECT_EQ(testing_tools::slurp(xfb), "old");
+  EXPECT_EQ(testing_tools::slurp(xif), kXif);
   EXPECT_TRUE(fs::is_directory(dir / "folder.xfb"));
-  EXPECT_EQ(fs::directory_iterator(dir / "folder.xfb"), fs::directory_iterator());
+  EXPECT_TRUE(fs::is_empty(dir / "folder.xfb"));
 }
 
 TEST_F(Xif32Bin, ALinkedTargetIsRefused) {
