@@ -17,10 +17,16 @@ mkdir -p "$LONPLUG_HOME"
 echo "Data folder: $LONPLUG_HOME"
 
 # Register the component libraries of the system (those built so far).
-for name in lp_lns LnsPlugHost LnsNetLink LNS_CEA_QX740r03_PI LNS_CEA_QX740r03_CTL LNSPindleD5Proxy; do
+for name in lp_lns lp_lns_control LnsPlugHost LnsNetLink LNS_CEA_QX740r03_PI LNS_CEA_QX740r03_CTL LNSPindleD5Proxy; do
   lib="$build/lib/lib$name.so"
   [ -f "$lib" ] && "$build/bin/regsvr" -s "$lib"
 done
+
+# The LonWorks tools the plug-in programs start, in the tool folder the registry names.
+lonworks=$("$build/bin/reg" query 'HKLM\SOFTWARE\LonWorks' /v "LonWorks Path" | sed -n 's/^ *LonWorks Path *REG_SZ *//p')
+[ -n "$lonworks" ] || { echo "The registry names no LonWorks Path" >&2; exit 1; }
+mkdir -p "$lonworks/bin"
+ln -sf "$build/bin/XIF32BIN" "$lonworks/bin/XIF32BIN"
 
 "$build/bin/netdb" demo
 "$build/bin/netdb"

@@ -29,6 +29,10 @@ const char* kUsage = R"(usage: netdb [command ...]
   state NETWORK DEVICE STATE         set a simulated device's state (a number, e.g. 4, 6, 12)
   commission NETWORK DEVICE full|partial|none
   traffic NETWORK [DEVICE]           the traffic log (writes, commits, winks, messages)
+  templates NETWORK                  device templates with the devices using them, and every
+                                     component application by owner
+  nsd NETWORK [NI|none]              show or set the network interface of the network's own
+                                     device (none: the system opens in engineered mode)
   version [TEXT]                     show or set the Object Server version ("3.20")
 
 A device description has one item a line:
@@ -44,13 +48,14 @@ struct Open {
   Ptr<lns::ObjectServer> server = com::make<lns::ObjectServer>();
   Ptr<lns::Network> network;
   Ptr<lns::System> system;
-  explicit Open(const std::string& name) {
+  // openSystem false: the system is taken but left closed.
+  explicit Open(const std::string& name, bool openSystem = true) {
     if (!lns::networkExists(name)) throw com::Error(lns::lnsErrNotFound, "Unknown network: " + lns::echo(name));
     server->Open();
     network = server->get_Networks()->Item(com::Variant(name));
     network->Open();
     system = network->get_Systems()->Item(com::Variant(1));
-    system->Open();
+    if (openSystem) system->Open();
   }
 };
 
@@ -111,10 +116,66 @@ struct Usage {
   std::string why;
 };
 
+// One line a component application: name, ProgID, command, object class and default action.
+void listComponentApps(std::ostream& out, const std::string& owner, const Ptr<lns::ComponentApps>& apps, bool& any) {
+  for (auto& app : apps->all()) {
+    out << "  " << owner << ": " << lns::echo(app->get_Name()) << "  ProgID " << lns::echo(app->get_ProgId())
+        << "  command " << app->get_CommandId() << "  class " << app->get_ObjectClassId() << "  default action "
+        << (app->get_DefaultAction() ? "yes" : "no") << "\n";
+    any = true;
+  }
+}
+
+void listTemplates(std::ostream& out, const std::string& network) {
+  Open o(network);
+  auto templates = o.system->get_TemplateLibrary()->get_DeviceTemplates()->all();
+  out << "Device templates of " << o.network->get_Name() << "\n";
+  if (templates.empty()) out << "  (none)\n";
+  for (auto& t : templates) {
+    std::string users;
+    for (auto& d : t->get_AppDevices()->all()) users += (users.empty() ? "" : ", ") + lns::echo(d->get_Name());
+    std::string pid = t->get_ProgramId();
+    out << "  " << lns::echo(t->get_Name()) << "  program ID " << (pid.empty() ? "(none)" : lns::echo(pid))
+        << "  used by " << (users.empty() ? "no device" : users) << "\n";
+  }
+  out << "Component applications\n";
+  bool any = false;
+  listComponentApps(out, "Object Server", o.server->get_ComponentApps(), any);
+  listComponentApps(out, "system " + lns::echo(o.system->get_Name()), o.system->get_ComponentApps(), any);
+  for (auto& t : templates) {
+    std::string name = lns::echo(t->get_Name());
+    listComponentApps(out, "template " + name, t->get_ComponentApps(), any);
+    for (auto& lm : t->get_DeviceInterface()->get_LonMarkObjects()->all())
+      listComponentApps(out, "template " + name + " LonMark object " + lns::echo(lm->get_Name()),
+                        lm->get_ComponentApps(), any);
+  }
+  for (auto& sub : o.system->get_Subsystems()->all())
+    for (auto& dev : sub->get_AppDevices()->all())
+      for (auto& lm : dev->get_Interface()->get_LonMarkObjects()->all())
+        listComponentApps(out, "device " + lns::echo(dev->get_Name()) + " LonMark object " + lns::echo(lm->get_Name()),
+                          lm->get_ComponentApps(), any);
+  if (!any) out << "  (none)\n";
+}
+
+// The network service device's interface, after setting it when `ni` is given.
+void networkServiceDevice(const std::string& network, const std::string* ni) {
+  Open o(network, false);
+  auto nsd = o.system->get_NetworkServiceDevice();
+  if (ni) {
+    if (com::iequals(*ni, "none"))
+      nsd->putref_NetworkInterface(nullptr);
+    else
+      nsd->putref_NetworkInterface(o.server->get_NetworkInterfaces()->Item(com::Variant(*ni)));
+  }
+  auto current = nsd->get_NetworkInterface();
+  std::cout << (current ? lns::echo(current->get_Name()) : std::string("none")) << "\n";
+}
+
 // The words a command takes, the command included.
 const std::map<std::string, std::pair<std::size_t, std::size_t>> kArity = {
     {"demo", {1, 2}},  {"create", {2, 2}}, {"delete", {2, 2}}, {"add", {3, 3}},     {"list", {2, 3}},
     {"reach", {4, 4}}, {"state", {4, 4}},  {"commission", {4, 4}}, {"traffic", {2, 3}}, {"version", {1, 2}},
+    {"templates", {2, 2}}, {"nsd", {2, 3}},
 };
 
 int run(const std::vector<std::string>& a) {
@@ -183,6 +244,12 @@ int run(const std::vector<std::string>& a) {
   } else if (cmd == "traffic") {
     for (auto& t : lns::sim::traffic(a[1], a.size() > 2 ? a[2] : std::string()))
       std::cout << t.time << "  " << t.device << "  " << t.kind << "  " << t.member << "  " << t.detail << "\n";
+  } else if (cmd == "templates") {
+    std::ostringstream out;  // all of it or, after an error, nothing
+    listTemplates(out, a[1]);
+    std::cout << out.str();
+  } else if (cmd == "nsd") {
+    networkServiceDevice(a[1], a.size() > 2 ? &a[2] : nullptr);
   } else if (cmd == "version") {
     if (a.size() > 1) lns::setServerVersion(a[1]);
     std::cout << lns::serverVersion() << "\n";

@@ -59,6 +59,7 @@ Ptr<NetworkVariables> LonMarkObject::get_NetworkVariables() const {
 Ptr<ConfigProperties> LonMarkObject::get_ConfigProperties() const {
   auto held = row();
   const auto& r = *held;
+  if (deviceId_) db_->checkFault(deviceId_, "lm:" + r.name + ".ConfigProperties");
   return detail::cpsOf(db_, r.interfaceId, deviceId_, "lm", r.idx, self(this));
 }
 

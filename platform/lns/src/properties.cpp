@@ -21,7 +21,11 @@ std::shared_ptr<const detail::CpRow> ConfigProperty::row() const {
   return detail::freshRow(*db_, row_, rowStamp_, &detail::cpRow, id_);
 }
 
-std::string ConfigProperty::get_Name() const { return row()->name; }
+std::string ConfigProperty::get_Name() const {
+  auto held = row();
+  if (deviceId_) db_->checkFault(deviceId_, "cp:" + held->name + ".Name");
+  return held->name;
+}
 std::int16_t ConfigProperty::get_ElementSize() const { return static_cast<std::int16_t>(row()->elemSize); }
 std::int16_t ConfigProperty::get_ElementCount() const { return static_cast<std::int16_t>(row()->elemCount); }
 std::int16_t ConfigProperty::get_TypeScope() const { return static_cast<std::int16_t>(row()->scope); }
@@ -30,6 +34,7 @@ std::string ConfigProperty::get_Description() const { return row()->description;
 std::string ConfigProperty::get_FuncProfileProgrammaticName() const { return row()->fpName; }
 
 void ConfigProperty::put_Description(const std::string& text) {
+  if (deviceId_) db_->checkFault(deviceId_, "cp:" + row()->name + ".Description");
   db_->exec("UPDATE cps SET description = ? WHERE id = ?", {text, id_});
   if (db_->changes() == 0) raise(lnsErrNotFound, "The configuration property no longer exists");
 }

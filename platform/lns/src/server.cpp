@@ -18,7 +18,7 @@ using detail::Stmt;
 // ---- ObjectServer ----------------------------------------------------------------------------
 
 void ObjectServer::Open() {
-  detail::catalog();  // the data folder must be usable
+  detail::checkServerFault("Open");  // the data folder must be usable, too
   open_ = true;
 }
 
@@ -53,6 +53,27 @@ Ptr<ComponentApps> ObjectServer::get_ComponentApps() const {
   return make<ComponentApps>(detail::catalog(), "server", 0);
 }
 
+void ObjectServer::RaiseTestEvent(const std::string& name, std::int32_t number, const Variant& value,
+                                  const Ptr<com::Object>& point) {
+  std::string n = com::LCase(name);
+  if (n.rfind("on", 0) != 0) n = "on" + n;
+  if (n == "onsessionchange") {
+    OnSessionChange.raise();
+    com::Args none;
+    byName_.raise("OnSessionChange", none);
+  } else if (n == "onsystemnotify") {
+    OnSystemNotify.raise(number, value);
+    com::Args args{Variant(number), value};
+    byName_.raise("OnSystemNotify", args);
+  } else if (n == "onmonitorpointupdate") {
+    OnMonitorPointUpdate.raise(number, value, point);
+    com::Args args{Variant(number), value, Variant(point)};
+    byName_.raise("OnMonitorPointUpdate", args);
+  } else {
+    raise(lnsErrInvalidArg, "The Object Server has no event named " + echo(name));
+  }
+}
+
 const com::DispatchTable<ObjectServer>& ObjectServer::dispatchTable() {
   return com::DispatchTable<ObjectServer>::once([](auto& t) {
     t.get("Networks", &ObjectServer::get_Networks, dispNetworks);
@@ -76,6 +97,8 @@ const com::DispatchTable<ObjectServer>& ObjectServer::dispatchTable() {
     t.method("Close", &ObjectServer::Close, dispClose);
     t.method("Open", &ObjectServer::Open, dispOpen);
     t.get("Version", &ObjectServer::get_Version, dispVersion);
+    t.method("RaiseTestEvent", &ObjectServer::RaiseTestEvent,
+             com::defaults(std::int32_t(0), Variant(), Ptr<com::Object>()));
     t.constant("ClassId", Variant(std::int16_t(clsObjectServer)));
   });
 }
@@ -130,7 +153,10 @@ std::string Network::get_Name() const {
 }
 
 void Network::Open() {
-  if (!db_) db_ = detail::openNetwork(name_);
+  if (db_) return;
+  auto db = detail::openNetwork(name_);
+  db->checkFault(0, "Open");
+  db_ = std::move(db);
 }
 
 void Network::Close() { db_.reset(); }
@@ -179,6 +205,16 @@ std::string System::get_Folder() const {
   return path;
 }
 
+void System::Open() {
+  db_->checkFault(0, "System.Open");
+  bool engineered = !get_NetworkServiceDevice()->get_NetworkInterface();
+  if (engineered) db_->checkFault(0, "System.OpenEngineered");
+  open_ = true;
+  engineered_ = engineered;
+}
+
+Ptr<NetworkServiceDevice> System::get_NetworkServiceDevice() const { return make<NetworkServiceDevice>(db_, id_); }
+
 void System::Resync(std::int32_t) { requireOpen(); }
 
 void System::requireOpen() const {
@@ -206,6 +242,8 @@ const com::DispatchTable<System>& System::dispatchTable() {
     t.method("Open", &System::Open);
     t.method("Close", &System::Close);
     t.get("IsOpen", &System::get_IsOpen);
+    t.get("EngineeredMode", &System::get_EngineeredMode);
+    t.get("NetworkServiceDevice", &System::get_NetworkServiceDevice);
     t.get("MgmtMode", &System::get_MgmtMode);
     t.put("MgmtMode", &System::put_MgmtMode);
     t.get("Folder", &System::get_Folder);
@@ -218,6 +256,39 @@ const com::DispatchTable<System>& System::dispatchTable() {
     t.get("TemplateLibrary", &System::get_TemplateLibrary);
     t.get("ComponentApps", &System::get_ComponentApps);
     t.constant("ClassId", Variant(std::int16_t(clsSystem)));
+  });
+}
+
+// ---- NetworkServiceDevice ------------------------------------------------------------------
+
+namespace {
+// What a system's device has before anyone sets it: the catalog's first interface.
+constexpr const char* kFirstNetworkInterface = "LON1";
+}  // namespace
+
+Ptr<NetworkInterface> NetworkServiceDevice::get_NetworkInterface() const {
+  Stmt st(*db_, "SELECT netif FROM nsd WHERE system_id = ?", {systemId_});
+  if (!st.step()) return make<NetworkInterface>(kFirstNetworkInterface);
+  if (st.null(0)) return nullptr;
+  return make<NetworkInterface>(st.s(0));
+}
+
+void NetworkServiceDevice::putref_NetworkInterface(const Ptr<NetworkInterface>& ni) {
+  db_->exec("INSERT OR REPLACE INTO nsd(system_id, netif) VALUES(?, ?)",
+            {systemId_, ni ? detail::Param(ni->get_Name()) : detail::Param(nullptr)});
+}
+
+const com::DispatchTable<NetworkServiceDevice>& NetworkServiceDevice::dispatchTable() {
+  return com::DispatchTable<NetworkServiceDevice>::once([](auto& t) {
+    t.get("NetworkInterface", &NetworkServiceDevice::get_NetworkInterface);
+    t.putref("NetworkInterface", [](NetworkServiceDevice& d, Args& a) {
+      auto& v = argAt(a, a.size() - 1);
+      auto ni = v.as<NetworkInterface>();
+      if (!v.isNothing() && !ni) raise(lnsErrInvalidArg, "NetworkInterface takes a network interface or Nothing");
+      d.putref_NetworkInterface(ni);
+      return Variant();
+    });
+    t.get("ClassId", &NetworkServiceDevice::get_ClassId);
   });
 }
 

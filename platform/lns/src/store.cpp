@@ -51,6 +51,8 @@ CREATE TABLE IF NOT EXISTS component_apps(id INTEGER PRIMARY KEY, owner_kind TEX
   name TEXT NOT NULL, prog_id TEXT NOT NULL, class_id INTEGER NOT NULL, command_id INTEGER NOT NULL DEFAULT 0,
   description TEXT NOT NULL DEFAULT '', version TEXT NOT NULL DEFAULT '', option TEXT NOT NULL DEFAULT '',
   default_action INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS faults(id INTEGER PRIMARY KEY, device_id INTEGER NOT NULL, member TEXT NOT NULL COLLATE NOCASE,
+  number INTEGER NOT NULL, description TEXT NOT NULL, remaining INTEGER NOT NULL);
 )";
 
 const char* kNetworkSchema = R"(
@@ -95,6 +97,7 @@ CREATE TABLE IF NOT EXISTS faults(id INTEGER PRIMARY KEY, device_id INTEGER NOT 
   number INTEGER NOT NULL, description TEXT NOT NULL, remaining INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS traffic(id INTEGER PRIMARY KEY, at TEXT NOT NULL, device_id INTEGER NOT NULL,
   kind TEXT NOT NULL, member TEXT NOT NULL, detail TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS nsd(system_id INTEGER PRIMARY KEY, netif TEXT);
 )";
 
 void execScript(detail::Db& db, const char* script) {
@@ -306,14 +309,17 @@ std::shared_ptr<NetDb> createNetwork(const std::string& name, const std::functio
   return openNetwork(name);
 }
 
-void NetDb::checkFault(std::int64_t deviceId, std::string_view member) {
-  // Most devices have no armed failure: one look per snapshot spares a look per member.
-  bool armed = !steady() || remembered("faults", deviceId, [&] {
-    return queryInt("SELECT EXISTS(SELECT 1 FROM faults WHERE device_id = ?)", {deviceId}).value_or(0);
+namespace {
+// Raises the failure armed for a member of an owner (a device, or 0 for what belongs to no
+// device), counting it down.
+void checkFaultIn(Db& db, std::int64_t owner, std::string_view member) {
+  // Most owners have no armed failure: one look per snapshot spares a look per member.
+  bool armed = !db.steady() || db.remembered("faults", owner, [&] {
+    return db.queryInt("SELECT EXISTS(SELECT 1 FROM faults WHERE device_id = ?)", {owner}).value_or(0);
   });
   if (!armed) return;
-  Stmt st(*this, "SELECT id, number, description, remaining FROM faults WHERE device_id = ? AND member = ? ORDER BY id",
-          {deviceId, std::string(member)});
+  Stmt st(db, "SELECT id, number, description, remaining FROM faults WHERE device_id = ? AND member = ? ORDER BY id",
+          {owner, std::string(member)});
   if (!st.step()) return;
   auto id = st.i(0);
   auto number = static_cast<std::int32_t>(st.i(1));
@@ -321,12 +327,23 @@ void NetDb::checkFault(std::int64_t deviceId, std::string_view member) {
   auto remaining = st.i(3);
   if (remaining > 0) {
     if (remaining == 1)
-      exec("DELETE FROM faults WHERE id = ?", {id});
+      db.exec("DELETE FROM faults WHERE id = ?", {id});
     else
-      exec("UPDATE faults SET remaining = remaining - 1 WHERE id = ?", {id});
+      db.exec("UPDATE faults SET remaining = remaining - 1 WHERE id = ?", {id});
   }
   com::Raise(number ? number : lnsErrInjected, description, kErrorSource);
 }
+
+void armFault(Db& db, std::int64_t owner, const std::string& member, const std::string& description, int times,
+              std::int32_t number) {
+  db.exec("INSERT INTO faults(device_id, member, number, description, remaining) VALUES(?, ?, ?, ?, ?)",
+          {owner, member, std::int64_t(number), description, std::int64_t(times < 0 ? -1 : times)});
+}
+}  // namespace
+
+void NetDb::checkFault(std::int64_t deviceId, std::string_view member) { checkFaultIn(*this, deviceId, member); }
+
+void checkServerFault(std::string_view member) { checkFaultIn(*catalog(), 0, member); }
 
 void NetDb::log(std::int64_t deviceId, std::string_view kind, std::string_view member, std::string_view detail) {
   exec("INSERT INTO traffic(at, device_id, kind, member, detail) VALUES(?, ?, ?, ?, ?)",
@@ -506,8 +523,22 @@ void injectFault(const std::string& network, const std::string& device, const st
                  const std::string& description, int times, std::int32_t number) {
   if (times == 0) return;
   auto db = openNetwork(network);
-  db->exec("INSERT INTO faults(device_id, member, number, description, remaining) VALUES(?, ?, ?, ?, ?)",
-           {deviceId(*db, device), member, std::int64_t(number), description, std::int64_t(times < 0 ? -1 : times)});
+  detail::armFault(*db, deviceId(*db, device), member, description, times, number);
+}
+
+void injectNetworkFault(const std::string& network, const std::string& member, const std::string& description,
+                        int times, std::int32_t number) {
+  if (times == 0) return;
+  detail::armFault(*openNetwork(network), 0, member, description, times, number);
+}
+
+void injectServerFault(const std::string& member, const std::string& description, int times, std::int32_t number) {
+  if (times == 0) return;
+  detail::armFault(*catalog(), 0, member, description, times, number);
+}
+
+void clearServerFaults() {
+  if (haveCatalog()) catalog()->exec("DELETE FROM faults");
 }
 
 void clearFaults(const std::string& network, const std::string& device) {

@@ -18,7 +18,8 @@ public:
   NetDb(const std::string& path, std::string networkName);
   const std::string& networkName() const { return name_; }
 
-  // Raises the injected failure of a member of a device, if one is armed.
+  // Raises the injected failure of a member of a device, if one is armed; device 0 holds the
+  // failures of the network's own members.
   void checkFault(std::int64_t deviceId, std::string_view member);
   // Appends an entry to the traffic log.
   void log(std::int64_t deviceId, std::string_view kind, std::string_view member, std::string_view detail);
@@ -40,6 +41,9 @@ public:
 private:
   std::string name_;
 };
+
+// Raises the injected failure of a member of the Object Server, if one is armed.
+void checkServerFault(std::string_view member);
 
 // The database of a network, by name (letter case ignored); raises lnsErrNotFound when the
 // catalog has no such network or its database file is missing. Connections are shared within

@@ -98,6 +98,7 @@ std::string DeviceTemplate::get_ProgramId() const {
 }
 
 void DeviceTemplate::Import(const std::string& xifPath) {
+  db_->checkFault(0, "Template:" + get_Name() + ".Import");
   std::ifstream in(xifPath, std::ios::binary);
   if (!in) raise(lnsErrNotFound, "Cannot read the external interface file " + xifPath);
   static const std::regex pid(
@@ -123,7 +124,10 @@ Ptr<DeviceInterface> DeviceTemplate::get_DeviceInterface() const {
   return make<DeviceInterface>(db_, *ifId, 0);
 }
 
-Ptr<AppDevices> DeviceTemplate::get_AppDevices() const { return detail::devicesOfTemplate(db_, id_, self(this)); }
+Ptr<AppDevices> DeviceTemplate::get_AppDevices() const {
+  db_->checkFault(0, "Template:" + get_Name() + ".AppDevices");
+  return detail::devicesOfTemplate(db_, id_, self(this));
+}
 
 const com::DispatchTable<DeviceTemplate>& DeviceTemplate::dispatchTable() {
   return com::DispatchTable<DeviceTemplate>::once([](auto& t) {

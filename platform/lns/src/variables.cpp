@@ -21,7 +21,11 @@ std::shared_ptr<const detail::NvRow> NetworkVariable::row() const {
 
 std::int16_t NetworkVariable::get_Index() const { return static_cast<std::int16_t>(row()->idx); }
 std::int16_t NetworkVariable::get_Length() const { return static_cast<std::int16_t>(row()->length); }
-std::string NetworkVariable::get_Name() const { return row()->name; }
+std::string NetworkVariable::get_Name() const {
+  auto held = row();
+  if (deviceId_) db_->checkFault(deviceId_, "nv:" + held->name + ".Name");
+  return held->name;
+}
 std::int16_t NetworkVariable::get_SnvtType() const { return static_cast<std::int16_t>(row()->type); }
 std::int16_t NetworkVariable::get_Selector() const { return static_cast<std::int16_t>(row()->selector); }
 std::int16_t NetworkVariable::get_ConfigPropFlag() const { return static_cast<std::int16_t>(row()->cpFlag); }
@@ -29,6 +33,7 @@ bool NetworkVariable::get_IsInput() const { return row()->direction == "in"; }
 std::string NetworkVariable::get_Description() const { return row()->description; }
 
 void NetworkVariable::put_Description(const std::string& text) {
+  if (deviceId_) db_->checkFault(deviceId_, "nv:" + row()->name + ".Description");
   db_->exec("UPDATE nvs SET description = ? WHERE id = ?", {text, id_});
   if (db_->changes() == 0) raise(lnsErrNotFound, "The network variable no longer exists");
 }
@@ -130,6 +135,7 @@ Ptr<DataPoint> NetworkVariable::GetDataPoint(std::int16_t kind) const {
 Ptr<ConfigProperties> NetworkVariable::get_ConfigProperties() const {
   auto held = row();
   const auto& r = *held;
+  if (deviceId_) db_->checkFault(deviceId_, "nv:" + r.name + ".ConfigProperties");
   return detail::cpsOf(db_, r.interfaceId, deviceId_, "nv", r.idx, self(this));
 }
 

@@ -17,6 +17,7 @@
 
 #include "com/error.h"
 #include "lns/builder.h"
+#include "lns/lns.h"
 #include "lns/store.h"
 #include "testing_tools/run_program.h"
 
@@ -233,6 +234,50 @@ TEST(NetdbList, ReadsAReadOnlyDataFolder) {
   }
 }
 
+// ---- what an installation leaves in a network ----------------------------------------------
+
+TEST(NetdbTemplates, ShowsTemplatesTheirDevicesAndEveryComponentApplicationByOwner) {
+  lns::ensureNetwork("Site");
+  for (const char* name : {"D1", "D2"})
+    lns::addDevice("Site", lns::parseDevice(std::string("device ") + name +
+                                            " pid=80009C560A030403 template=KR220\nlm 0 Node\nlm 1 Unit"));
+  auto server = com::make<lns::ObjectServer>();
+  server->Open();
+  auto network = server->get_Networks()->Item(com::Variant("Site"));
+  network->Open();
+  auto system = network->get_Systems()->Item(com::Variant(1));
+  system->Open();
+  auto templates = system->get_TemplateLibrary()->get_DeviceTemplates();
+  templates->Add("Spare", 1);
+  auto kr = templates->ItemByProgramId("80009C560A030403");
+  server->get_ComponentApps()->Add("Register", "P.Api", 3)->put_CommandId(50);
+  system->get_ComponentApps()->Add("Register", "P.Api", 3)->put_CommandId(50);
+  auto app = kr->get_ComponentApps()->Add("Halvor", "P.Api", 7);
+  app->put_CommandId(10000);
+  app->put_DefaultAction(true);
+  kr->get_DeviceInterface()->get_LonMarkObjects()->Item(com::Variant("Unit"))->get_ComponentApps()->Add("Halvor", "P.Api", 28);
+
+  auto r = netdb({"templates", "site"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Device templates of Site\n"
+            "  KR220  program ID 80009C560A030403  used by D1, D2\n"
+            "  Spare  program ID (none)  used by no device\n"
+            "Component applications\n"
+            "  Object Server: Register  ProgID P.Api  command 50  class 3  default action no\n"
+            "  system Site: Register  ProgID P.Api  command 50  class 3  default action no\n"
+            "  template KR220: Halvor  ProgID P.Api  command 10000  class 7  default action yes\n"
+            "  template KR220 LonMark object Unit: Halvor  ProgID P.Api  command 0  class 28  default action no\n");
+
+  ASSERT_EQ(netdb({"create", "Empty"}).code, 0);
+  // The Object Server's own applications belong to every network.
+  EXPECT_EQ(netdb({"templates", "Empty"}).out,
+            "Device templates of Empty\n  (none)\nComponent applications\n"
+            "  Object Server: Register  ProgID P.Api  command 50  class 3  default action no\n");
+  EXPECT_EQ(netdb({"templates", "Nope"}).code, 1);
+  EXPECT_EQ(netdb({"templates"}).code, 2);
+}
+
 // ---- arguments and echoed input ------------------------------------------------------------
 
 TEST(NetdbArguments, UnknownNamesAreErrorsAndExtraWordsAreUsageErrors) {
@@ -250,6 +295,8 @@ TEST(NetdbArguments, UnknownNamesAreErrorsAndExtraWordsAreUsageErrors) {
       {{"create", "A", "B"}, 2, "too many arguments for create: B"},
       {{"demo", "A", "B"}, 2, "too many arguments"},
       {{"version", "3.20", "x"}, 2, "too many arguments"},
+      {{"nsd", "Demo", "LON1", "x"}, 2, "too many arguments"},
+      {{"nsd", "Demo", "LON9"}, 1, "There is no network interface named LON9"},
       {{"reach", "Demo", "AHU-1"}, 2, "reach needs more arguments"},
       {{"state", "Demo", "AHU-1", " 4"}, 1, "The state is a number from -32768 to 32767"},
       {{"state", "Demo", "AHU-1", "4x"}, 1, "The state is a number from -32768 to 32767"},

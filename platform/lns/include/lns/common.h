@@ -39,12 +39,14 @@ enum ObjectClass : std::int16_t {
   clsLonMarkObject = 28,
   clsComponentApp = 30,
   clsDeviceTemplate = 36,
+  clsNetworkServiceDevice = 40,
 };
 
 class ObjectServer;
 class Network;
 class NetworkInterface;
 class System;
+class NetworkServiceDevice;
 class Subsystem;
 class TemplateLibrary;
 class DeviceTemplate;

@@ -1,8 +1,13 @@
 #pragma once
 // The Object Server, its network interfaces and its networks.
+#include "com/event.h"
 #include "lns/collections.h"
 
 namespace lns {
+
+// Every event of the Object Server by name, its arguments as Variants (what a host of the
+// Object Server control receives).
+using ServerEventsByName = com::Event<const std::string&, com::Args&>;
 
 class Networks : public ItemsOf<Network> {
 public:
@@ -54,10 +59,23 @@ public:
   Ptr<NetworkInterface> get_ActiveRemoteNI() const { return activeNI_; }
   void putref_ActiveRemoteNI(Ptr<NetworkInterface> ni) { activeNI_ = std::move(ni); }
 
+  // Events, raised to the typed listeners first and then by name. No network activity of the
+  // stand-in raises them; RaiseTestEvent does, for tests.
+  com::Event<> OnSessionChange;
+  com::Event<std::int32_t, const com::Variant&> OnSystemNotify;
+  com::Event<std::int32_t, const com::Variant&, const Ptr<com::Object>&> OnMonitorPointUpdate;
+  ServerEventsByName& EventsByName() { return byName_; }
+  // Raises the event of that name (letter case ignored, "On" may be left out): OnSessionChange
+  // without arguments, OnSystemNotify with number and value, OnMonitorPointUpdate with number
+  // (the tag), value and point. lnsErrInvalidArg for another name.
+  void RaiseTestEvent(const std::string& name, std::int32_t number, const com::Variant& value,
+                      const Ptr<com::Object>& point);
+
   static const com::DispatchTable<ObjectServer>& dispatchTable();
 
 private:
   void requireOpen() const;
+  ServerEventsByName byName_;
   bool open_ = false, remote_ = false, autoReconnect_ = true;
   std::int32_t flags_ = 0;
   Ptr<NetworkInterface> activeNI_;

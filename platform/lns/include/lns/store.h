@@ -45,14 +45,30 @@ std::int16_t state(const std::string& network, const std::string& device);
 Commission commission(const std::string& network, const std::string& device);
 
 // Makes `member` of the device fail with `description`: `times` times, or every time when
-// times < 0. Members are named as the objects name them ("State", "Wink", "Commit",
-// "UploadConfigProperties", "MessagePoint", "SendRequest", ...); a network variable's value is
+// times < 0; the error number is `number`, or lnsErrInjected when 0. Members are named as the
+// objects name them ("State", "Wink", "Commit", "UploadConfigProperties", "MessagePoint",
+// "SendRequest", "ConfigProperties" of its interface, ...); a network variable's value is
 // "nv:<name>", a configuration property's value "cp:<name>", a LonMark object's index
-// "lm:<name>". Letter case is ignored.
+// "lm:<name>". Other members of those objects follow their name after a dot:
+// "nv:<name>.Name", "nv:<name>.Description" (writes), "nv:<name>.ConfigProperties",
+// "cp:<name>.Name", "cp:<name>.Description" (writes), "lm:<name>.ConfigProperties".
+// Letter case is ignored.
 void injectFault(const std::string& network, const std::string& device, const std::string& member,
                  const std::string& description, int times = -1, std::int32_t number = 0);
-// Removes the armed failures of one device, or of every device when device is empty.
+// The same for the members of a network that belong to no device: "Open" (the network's),
+// "System.Open" (every Open of its system), "System.OpenEngineered" (an Open in engineered
+// mode only), "Template:<name>.AppDevices" and "Template:<name>.Import" (of the device
+// template of that name).
+void injectNetworkFault(const std::string& network, const std::string& member, const std::string& description,
+                        int times = -1, std::int32_t number = 0);
+// Removes the armed failures of one device, or of every device and of the network's own
+// members when device is empty.
 void clearFaults(const std::string& network, const std::string& device = {});
+// The same for the Object Server's members ("Open"); kept in the data folder's catalog, so that
+// they reach a server in another process too.
+void injectServerFault(const std::string& member, const std::string& description, int times = -1,
+                       std::int32_t number = 0);
+void clearServerFaults();
 
 // The traffic log, oldest first, of one device or of every device.
 std::vector<TrafficEntry> traffic(const std::string& network, const std::string& device = {});

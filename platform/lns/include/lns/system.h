@@ -17,13 +17,37 @@ private:
   std::int64_t systemId_, parentId_;
 };
 
+// The system's own device on the network: the network interface it opens the system through.
+// Kept in the network's database, so every process sees the same one.
+class NetworkServiceDevice : public com::Dispatchable<NetworkServiceDevice> {
+public:
+  NetworkServiceDevice(std::shared_ptr<detail::NetDb> db, std::int64_t systemId)
+      : db_(std::move(db)), systemId_(systemId) {}
+  // Nothing when it has none: the system's next Open is then in engineered mode. A new network's
+  // device has the first network interface ("LON1").
+  Ptr<NetworkInterface> get_NetworkInterface() const;
+  void putref_NetworkInterface(const Ptr<NetworkInterface>& ni);
+  std::int16_t get_ClassId() const { return clsNetworkServiceDevice; }
+  static const com::DispatchTable<NetworkServiceDevice>& dispatchTable();
+
+private:
+  std::shared_ptr<detail::NetDb> db_;
+  std::int64_t systemId_;
+};
+
 class System : public com::Dispatchable<System> {
 public:
   System(std::shared_ptr<detail::NetDb> db, std::int64_t id) : db_(std::move(db)), id_(id) {}
   std::string get_Name() const;
-  void Open() { open_ = true; }
+  // Opens through the network service device's interface, or in engineered mode when the
+  // device has none (the stand-in's devices answer alike in both).
+  void Open();
   void Close() { open_ = false; }
   bool get_IsOpen() const { return open_; }
+  // How the last Open opened the system; false while closed.
+  bool get_EngineeredMode() const { return open_ && engineered_; }
+  // Also while closed: the interface is chosen before the Open.
+  Ptr<NetworkServiceDevice> get_NetworkServiceDevice() const;
   // 0 on-net, 1 off-net (writes of configuration values wait in the database for a commit).
   std::int16_t get_MgmtMode() const;
   void put_MgmtMode(std::int16_t mode);
@@ -47,7 +71,7 @@ private:
   void requireOpen() const;
   std::shared_ptr<detail::NetDb> db_;
   std::int64_t id_;
-  bool open_ = false, internetSession_ = false;
+  bool open_ = false, engineered_ = false, internetSession_ = false;
   std::int32_t responseTimeout_ = 0;
 };
 
