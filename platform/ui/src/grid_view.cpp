@@ -171,7 +171,7 @@ std::vector<GridView::Span> GridView::rowSpans() const {
   std::vector<Span> spans;
   if (!grid_) return spans;
   const GridModel& m = grid_->model();
-  const auto ch = static_cast<std::int32_t>(twipsFromPixels(viewport()->height()));
+  const auto ch = clientHeightTwips();
   std::int32_t y = 0;
   for (std::int32_t r = 0; r < m.fixedRows(); ++r) {
     const auto h = m.shownHeight(r);
@@ -191,7 +191,7 @@ std::vector<GridView::Span> GridView::colSpans() const {
   std::vector<Span> spans;
   if (!grid_) return spans;
   const GridModel& m = grid_->model();
-  const auto cw = static_cast<std::int32_t>(twipsFromPixels(viewport()->width()));
+  const auto cw = clientWidthTwips();
   std::int32_t x = 0;
   for (std::int32_t c = 0; c < m.fixedCols(); ++c) {
     spans.push_back({c, x, m.colWidth(c)});
@@ -342,7 +342,6 @@ void GridView::keyPressEvent(QKeyEvent* e) {
     const GridModel& m = grid_->model();
     std::int32_t row = grid_->get_RowSel(), col = grid_->get_ColSel();
     const std::int32_t lastRow = m.rows() - 1, lastCol = m.cols() - 1;
-    const int page = verticalScrollBar()->pageStep();
     switch (e->key()) {
       case Qt::Key_Up:
         while (row > m.fixedRows() && m.rowHidden(--row)) {}
@@ -355,8 +354,10 @@ void GridView::keyPressEvent(QKeyEvent* e) {
       case Qt::Key_PageDown:
       case Qt::Key_PageUp: {
         // The page moves and the current row with it.
+        sync();
         const bool down = e->key() == Qt::Key_PageDown;
         verticalScrollBar()->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+        const int page = verticalScrollBar()->pageStep();
         const auto n = std::max(0, m.shownRowsBefore(row) + (down ? page : -page));
         row = std::min(m.nthShownRow(n), lastRow);
         break;
