@@ -1,6 +1,7 @@
 #include "grid_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -245,6 +246,7 @@ void GridView::mousePressEvent(QMouseEvent* e) {
   if (!grid_ || e->button() != Qt::LeftButton) return;
   closeEditor();
   setFocus(Qt::MouseFocusReason);
+  clickPending_ = false;
   runHandler([&] {
     const GridModel& m = grid_->model();
     const QPoint pos = e->position().toPoint();
@@ -275,7 +277,9 @@ void GridView::mousePressEvent(QMouseEvent* e) {
       }
     }
     std::int32_t row, col;
-    if (!cellAt(pos, row, col) || row < m.fixedRows() || col < m.fixedCols()) return;
+    if (!cellAt(pos, row, col)) return;
+    clickPending_ = true;
+    if (row < m.fixedRows() || col < m.fixedCols()) return;
     if (e->modifiers() & Qt::ShiftModifier)
       grid_->setSelection(grid_->get_Row(), grid_->get_Col(), row, col);
     else
@@ -323,7 +327,8 @@ void GridView::mouseReleaseEvent(QMouseEvent* e) {
     return;
   }
   std::int32_t row, col;
-  if (cellAt(e->position().toPoint(), row, col)) runHandler([&] { grid_->Click.raise(); });
+  if (std::exchange(clickPending_, false) && cellAt(e->position().toPoint(), row, col))
+    runHandler([&] { grid_->Click.raise(); });
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -67,6 +67,8 @@ private:
   std::int32_t dragRow_ = -1, dragCol_ = -1;
   int dragOrigin_ = 0;
   std::int32_t dragStartSize_ = 0;
+  // A press on a cell, not on an edge: its release is a Click.
+  bool clickPending_ = false;
   QLineEdit* editor_ = nullptr;
   std::int32_t editRow_ = -1, editCol_ = -1;
 };

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QWidget>
@@ -185,6 +186,46 @@ TEST(GridEvents, ACancelFromAByNameListenerReachesTheGrid) {
   });
   EXPECT_FALSE(g->userResizeColumn(1, 3000));
   EXPECT_NE(g->get_ColWidth(1), 3000);
+}
+
+TEST(GridEvents, MouseDragOnAHeaderEdgeAndAClickGoThroughTheSameEvents) {
+  QWidget host;
+  host.resize(800, 600);
+  host.show();
+  auto g = makeGrid(host, 20, 4, 300);
+  g->put_Visible(true);
+  ResizeLog log(*g);
+  int clicks = 0;
+  g->Click.connect([&] { ++clicks; });
+  QWidget* vp = g->view()->viewport();
+  auto mouse = [&](QEvent::Type type, QPoint at) {
+    QMouseEvent e(type, QPointF(at), vp->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &e);
+  };
+  auto px = [](std::int32_t twips) { return ui::pixelsFromTwips(twips); };
+  // Column 1's right edge in the header row, dragged 10 pixels to the right.
+  const int edge = px(g->get_ColWidth(0) + g->get_ColWidth(1));
+  const auto width = g->get_ColWidth(1);
+  mouse(QEvent::MouseButtonPress, {edge, px(150)});
+  mouse(QEvent::MouseMove, {edge + 10, px(150)});
+  mouse(QEvent::MouseButtonRelease, {edge + 10, px(150)});
+  EXPECT_EQ(g->get_ColWidth(1), width + 150);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"before -1,1", "after -1,1"}));
+  // Row 0's lower edge in the fixed column: refused, so a drag changes nothing.
+  log.events.clear();
+  mouse(QEvent::MouseButtonPress, {px(150), px(300)});
+  mouse(QEvent::MouseMove, {px(150), px(300) + 10});
+  mouse(QEvent::MouseButtonRelease, {px(150), px(300) + 10});
+  EXPECT_EQ(g->get_RowHeight(0), 300);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"before 0,-1"}));
+  // A click on row 3, column 2 selects it and raises Click.
+  const QPoint cell(px(g->get_ColWidth(0) + g->get_ColWidth(1)) + 20, px(3 * 300) + 10);
+  mouse(QEvent::MouseButtonPress, cell);
+  mouse(QEvent::MouseButtonRelease, cell);
+  EXPECT_EQ(g->get_Row(), 3);
+  EXPECT_EQ(g->get_Col(), 2);
+  EXPECT_EQ(clicks, 1);
 }
 
 struct ScrollLog {
