@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   dbus xvfb xauth
   fonts-dejavu-core
+  poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
 )
