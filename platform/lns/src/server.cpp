@@ -262,7 +262,7 @@ const com::DispatchTable<System>& System::dispatchTable() {
 // ---- NetworkServiceDevice ------------------------------------------------------------------
 
 namespace {
-// What a system's device has before anyone sets it: the catalog's first interface.
+// What a system's device has before anyone sets it: the interface the catalog always holds.
 constexpr const char* kFirstNetworkInterface = "LON1";
 }  // namespace
 
@@ -274,6 +274,9 @@ Ptr<NetworkInterface> NetworkServiceDevice::get_NetworkInterface() const {
 }
 
 void NetworkServiceDevice::putref_NetworkInterface(const Ptr<NetworkInterface>& ni) {
+  // Only an interface this computer has can carry the system.
+  if (ni && !Stmt(*detail::catalog(), "SELECT 1 FROM netifs WHERE name = ?", {ni->get_Name()}).step())
+    raise(lnsErrInvalidArg, "No such network interface: " + echo(ni->get_Name()));
   db_->exec("INSERT OR REPLACE INTO nsd(system_id, netif) VALUES(?, ?)",
             {systemId_, ni ? detail::Param(ni->get_Name()) : detail::Param(nullptr)});
 }

@@ -82,6 +82,8 @@ TEST_F(Installation, WithoutNetworkInterfaceTheSystemOpensInEngineeredMode) {
 
   EXPECT_EQ(errorOf([&] { com::putRefProperty(late, "NetworkInterface", Variant(com::Ptr<com::Object>(device))); }),
             lns::lnsErrInvalidArg);
+  EXPECT_EQ(errorOf([&] { nsd->putref_NetworkInterface(com::make<lns::NetworkInterface>("LON9")); }),
+            lns::lnsErrInvalidArg) << "an interface the computer lacks";
   EXPECT_EQ(nsd->get_NetworkInterface()->get_Name(), "LON1");
 }
 

@@ -175,16 +175,3 @@ TEST(Builder, ReportsTheLineItCannotRead) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(ObjectServerClass, IsCreatedByItsProgIdOnceRegistered) {
-  EXPECT_EQ(com::guard([] { com::CreateObject(lns::kObjectServerProgId); })->number(), com::REGDB_E_CLASSNOTREG);
-  com::registerServer(LNS_LIBRARY);
-  auto server = com::CreateObjectAs<lns::ObjectServer>(lns::kObjectServerProgId);
-  ASSERT_TRUE(server);
-  server->Open();
-  EXPECT_EQ(server->get_Networks()->get_Count(), 0);
-}
-
-}  // namespace

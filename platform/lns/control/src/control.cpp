@@ -17,5 +17,5 @@ QWidget* ObjectServerControl::createWidget() {
 
 }  // namespace lns
 
-LONPLUG_COMPONENT(com::ClassInfo{"{6E0C25B1-9F47-4D8A-B3C2-1A5D7E94F083}", lns::kObjectServerControlProgId,
+LONPLUG_COMPONENT(com::ClassInfo{"{F383AA76-8ABB-4FB1-A8D6-855FC26A0464}", lns::kObjectServerProgId,
                                  [] { return com::make<lns::ObjectServerControl>(); }})

@@ -10,11 +10,20 @@ using com::Variant;
 
 namespace {
 
+TEST(ObjectServerControl, IsCreatedByItsProgIdOnceRegistered) {
+  EXPECT_EQ(com::guard([] { com::CreateObject(lns::kObjectServerProgId); })->number(), com::REGDB_E_CLASSNOTREG);
+  com::registerServer(LNS_CONTROL_LIB);
+  auto server = com::CreateObjectAs<lns::ObjectServer>(lns::kObjectServerProgId);
+  ASSERT_TRUE(server);
+  server->Open();
+  EXPECT_EQ(server->get_Networks()->get_Count(), 0);
+}
+
 TEST(ObjectServerControl, HostedByProgIdItRaisesItsEventsByName) {
   com::registerServer(LNS_CONTROL_LIB);
   ui::Form f("fMain");
   f.Load();
-  auto ext = f.controls().Add(lns::kObjectServerControlProgId, "lcaOS");
+  auto ext = f.controls().Add(lns::kObjectServerProgId, "lcaOS");
   auto os = ext->get_Object();
   ASSERT_TRUE(com::query<lns::ObjectServer>(os));
   EXPECT_EQ(ext->widget()->size(), QSize(0, 0));

@@ -7,9 +7,8 @@
 
 namespace lns {
 
-// Registered by this library (regsvr liblp_lns_control.so).
-inline constexpr const char* kObjectServerControlProgId = "LcaObjectServerLib.LcaObjectServerCtrl";
-
+// Registered by this library (regsvr liblp_lns_control.so) under the Object Server's own ProgID,
+// lns::kObjectServerProgId: hosts add "lcaOS" by that name, and New by ProgID gets the same class.
 class ObjectServerControl : public ObjectServer, public ui::Control {
 public:
   ObjectServerControl();
