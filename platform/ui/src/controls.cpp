@@ -10,9 +10,17 @@
 #include <QPushButton>
 
 #include "internal.h"
+#include "res/res.h"
 #include "ui/guard.h"
 
 namespace ui {
+
+QPixmap pixmapOf(const com::Ptr<com::Object>& picture) {
+  QPixmap pixmap;
+  if (auto p = com::query<res::Picture>(picture); p && !p->bytes().empty())
+    pixmap.loadFromData(p->bytes().data(), static_cast<uint>(p->bytes().size()));
+  return pixmap;
+}
 
 QColor qtColor(OleColor color) {
   if (color & 0x80000000u) {

@@ -339,6 +339,7 @@ void PictureBox::put_Picture(const QPixmap& picture) {
     widget_->update();
   }
 }
+void PictureBox::putref_Picture(const com::Ptr<com::Object>& picture) { put_Picture(pixmapOf(picture)); }
 void PictureBox::Refresh() {
   if (widget_) widget_->repaint();
 }

@@ -10,6 +10,7 @@
 
 #include <QPixmap>
 
+#include "com/object.h"
 #include "ui/controls.h"
 
 class QCheckBox;
@@ -148,6 +149,8 @@ public:
   void put_BorderStyle(int style);
   QPixmap get_Picture() const { return picture_; }
   void put_Picture(const QPixmap& picture);
+  // Set Picture = a bitmap or icon resource (res::LoadResPicture); Nothing clears it.
+  void putref_Picture(const com::Ptr<com::Object>& picture);
   void Refresh();
   void copyFrom(const PictureBox& other);
 
