@@ -84,6 +84,16 @@ class ControlEventFilter : public QObject {
 public:
   ControlEventFilter(ControlBase* control, QObject* parent) : QObject(parent), control_(control) {}
   bool eventFilter(QObject* target, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick: break;
+      default: return false;  // paints and the like: nothing for VB code
+    }
     bool swallow = false;
     runHandler([&] { swallow = control_->filterEvent(target, event); });
     return swallow;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "test_control.h"
@@ -150,6 +151,22 @@ TEST(ControlEvents, ValueSetFromCodeRaisesClickBeforeTheSetterReturns) {
                           std::to_string(f.cboName.get_ListIndex()));
     }
   }
+}
+
+TEST(ControlEvents, ArraysPassTheElementsIndex) {
+  QWidget host;
+  ui::ControlArray<ui::CheckBox> chkPermission(&host, "-----");
+  ui::ControlArray<ui::Label> lblPermission(&host, "Custom Display 1");
+  for (int i : {6, 12}) chkPermission.Load(i), lblPermission.Load(i);
+  std::vector<std::string> log;
+  chkPermission.Click.connect([&](std::int16_t i) { log.push_back("chk " + std::to_string(i) + "=" + std::to_string(chkPermission(i).get_Value())); });
+  lblPermission.DblClick.connect([&](std::int16_t i) { log.push_back("dbl " + std::to_string(i)); });
+  chkPermission(12).put_Value(ui::vbChecked);
+  chkPermission(0).put_Value(ui::vbChecked);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  lblPermission(6).put_Visible(true);
+  QApplication::sendEvent(lblPermission(6).widget(), &dbl);
+  EXPECT_EQ(log, (std::vector<std::string>{"chk 12=1", "chk 0=1", "dbl 6"}));
 }
 
 TEST(ControlEvents, OptionsOfOneContainerFormAGroupThatCodeMayClear) {

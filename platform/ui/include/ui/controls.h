@@ -240,6 +240,7 @@ public:
     if (it == items_.end())
       com::Raise(errNoSuchElement, "Control array element '" + std::to_string(index) + "' doesn't exist");
     links_.erase(index);
+    dblLinks_.erase(index);
     items_.erase(it);
   }
   bool Exists(int index) const { return items_.count(index) != 0; }
@@ -252,19 +253,24 @@ public:
     return r;
   }
 
-  // Click of any element, with its index (for controls that have a Click).
+  // Click and DblClick of any element, with its index (for controls that have them).
   com::Event<std::int16_t> Click;
+  com::Event<std::int16_t> DblClick;
 
 private:
   void link(int index, T& item) {
     item.index_ = index;
-    if constexpr (requires { item.Click; }) {
+    if constexpr (requires { item.Click.raise(); }) {
       links_.emplace(index, com::ScopedConnection(item.Click, [this, index] { Click.raise(static_cast<std::int16_t>(index)); }));
+    }
+    if constexpr (requires { item.DblClick.raise(); }) {
+      dblLinks_.emplace(index, com::ScopedConnection(item.DblClick, [this, index] { DblClick.raise(static_cast<std::int16_t>(index)); }));
     }
   }
   QWidget* container_;
   std::map<int, std::unique_ptr<T>> items_;
   std::map<int, com::ScopedConnection> links_;
+  std::map<int, com::ScopedConnection> dblLinks_;
 };
 
 }  // namespace ui
