@@ -165,7 +165,7 @@ bool ControlBase::filterEvent(QObject* target, QEvent* event) {
         QChar c(static_cast<char16_t>(static_cast<std::uint8_t>(ascii)));
         QKeyEvent replaced(QEvent::KeyPress, c.isLetter() ? c.toUpper().unicode() : c.unicode(), k->modifiers(), QString(c));
         resending_ = true;
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : widget_.data(), &replaced);
+        QApplication::sendEvent(target, &replaced);
         resending_ = false;
         return true;
       }

@@ -83,7 +83,8 @@ ComboBox::ComboBox(QWidget* container, int style) : ControlBase(new QComboBox(co
     // Typing only: a choice from the list is a Click, and code that sets Text raises Change itself.
     QObject::connect(c->lineEdit(), &QLineEdit::textEdited, guarded([this](const QString&) { Change.raise(); }));
   }
-  QObject::connect(c, &QComboBox::currentIndexChanged, guarded([this](int) {
+  // The user's choice (also of the item already shown, and by the arrow keys); code raises its own.
+  QObject::connect(c, &QComboBox::activated, guarded([this](int) {
                      if (!settingIndex_) Click.raise();
                    }));
 }

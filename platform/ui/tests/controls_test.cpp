@@ -253,6 +253,18 @@ TEST(ComboBox, ItemsCarryDataAndTheEditableFieldKeepsWhatWasTyped) {
 
   cbo.RemoveItem(1);
   EXPECT_EQ(cbo.get_ListIndex(), -1);
+
+  // The user's choice in a drop-down list, by the arrow key: one Click, the index set.
+  ui::ComboBox list(&host);
+  list.AddItem("a");
+  list.AddItem("b");
+  int listClicks = 0;
+  list.Click.connect([&] {
+    ++listClicks;
+    EXPECT_EQ(list.get_ListIndex(), 0);
+  });
+  key(list.combo(), Qt::Key_Down);
+  EXPECT_EQ(listClicks, 1);
   cbo.Clear();
   EXPECT_EQ(cbo.get_ListCount(), 0);
   EXPECT_EQ(cbo.get_NewIndex(), -1);
