@@ -52,7 +52,11 @@ UserControl::UserControl(double width, double height) {
 }
 
 UserControl::~UserControl() {
-  if (surface_) surface_->owner_ = nullptr;
+  if (surface_) {
+    surface_->owner_ = nullptr;
+    // Never placed in a host: the surface is ours (a placed one belongs to its container).
+    if (!surface_->parent()) delete surface_.data();
+  }
   list_.reset();
 }
 
