@@ -432,6 +432,9 @@ TEST(UserControl, DesignModeRestoredInstanceAndParentHide) {
   f.controls().Add("Test.UserControl", "ctlDesign");
   EXPECT_FALSE(factory.last->userModeAtInit);
 
+  // Made and dropped without a host: nothing left behind (the sanitizer run checks).
+  { RecordingUserControl alone; alone.InitNew(); }
+
   // A restored instance: ReadProperties, never InitProperties.
   RecordingUserControl restored;
   restored.ControlWidget();
