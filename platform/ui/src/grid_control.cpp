@@ -13,7 +13,7 @@ namespace {
 constexpr int kDesignWidthPx = 320, kDesignHeightPx = 160;
 }
 
-VSFlexGrid::VSFlexGrid(QWidget* container) : ControlBase(new GridView(container, this)) {
+VSFlexGrid::VSFlexGrid(QWidget* container) : ControlBase(new GridView(container, this), ControlKind::VSFlexGrid) {
   widget()->resize(kDesignWidthPx, kDesignHeightPx);
   // Rows fit the font: a line and a little room.
   const QFontMetrics fm(widget()->font());
@@ -447,6 +447,11 @@ const com::DispatchTable<VSFlexGrid>& VSFlexGrid::dispatchTable() {
     t.get("HelpContextID", [](G& g, Args&) { return Variant(g.get_HelpContextID()); });
     t.put("HelpContextID", [value](G& g, Args& a) {
       g.put_HelpContextID(value(a).toLong());
+      return Variant();
+    });
+    t.get("WhatsThisHelpID", [](G& g, Args&) { return Variant(g.get_WhatsThisHelpID()); });
+    t.put("WhatsThisHelpID", [value](G& g, Args& a) {
+      g.put_WhatsThisHelpID(value(a).toLong());
       return Variant();
     });
     t.get("ToolTipText", [](G& g, Args&) { return Variant(g.get_ToolTipText()); });

@@ -179,8 +179,8 @@ com::Variant GridModel::cell(GridCellProperty what, std::int32_t row, std::int32
   switch (what) {
     case flexcpText: return com::Variant(c.text);
     case flexcpAlignment: return com::Variant(static_cast<std::int32_t>(alignment(row, col)));
-    case flexcpBackColor: return com::Variant(c.back == kGridNoColor ? vbWindowBackground : c.back);
-    case flexcpForeColor: return com::Variant(c.fore == kGridNoColor ? vbWindowText : c.fore);
+    case flexcpBackColor: return com::Variant(c.back == kGridNoColor ? static_cast<std::int32_t>(vbWindowBackground) : c.back);
+    case flexcpForeColor: return com::Variant(c.fore == kGridNoColor ? static_cast<std::int32_t>(vbWindowText) : c.fore);
     case flexcpFontBold: return com::Variant(c.bold != 0);
     case flexcpData: return c.data ? *c.data : com::Variant();
   }

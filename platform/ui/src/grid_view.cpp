@@ -1,5 +1,7 @@
 #include "grid_view.h"
 
+#include "ui/controls.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -33,21 +35,7 @@ Qt::Alignment qtAlignment(int a, const std::string& text) {
 }
 }  // namespace
 
-QColor gridColor(std::int32_t vb, const QPalette& pal) {
-  const auto u = static_cast<std::uint32_t>(vb);
-  if (u & 0x80000000u) {
-    switch (u & 0xFFu) {
-      case 5: return pal.color(QPalette::Base);
-      case 13: return pal.color(QPalette::Highlight);
-      case 14: return pal.color(QPalette::HighlightedText);
-      case 15: return pal.color(QPalette::Button);
-      case 17: return pal.color(QPalette::Disabled, QPalette::Text);
-      case 18: return pal.color(QPalette::ButtonText);
-      default: return pal.color(QPalette::Text);
-    }
-  }
-  return QColor(static_cast<int>(u & 0xFFu), static_cast<int>((u >> 8) & 0xFFu), static_cast<int>((u >> 16) & 0xFFu));
-}
+QColor gridColor(std::int32_t vb, const QPalette& pal) { return qtColor(static_cast<OleColor>(vb), pal); }
 
 void paintGridCell(QPainter& p, const QRect& rect, const GridModel& m, std::int32_t row, std::int32_t col,
                    const QPalette& pal, const QFont& font, bool selected) {

@@ -6,7 +6,12 @@
 #include <QString>
 #include <Qt>
 
+#include <QPixmap>
+
+#include "com/object.h"
+
 class QObject;
+class QWidget;
 
 namespace ui {
 
@@ -15,7 +20,14 @@ Qt::CursorShape cursorShape(int pointer);
 inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 inline std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
 
+// The pixmap of a bitmap or icon resource (res::Picture); null for anything else.
+QPixmap pixmapOf(const com::Ptr<com::Object>& picture);
+
 // Deletes a Qt object now, or later when a handler may be on the stack.
 void destroyObject(QObject* object);
+
+// Delivers a resize that Qt holds back while the widget is hidden, so that a control's Resize
+// runs before the call that sized it returns, as in VB.
+void sendPendingResize(QWidget* widget);
 
 }  // namespace ui

@@ -1,16 +1,16 @@
 #include "ui/application.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QProcess>
 #include <QThread>
-#include <QUrl>
 
 #include "com/text.h"
 #include "internal.h"
+#include "ui/help.h"
 
 namespace ui {
 
@@ -84,7 +84,12 @@ public:
     QString selected = r.filterIndex >= 1 && r.filterIndex <= filters.size() ? filters[r.filterIndex - 1] : QString();
     QFileDialog dlg(nullptr, q(r.title), start, filter);
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The common dialog's flags: overwrite prompt (2), file must exist (0x1000). No flags at
+    // all: the dialog's own ways (an open picks an existing file, a save asks before overwriting).
+    constexpr int kOverwritePrompt = 0x2, kFileMustExist = 0x1000;
+    const bool mustExist = r.flags == 0 || (r.flags & kFileMustExist);
+    dlg.setFileMode(r.save || !mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (r.save && r.flags != 0 && !(r.flags & kOverwritePrompt)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (!r.defaultExt.empty()) dlg.setDefaultSuffix(q(r.defaultExt));
     if (!selected.isEmpty()) dlg.selectNameFilter(selected);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return result;
@@ -98,7 +103,11 @@ public:
 
   void showHelp(const HelpRequest& r) override {
     if (headless()) return headlessSeams().showHelp(r);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(q(r.file)));
+    OpenHelpFile(r, [](const std::string& program, const std::vector<std::string>& args) {
+      QStringList a;
+      for (auto& s : args) a << q(s);
+      return QProcess::startDetached(q(program), a);
+    });
   }
 };
 

@@ -55,7 +55,7 @@ int Recorder::msgBox(const MsgBoxRequest& r) {
                   << (boxes_.empty() ? std::string() : " (expected \"" + boxes_.front().part + "\")");
     answer = defaultAnswer(r.buttons);
   }
-  calls_.push_back({RecordedCall::Box, r.prompt, r.title, r.buttons, answer, 0});
+  calls_.push_back({RecordedCall::Box, r.prompt, r.title, r.buttons, answer, 0, 0, 0});
   return answer;
 }
 
@@ -69,16 +69,18 @@ FileDialogResult Recorder::fileDialog(const FileDialogRequest& r) {
   } else {
     ADD_FAILURE() << "unexpected file dialog: \"" << r.title << "\"";
   }
-  calls_.push_back({RecordedCall::FileDialog, r.title, {}, 0, result.ok ? 1 : 0, 0});
+  calls_.push_back({RecordedCall::FileDialog, r.title, {}, r.flags, result.ok ? 1 : 0, 0, 0, 0});
   return result;
 }
 
-void Recorder::sleep(std::uint32_t ms) { calls_.push_back({RecordedCall::Sleep, {}, {}, 0, 0, ms}); }
+void Recorder::sleep(std::uint32_t ms) { calls_.push_back({RecordedCall::Sleep, {}, {}, 0, 0, ms, 0, 0}); }
 
-void Recorder::showHelp(const HelpRequest& r) { calls_.push_back({RecordedCall::Help, r.file, {}, r.command, 0, r.topic}); }
+void Recorder::showHelp(const HelpRequest& r) {
+  calls_.push_back({RecordedCall::Help, r.file, r.kind == HelpKind::WinHelp ? "WinHelp" : "HtmlHelp", 0, 0, r.data, r.window, r.command});
+}
 
 void Recorder::modalShown(Form& form, const std::string& formName) {
-  calls_.push_back({RecordedCall::Modal, formName, {}, 0, 0, 0});
+  calls_.push_back({RecordedCall::Modal, formName, {}, 0, 0, 0, 0, 0});
   if (onModal_) onModal_(form);
 }
 

@@ -62,7 +62,7 @@ TEST(GridModel, BadIndexesAndSizesAreErrors381And380) {
   // Nothing was changed by the refused calls.
   EXPECT_EQ(g->get_Rows(), 10);
   EXPECT_EQ(g->get_FixedRows(), 1);
-  EXPECT_EQ(g->get_Cell(ui::flexcpForeColor, 1, 1).toLong(), ui::vbWindowText);
+  EXPECT_EQ(g->get_Cell(ui::flexcpForeColor, 1, 1).toLong(), static_cast<std::int32_t>(ui::vbWindowText));
 }
 
 TEST(GridModel, RowAndCellDataUnsetCountAsFalse) {
@@ -99,7 +99,7 @@ TEST(GridModel, ColourAndBoldOverARange) {
       for (std::int32_t col = 0; col < 5; ++col) {
         const bool in = r >= std::min(c.r1, c.r2) && r <= std::max(c.r1, c.r2) && col >= std::min(c.c1, c.c2) &&
                         col <= std::max(c.c1, c.c2);
-        EXPECT_EQ(g->get_Cell(ui::flexcpForeColor, r, col).toLong(), in ? red : ui::vbWindowText) << r << "," << col;
+        EXPECT_EQ(g->get_Cell(ui::flexcpForeColor, r, col).toLong(), in ? red : static_cast<std::int32_t>(ui::vbWindowText)) << r << "," << col;
         EXPECT_EQ(g->get_Cell(ui::flexcpFontBold, r, col).toBool(), in) << r << "," << col;
       }
     }

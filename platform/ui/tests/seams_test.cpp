@@ -41,11 +41,13 @@ TEST(Recorder, FileDialogsSleepsAndHelpAreRecorded) {
   EXPECT_EQ(a.fileName, "/tmp/a.zcf");
   EXPECT_FALSE(ui::ShowFileDialog(r).ok);  // cancelled
   ui::Sleep(1000);                         // no real wait
-  ui::ShowHelp({"/help/app.chm", 15, 21});
+  ui::HtmlHelpA(7, "/help/app.chm", 15, 21);
   ASSERT_EQ(rec.calls().size(), 4u);
   EXPECT_EQ(rec.calls()[2].kind, ui::testing::RecordedCall::Sleep);
   EXPECT_EQ(rec.calls()[2].value, 1000);
   EXPECT_EQ(rec.calls()[3].value, 21);
+  EXPECT_EQ(rec.calls()[3].window, 7);
+  EXPECT_EQ(rec.calls()[3].command, 15u);
   EXPECT_NONFATAL_FAILURE(ui::ShowFileDialog(r), "unexpected file dialog");
 }
 

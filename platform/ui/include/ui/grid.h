@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "com/variant.h"
+#include "ui/colors.h"
 
 namespace ui {
 
@@ -39,12 +40,6 @@ enum GridCellProperty : int {
   flexcpData = 20,
 };
 
-// Colours are VB's: 0x00BBGGRR, or 0x800000nn for system colour nn.
-constexpr std::int32_t vbWindowBackground = static_cast<std::int32_t>(0x80000005u);
-constexpr std::int32_t vbWindowText = static_cast<std::int32_t>(0x80000008u);
-constexpr std::int32_t vbButtonFace = static_cast<std::int32_t>(0x8000000Fu);
-constexpr std::int32_t vbGrayText = static_cast<std::int32_t>(0x80000011u);
-constexpr std::int32_t vbButtonText = static_cast<std::int32_t>(0x80000012u);
 // A cell colour not set: the grid's own colour applies.
 constexpr std::int32_t kGridNoColor = -1;
 

@@ -44,7 +44,8 @@ public:
   }
   void sleep(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   void showHelp(const HelpRequest& r) override {
-    std::fprintf(stderr, "[help] %s topic %d\n", r.file.c_str(), static_cast<int>(r.topic));
+    std::fprintf(stderr, "[help] %s %s command %u data %lld\n", r.kind == HelpKind::WinHelp ? "WinHelp" : "HtmlHelp",
+                 r.file.c_str(), static_cast<unsigned>(r.command), static_cast<long long>(r.data));
   }
 };
 
@@ -72,5 +73,19 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
 FileDialogResult ShowFileDialog(const FileDialogRequest& request) { return seams().fileDialog(request); }
 void Sleep(std::uint32_t ms) { seams().sleep(ms); }
 void ShowHelp(const HelpRequest& request) { seams().showHelp(request); }
+
+bool helpClosesViewer(const HelpRequest& r) {
+  return r.kind == HelpKind::WinHelp ? r.command == 2 /* HELP_QUIT */ : r.command == 0x12 /* HH_CLOSE_ALL */;
+}
+
+std::int32_t HtmlHelpA(std::int64_t hwndCaller, std::string_view file, std::uint32_t command, std::int64_t data) {
+  ShowHelp(HelpRequest{HelpKind::HtmlHelp, hwndCaller, std::string(file), command, data});
+  return 0;
+}
+
+std::int32_t WinHelpA(std::int64_t hwnd, std::string_view file, std::uint32_t command, std::int64_t data) {
+  ShowHelp(HelpRequest{HelpKind::WinHelp, hwnd, std::string(file), command, data});
+  return -1;
+}
 
 }  // namespace ui

@@ -61,6 +61,7 @@ struct FileDialogRequest {
   std::string initDir;
   std::string fileName;
   std::string defaultExt;
+  int flags = 0;  // the common dialog's Flags (cdlOFN...): overwrite prompt, path must exist, ...
 };
 
 struct FileDialogResult {
@@ -69,11 +70,19 @@ struct FileDialogResult {
   int filterIndex = 0;
 };
 
+// The two help calls of the system: HTML Help (HtmlHelpA) and WinHelp (WinHelpA).
+enum class HelpKind : int { HtmlHelp = 0, WinHelp = 1 };
+
 struct HelpRequest {
-  std::string file;  // help file path
-  int command = 0;   // the viewer's command (topic by number, contents, ...)
-  std::int32_t topic = 0;
+  HelpKind kind = HelpKind::HtmlHelp;
+  std::int64_t window = 0;  // the calling window's handle (0: none)
+  std::string file;         // help file path
+  std::uint32_t command = 0;  // the viewer's command (topic by number, contents, quit, ...)
+  std::int64_t data = 0;      // the command's data (a topic number)
 };
+
+// Commands that only close the viewer (WinHelp's HELP_QUIT, HTML Help's HH_CLOSE_ALL).
+bool helpClosesViewer(const HelpRequest& request);
 
 class Seams {
 public:
@@ -106,6 +115,10 @@ int MsgBox(std::string_view prompt, int buttons = vbOKOnly, std::string_view tit
 FileDialogResult ShowFileDialog(const FileDialogRequest& request);
 void Sleep(std::uint32_t milliseconds);
 void ShowHelp(const HelpRequest& request);
+// The platform calls, through the help seam. HtmlHelpA answers 0 (no viewer window of ours);
+// WinHelpA answers True (-1).
+std::int32_t HtmlHelpA(std::int64_t hwndCaller, std::string_view file, std::uint32_t command, std::int64_t data);
+std::int32_t WinHelpA(std::int64_t hwnd, std::string_view file, std::uint32_t command, std::int64_t data);
 
 // A box with no one to answer it: its text on standard error under its title (else appTitle,
 // else "lonplug"), then its default button.

@@ -19,10 +19,12 @@ void RecordEveryTest();
 struct RecordedCall {
   enum Kind { Box, FileDialog, Sleep, Help, Modal } kind;
   std::string text;   // box prompt, dialog title, help file, form name
-  std::string title;  // box title
-  int buttons = 0;    // box style
+  std::string title;  // box title; help: "HtmlHelp" or "WinHelp"
+  int buttons = 0;    // box style; file dialog: its flags
   int answer = 0;     // box answer
-  std::int64_t value = 0;  // sleep milliseconds, help topic
+  std::int64_t value = 0;  // sleep milliseconds, help data (the topic)
+  std::int64_t window = 0;   // help: the caller's window handle
+  std::uint32_t command = 0; // help: the viewer's command
 };
 
 class Recorder : public Seams {
