@@ -34,9 +34,10 @@ std::int32_t VSFlexGrid::clientHeight() const { return gridView() ? gridView()->
 
 void VSFlexGrid::changed() {
   // The position as limited now is the position: a later change of shape or size must not
-  // bring back an old one the user never scrolled to.
-  topRow_ = get_TopRow();
-  leftCol_ = get_LeftCol();
+  // bring back an old one the user never scrolled to. (At the start there is nothing to limit,
+  // and filling a grid row by row stays cheap.)
+  if (topRow_ > model_.fixedRows()) topRow_ = get_TopRow();
+  if (leftCol_ > model_.fixedCols()) leftCol_ = get_LeftCol();
   if (!redraw_) return;
   if (GridView* v = gridView()) v->sync();
 }
