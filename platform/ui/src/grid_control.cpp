@@ -33,12 +33,27 @@ std::int32_t VSFlexGrid::clientWidth() const { return gridView() ? gridView()->c
 std::int32_t VSFlexGrid::clientHeight() const { return gridView() ? gridView()->clientHeightTwips() : 0; }
 
 void VSFlexGrid::changed() {
+  // The position as limited now is the position: a later change of shape or size must not
+  // bring back an old one the user never scrolled to. (At the start there is nothing to limit,
+  // and filling a grid row by row stays cheap.)
+  if (topRow_ > model_.fixedRows()) topRow_ = get_TopRow();
+  if (leftCol_ > model_.fixedCols()) leftCol_ = get_LeftCol();
   if (!redraw_) return;
   if (GridView* v = gridView()) v->sync();
 }
 
 void VSFlexGrid::settle() {
   const auto lastRow = model_.rows() - 1, lastCol = model_.cols() - 1;
+  if (model_.rows() <= model_.fixedRows()) {
+    // No row to be current but a fixed one: wait there for the first scrollable row.
+    if (row_ > lastRow || rowSel_ > lastRow) {
+      row_ = rowSel_ = lastRow;
+      rowParked_ = true;
+    }
+  } else if (rowParked_) {
+    row_ = rowSel_ = model_.fixedRows();
+    rowParked_ = false;
+  }
   row_ = std::min(row_, lastRow);
   rowSel_ = std::min(rowSel_, lastRow);
   col_ = std::min(col_, lastCol);
@@ -136,7 +151,8 @@ void VSFlexGrid::AutoSize(std::int32_t col1, std::int32_t col2, bool equal, std:
       const QFontMetrics& fm = model_.bold(r, c) ? fmBold : fmPlain;
       for (const QString& line : qs(text).remove(QChar('\r')).split(QChar('\n'))) px = std::max(px, fm.horizontalAdvance(line));
     }
-    widths.push_back(static_cast<std::int32_t>(twipsFromPixels(px + 8)) + std::max(0, extraSpace));
+    const auto width = static_cast<std::int64_t>(twipsFromPixels(px + 8)) + std::max(0, extraSpace);
+    widths.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(width, INT32_MAX)));
   }
   const auto widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
   for (auto c = col1; c <= col2; ++c) model_.setColWidth(c, equal ? widest : widths[static_cast<std::size_t>(c - col1)]);
@@ -148,6 +164,7 @@ void VSFlexGrid::setSelection(std::int32_t row, std::int32_t col, std::int32_t r
   model_.checkRow(rowSel);
   model_.checkCol(col);
   model_.checkCol(colSel);
+  rowParked_ = false;
   if (row == row_ && col == col_ && rowSel == rowSel_ && colSel == colSel_) return;
   row_ = row;
   col_ = col;
@@ -166,8 +183,9 @@ void VSFlexGrid::Select(std::int32_t row, std::int32_t col, std::int32_t rowSel,
 }
 
 std::int32_t VSFlexGrid::get_TopRow() const {
+  // Within the rows even when all are fixed (0 for a grid without rows).
   const auto top = std::min(model_.shownRowFrom(topRow_), model_.maxTopRow(clientHeight()));
-  return std::min(top, std::max(model_.fixedRows(), model_.rows() - 1));
+  return std::max(0, std::min(top, model_.rows() - 1));
 }
 std::int32_t VSFlexGrid::get_BottomRow() const { return model_.bottomRow(get_TopRow(), clientHeight()); }
 std::int32_t VSFlexGrid::get_LeftCol() const {
@@ -188,7 +206,8 @@ void VSFlexGrid::scrollTo(std::int32_t top, std::int32_t left) {
 }
 
 void VSFlexGrid::put_TopRow(std::int32_t row) {
-  model_.checkRow(row);
+  // What TopRow reads can always be set, also in a grid without rows.
+  if (row != get_TopRow()) model_.checkRow(row);
   scrollTo(row, get_LeftCol());
 }
 void VSFlexGrid::put_LeftCol(std::int32_t col) {
@@ -205,8 +224,8 @@ void VSFlexGrid::ShowCell(std::int32_t row, std::int32_t col) {
       top = row;
     } else {
       // The lowest top row that still shows the whole row.
-      const std::int32_t room = clientHeight() - model_.fixedHeight();
-      std::int32_t used = 0;
+      const std::int64_t room = std::int64_t{clientHeight()} - model_.fixedHeight();
+      std::int64_t used = 0;
       auto t = row;
       for (auto r = row; r >= model_.fixedRows(); --r) {
         const auto h = model_.shownHeight(r);
@@ -222,8 +241,8 @@ void VSFlexGrid::ShowCell(std::int32_t row, std::int32_t col) {
     if (col < left) {
       left = col;
     } else {
-      const std::int32_t room = clientWidth() - model_.fixedWidth();
-      std::int32_t used = 0;
+      const std::int64_t room = std::int64_t{clientWidth()} - model_.fixedWidth();
+      std::int64_t used = 0;
       auto l = col;
       for (auto c = col; c >= model_.fixedCols(); --c) {
         if (used + model_.colWidth(c) > room && c != col) break;

@@ -271,14 +271,14 @@ void GridModel::setFixedAlignment(std::int32_t col, int alignment) {
 }
 
 std::int32_t GridModel::fixedHeight() const {
-  std::int32_t h = 0;
+  std::int64_t h = 0;
   for (std::int32_t r = 0; r < fixedRows_; ++r) h += shownHeight(r);
-  return h;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(h, INT32_MAX));
 }
 std::int32_t GridModel::fixedWidth() const {
-  std::int32_t w = 0;
+  std::int64_t w = 0;
   for (std::int32_t c = 0; c < fixedCols_; ++c) w += colWidth(c);
-  return w;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(w, INT32_MAX));
 }
 std::int32_t GridModel::totalHeight() const {
   std::int64_t h = 0;
@@ -298,7 +298,7 @@ std::int32_t GridModel::shownRowFrom(std::int32_t row) const {
 }
 
 std::int32_t GridModel::maxTopRow(std::int32_t clientHeight) const {
-  const std::int32_t room = clientHeight - fixedHeight();
+  const std::int64_t room = std::int64_t{clientHeight} - fixedHeight();
   std::int32_t top = rows();
   std::int64_t used = 0;
   for (std::int32_t r = rows() - 1; r >= fixedRows_; --r) {
@@ -312,7 +312,7 @@ std::int32_t GridModel::maxTopRow(std::int32_t clientHeight) const {
 }
 
 std::int32_t GridModel::maxLeftCol(std::int32_t clientWidth) const {
-  const std::int32_t room = clientWidth - fixedWidth();
+  const std::int64_t room = std::int64_t{clientWidth} - fixedWidth();
   std::int32_t left = cols();
   std::int64_t used = 0;
   for (std::int32_t c = cols() - 1; c >= fixedCols_; --c) {

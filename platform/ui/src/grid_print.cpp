@@ -108,6 +108,8 @@ void paintPages(QPagedPaintDevice& dev, const GridModel& m, const QFont& gridFon
   std::vector<double> colX{area.left()};
   for (std::int32_t c = 0; c < m.cols(); ++c) colX.push_back(colX.back() + dv(m.colWidth(c)) * s);
   const QPalette pal = printPalette();
+  // A hairline a printer shows: a two-hundredth of an inch.
+  const int lineWidth = std::max(1, qRound(dpi / 200.0));
 
   QPainter p;
   if (!p.begin(&dev)) com::Raise(errPrinter, "Printer error: the print could not be started");
@@ -121,17 +123,25 @@ void paintPages(QPagedPaintDevice& dev, const GridModel& m, const QFont& gridFon
                  titleText);
       y += titleHeight;
     }
+    // Cells on whole device pixels, edge to edge; the lines over them once the page's cells
+    // are painted, so that no cell covers its neighbour's line.
+    std::vector<int> colEnds, rowEnds;
+    for (std::size_t c = 1; c < colX.size(); ++c) colEnds.push_back(qRound(colX[c]));
+    const int gridTop = qRound(y);
     auto paintRow = [&](std::int32_t r, double h) {
+      const int y1 = qRound(y), y2 = qRound(y + h);
+      int x1 = qRound(colX[0]);
       for (std::int32_t c = 0; c < m.cols(); ++c) {
-        const QRect cell = QRectF(colX[static_cast<std::size_t>(c)], y,
-                                  colX[static_cast<std::size_t>(c) + 1] - colX[static_cast<std::size_t>(c)], h)
-                               .toRect();
-        if (cell.width() > 0) paintGridCell(p, cell, m, r, c, pal, cellFont, false);
+        const int x2 = colEnds[static_cast<std::size_t>(c)];
+        if (x2 > x1) paintGridCell(p, QRect(x1, y1, x2 - x1, y2 - y1), m, r, c, pal, cellFont, false);
+        x1 = x2;
       }
+      rowEnds.push_back(y2);
       y += h;
     };
     for (auto r : fixedRows) paintRow(r, printedHeight(r));
     for (auto [r, h] : pages[page]) paintRow(r, h);
+    paintGridLines(p, colEnds, rowEnds, qRound(colX[0]), gridTop, lineWidth, pal.color(QPalette::Mid));
   }
   p.end();
 }

@@ -26,6 +26,9 @@ namespace {
 constexpr int kEdgeSlack = 3;
 constexpr int kTextPadding = 3;
 
+// Pixels of a twips position, limited so that huge sizes stay within an int.
+int px(std::int64_t twips) { return pixelsFromTwips(static_cast<double>(std::clamp<std::int64_t>(twips, -INT32_MAX, INT32_MAX))); }
+
 Qt::Alignment qtAlignment(int a, const std::string& text) {
   if (a == flexAlignGeneral)
     return (com::Variant(text).isNumeric() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -60,9 +63,14 @@ void paintGridCell(QPainter& p, const QRect& rect, const GridModel& m, std::int3
     const int pad = std::max(1, kTextPadding * p.device()->logicalDpiX() / 96);
     p.drawText(rect.adjusted(pad, 0, -pad, 0), static_cast<int>(qtAlignment(m.alignment(row, col), text)), s);
   }
-  p.setPen(pal.color(QPalette::Mid));
-  p.drawLine(rect.topRight(), rect.bottomRight());
-  p.drawLine(rect.bottomLeft(), rect.bottomRight());
+}
+
+void paintGridLines(QPainter& p, const std::vector<int>& colEnds, const std::vector<int>& rowEnds, int left, int top,
+                    int width, const QColor& color) {
+  if (colEnds.empty() || rowEnds.empty()) return;
+  const int right = colEnds.back(), bottom = rowEnds.back();
+  for (int x : colEnds) p.fillRect(QRect(x - width, top, width, bottom - top), color);
+  for (int y : rowEnds) p.fillRect(QRect(left, y - width, right - left, width), color);
 }
 
 GridView::GridView(QWidget* parent, VSFlexGrid* grid) : QAbstractScrollArea(parent), grid_(grid) {
@@ -161,7 +169,7 @@ std::vector<GridView::Span> GridView::rowSpans() const {
   if (!grid_) return spans;
   const GridModel& m = grid_->model();
   const auto ch = clientHeightTwips();
-  std::int32_t y = 0;
+  std::int64_t y = 0;
   for (std::int32_t r = 0; r < m.fixedRows(); ++r) {
     const auto h = m.shownHeight(r);
     if (h) spans.push_back({r, y, h});
@@ -181,7 +189,7 @@ std::vector<GridView::Span> GridView::colSpans() const {
   if (!grid_) return spans;
   const GridModel& m = grid_->model();
   const auto cw = clientWidthTwips();
-  std::int32_t x = 0;
+  std::int64_t x = 0;
   for (std::int32_t c = 0; c < m.fixedCols(); ++c) {
     spans.push_back({c, x, m.colWidth(c)});
     x += m.colWidth(c);
@@ -201,10 +209,14 @@ void GridView::paintEvent(QPaintEvent*) {
   const auto r1 = std::min(grid_->get_Row(), grid_->get_RowSel()), r2 = std::max(grid_->get_Row(), grid_->get_RowSel());
   const auto c1 = std::min(grid_->get_Col(), grid_->get_ColSel()), c2 = std::max(grid_->get_Col(), grid_->get_ColSel());
   const bool single = r1 == r2 && c1 == c2;
-  for (const Span& rs : rowSpans()) {
-    const int y1 = pixelsFromTwips(rs.start), y2 = pixelsFromTwips(rs.start + rs.size);
-    for (const Span& cs : colSpans()) {
-      const int x1 = pixelsFromTwips(cs.start), x2 = pixelsFromTwips(cs.start + cs.size);
+  const auto rows = rowSpans(), cols = colSpans();
+  std::vector<int> rowEnds, colEnds;
+  for (const Span& cs : cols) colEnds.push_back(px(cs.start + cs.size));
+  for (const Span& rs : rows) {
+    const int y1 = px(rs.start), y2 = px(rs.start + rs.size);
+    rowEnds.push_back(y2);
+    for (const Span& cs : cols) {
+      const int x1 = px(cs.start), x2 = px(cs.start + cs.size);
       const QRect rect(x1, y1, x2 - x1, y2 - y1);
       const bool fixed = rs.index < m.fixedRows() || cs.index < m.fixedCols();
       // The current cell alone shows as focused, not highlighted.
@@ -217,12 +229,13 @@ void GridView::paintEvent(QPaintEvent*) {
       }
     }
   }
+  paintGridLines(p, colEnds, rowEnds, 0, 0, 1, palette().color(QPalette::Mid));
 }
 
 bool GridView::cellAt(const QPoint& pos, std::int32_t& row, std::int32_t& col) const {
   row = col = -1;
-  const auto ty = static_cast<std::int32_t>(twipsFromPixels(pos.y()));
-  const auto tx = static_cast<std::int32_t>(twipsFromPixels(pos.x()));
+  const auto ty = static_cast<std::int64_t>(twipsFromPixels(pos.y()));
+  const auto tx = static_cast<std::int64_t>(twipsFromPixels(pos.x()));
   for (const Span& s : rowSpans())
     if (ty >= s.start && ty < s.start + s.size) row = s.index;
   for (const Span& s : colSpans())
@@ -234,32 +247,33 @@ void GridView::mousePressEvent(QMouseEvent* e) {
   if (!grid_ || e->button() != Qt::LeftButton) return;
   closeEditor();
   setFocus(Qt::MouseFocusReason);
-  clickPending_ = false;
+  clickPending_ = selecting_ = false;
+  dragRow_ = dragCol_ = -1;
   runHandler([&] {
     const GridModel& m = grid_->model();
     const QPoint pos = e->position().toPoint();
     const int fixedH = pixelsFromTwips(m.fixedHeight()), fixedW = pixelsFromTwips(m.fixedWidth());
-    // An edge in the fixed rows resizes its column; one in the fixed columns its row.
+    // An edge in the fixed rows resizes its column; one in the fixed columns its row. The resize
+    // starts with the first move that changes the size: a press and release is none.
+    auto grab = [&](std::int32_t row, std::int32_t col, int origin, std::int64_t size) {
+      dragRow_ = row;
+      dragCol_ = col;
+      dragOrigin_ = origin;
+      dragStartSize_ = static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX));
+      dragState_ = DragState::Pending;
+    };
     if (pos.y() < fixedH) {
       for (const Span& s : colSpans()) {
-        if (std::abs(pos.x() - pixelsFromTwips(s.start + s.size)) <= kEdgeSlack) {
-          if (grid_->beginUserResize(-1, s.index)) {
-            dragCol_ = s.index;
-            dragOrigin_ = pos.x();
-            dragStartSize_ = s.size;
-          }
+        if (std::abs(pos.x() - px(s.start + s.size)) <= kEdgeSlack) {
+          grab(-1, s.index, pos.x(), s.size);
           return;
         }
       }
     }
     if (pos.x() < fixedW) {
       for (const Span& s : rowSpans()) {
-        if (std::abs(pos.y() - pixelsFromTwips(s.start + s.size)) <= kEdgeSlack) {
-          if (grid_->beginUserResize(s.index, -1)) {
-            dragRow_ = s.index;
-            dragOrigin_ = pos.y();
-            dragStartSize_ = s.size;
-          }
+        if (std::abs(pos.y() - px(s.start + s.size)) <= kEdgeSlack) {
+          grab(s.index, -1, pos.y(), s.size);
           return;
         }
       }
@@ -272,6 +286,8 @@ void GridView::mousePressEvent(QMouseEvent* e) {
       grid_->setSelection(grid_->get_Row(), grid_->get_Col(), row, col);
     else
       grid_->setSelection(row, col, row, col);
+    // Dragging on from here extends the selection.
+    selecting_ = grid_ != nullptr;
   });
 }
 
@@ -279,8 +295,17 @@ void GridView::mouseMoveEvent(QMouseEvent* e) {
   if (!grid_) return;
   const QPoint pos = e->position().toPoint();
   if (dragRow_ >= 0 || dragCol_ >= 0) {
+    if (dragState_ == DragState::Refused) return;
     const int delta = (dragRow_ >= 0 ? pos.y() : pos.x()) - dragOrigin_;
-    const auto size = std::max<std::int32_t>(0, dragStartSize_ + static_cast<std::int32_t>(twipsFromPixels(delta)));
+    const auto size = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{dragStartSize_} + static_cast<std::int64_t>(twipsFromPixels(delta)), 0, INT32_MAX));
+    if (dragState_ == DragState::Pending) {
+      if (size == dragStartSize_) return;
+      bool begun = false;
+      runHandler([&] { begun = grid_->beginUserResize(dragRow_, dragCol_); });
+      dragState_ = begun ? DragState::Resizing : DragState::Refused;
+      if (!begun || !grid_) return;
+    }
     runHandler([&] {
       if (dragRow_ >= 0)
         grid_->model_.setRowHeight(dragRow_, size);
@@ -290,28 +315,38 @@ void GridView::mouseMoveEvent(QMouseEvent* e) {
     });
     return;
   }
+  if (selecting_ && (e->buttons() & Qt::LeftButton)) {
+    const GridModel& m = grid_->model();
+    std::int32_t row, col;
+    if (cellAt(pos, row, col) && row >= m.fixedRows() && col >= m.fixedCols())
+      runHandler([&] { grid_->setSelection(grid_->get_Row(), grid_->get_Col(), row, col); });
+    return;
+  }
   // Show where a resize can start.
   const GridModel& m = grid_->model();
   Qt::CursorShape shape = Qt::ArrowCursor;
   const bool cols = grid_->get_AllowUserResizing() & flexResizeColumns, rows = grid_->get_AllowUserResizing() & flexResizeRows;
   if (cols && pos.y() < pixelsFromTwips(m.fixedHeight()))
     for (const Span& s : colSpans())
-      if (std::abs(pos.x() - pixelsFromTwips(s.start + s.size)) <= kEdgeSlack) shape = Qt::SplitHCursor;
+      if (std::abs(pos.x() - px(s.start + s.size)) <= kEdgeSlack) shape = Qt::SplitHCursor;
   if (rows && pos.x() < pixelsFromTwips(m.fixedWidth()))
     for (const Span& s : rowSpans())
-      if (std::abs(pos.y() - pixelsFromTwips(s.start + s.size)) <= kEdgeSlack) shape = Qt::SplitVCursor;
+      if (std::abs(pos.y() - px(s.start + s.size)) <= kEdgeSlack) shape = Qt::SplitVCursor;
   viewport()->setCursor(shape);
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent* e) {
   if (!grid_ || e->button() != Qt::LeftButton) return;
+  selecting_ = false;
   if (dragRow_ >= 0 || dragCol_ >= 0) {
     const auto row = dragRow_, col = dragCol_;
+    const bool resizing = dragState_ == DragState::Resizing;
     dragRow_ = dragCol_ = -1;
-    runHandler([&] {
-      const GridModel& m = grid_->model();
-      grid_->endUserResize(row, col, row >= 0 ? m.rowHeight(row) : m.colWidth(col));
-    });
+    if (resizing)
+      runHandler([&] {
+        const GridModel& m = grid_->model();
+        grid_->endUserResize(row, col, row >= 0 ? m.rowHeight(row) : m.colWidth(col));
+      });
     return;
   }
   std::int32_t row, col;
@@ -394,11 +429,11 @@ void GridView::openEditor(std::int32_t row, std::int32_t col) {
     if (rs.index != row) continue;
     for (const Span& cs : colSpans()) {
       if (cs.index != col) continue;
-      const int x1 = pixelsFromTwips(cs.start), y1 = pixelsFromTwips(rs.start);
+      const int x1 = px(cs.start), y1 = px(rs.start);
       editor_ = new QLineEdit(viewport());
       editRow_ = row;
       editCol_ = col;
-      editor_->setGeometry(x1, y1, pixelsFromTwips(cs.start + cs.size) - x1, pixelsFromTwips(rs.start + rs.size) - y1);
+      editor_->setGeometry(x1, y1, px(cs.start + cs.size) - x1, px(rs.start + rs.size) - y1);
       editor_->setText(qs(grid_->model().text(row, col)));
       QObject::connect(editor_, &QLineEdit::editingFinished, this, guarded([this] { commitEditor(); }));
       editor_->show();

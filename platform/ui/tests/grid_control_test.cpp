@@ -1,6 +1,7 @@
 // The grid control: its model's errors and data, range formatting, user resizing and
 // scrolling with their events, edit notifications, and late binding by name.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QWidget>
@@ -131,6 +133,28 @@ TEST(GridModel, AddItemSplitsAtTabsAndAutoSizeFitsTheWidestLine) {
   EXPECT_LT(g->get_ColWidth(0), g->get_ColWidth(2));
 }
 
+TEST(GridModel, HugeSizesAreClampedNotOverflowed) {
+  QWidget host;
+  auto g = makeGrid(host, 10, 10);
+  const std::int32_t huge = INT32_MAX;
+  // Every width would pass 32 bits with the text and the extra space.
+  g->put_TextMatrix(1, 3, "some text");
+  EXPECT_EQ(errorOf([&] { g->AutoSize(0, 9, true, huge); }), 0);
+  for (std::int32_t c = 0; c < 10; ++c) EXPECT_EQ(g->get_ColWidth(c), huge) << c;
+  // Bringing a cell into view sums the sizes before it.
+  g->put_ColWidth(0, 960);
+  for (std::int32_t r = 1; r < 10; ++r) g->put_RowHeight(r, huge);
+  g->ShowCell(6, 5);
+  EXPECT_EQ(g->get_TopRow(), 6);
+  EXPECT_EQ(g->get_LeftCol(), 5);
+  // Headers taller than any screen leave room for one row, and still paint.
+  g->put_FixedRows(2);
+  for (std::int32_t r = 0; r < 10; ++r) g->put_RowHeight(r, r < 2 ? huge : 300);
+  g->put_TopRow(2);
+  EXPECT_EQ(g->get_BottomRow(), g->get_TopRow());
+  EXPECT_FALSE(g->view()->viewport()->grab().isNull());
+}
+
 // The status display's rule: header rows keep their size, data rows and columns may change.
 struct ResizeLog {
   std::vector<std::string> events;
@@ -228,6 +252,74 @@ TEST(GridEvents, MouseDragOnAHeaderEdgeAndAClickGoThroughTheSameEvents) {
   EXPECT_EQ(clicks, 1);
 }
 
+// Mouse events as the viewport gets them; a move carries the button while one is down.
+void sendMouse(VSFlexGrid& g, QEvent::Type type, QPoint at, bool buttonDown = true) {
+  QWidget* vp = g.view()->viewport();
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(type, QPointF(at), vp->mapToGlobal(QPointF(at)), button,
+                buttonDown && type != QEvent::MouseButtonRelease ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(vp, &e);
+}
+
+TEST(GridEvents, APressOnAHeaderEdgeIsAResizeOnlyOnceTheSizeChanges) {
+  QWidget host;
+  host.resize(800, 600);
+  host.show();
+  auto g = makeGrid(host, 20, 4, 300);
+  g->put_Visible(true);
+  ResizeLog log(*g);
+  int clicks = 0;
+  g->Click.connect([&] { ++clicks; });
+  auto px = [](std::int32_t twips) { return ui::pixelsFromTwips(twips); };
+  const QPoint edge(px(g->get_ColWidth(0) + g->get_ColWidth(1)), px(150));
+  const auto width = g->get_ColWidth(1);
+  // Pressed and released in place, or with a move that leaves the size: nothing happened.
+  sendMouse(*g, QEvent::MouseButtonPress, edge);
+  sendMouse(*g, QEvent::MouseButtonRelease, edge);
+  sendMouse(*g, QEvent::MouseButtonPress, edge);
+  sendMouse(*g, QEvent::MouseMove, edge + QPoint(0, 3));
+  sendMouse(*g, QEvent::MouseButtonRelease, edge + QPoint(0, 3));
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_EQ(g->get_ColWidth(1), width);
+  EXPECT_EQ(clicks, 0);
+  // The first move that changes the size starts it; the release ends it, once.
+  sendMouse(*g, QEvent::MouseButtonPress, edge);
+  sendMouse(*g, QEvent::MouseMove, edge + QPoint(4, 0));
+  sendMouse(*g, QEvent::MouseMove, edge + QPoint(8, 0));
+  sendMouse(*g, QEvent::MouseButtonRelease, edge + QPoint(8, 0));
+  EXPECT_EQ(g->get_ColWidth(1), width + 8 * 15);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"before -1,1", "after -1,1"}));
+}
+
+TEST(GridEvents, DraggingOverRowsSelectsThemAsShiftClickDoes) {
+  QWidget host;
+  host.resize(800, 600);
+  host.show();
+  auto g = makeGrid(host, 20, 4, 300);
+  g->put_Visible(true);
+  int changes = 0, clicks = 0;
+  g->SelChange.connect([&] { ++changes; });
+  g->Click.connect([&] { ++clicks; });
+  auto at = [&](std::int32_t row) {
+    return QPoint(ui::pixelsFromTwips(g->get_ColWidth(0) + g->get_ColWidth(1)) + 20, ui::pixelsFromTwips(row * 300) + 10);
+  };
+  sendMouse(*g, QEvent::MouseButtonPress, at(3));
+  EXPECT_EQ(changes, 1);
+  sendMouse(*g, QEvent::MouseMove, at(6));
+  sendMouse(*g, QEvent::MouseMove, at(6));  // no new cell, no event
+  sendMouse(*g, QEvent::MouseButtonRelease, at(6));
+  EXPECT_EQ(g->get_Row(), 3);
+  EXPECT_EQ(g->get_RowSel(), 6);
+  EXPECT_EQ(g->get_Col(), 2);
+  EXPECT_EQ(g->get_ColSel(), 2);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(clicks, 1);
+  // Moving with the button up selects nothing.
+  sendMouse(*g, QEvent::MouseMove, at(9), false);
+  EXPECT_EQ(g->get_RowSel(), 6);
+  EXPECT_EQ(changes, 2);
+}
+
 struct ScrollLog {
   std::vector<std::vector<std::int32_t>> calls;
   explicit ScrollLog(VSFlexGrid& g) {
@@ -301,6 +393,73 @@ TEST(GridEvents, TopRowFromCodeScrollsWithinTheRowsAndReportsOnlyChanges) {
   g->put_Height(g->get_Height() + 1500);
   EXPECT_EQ(g->get_BottomRow() - g->get_TopRow(), shown + 5);
   EXPECT_EQ(log.calls.size(), 3u);
+}
+
+TEST(GridEvents, ATopRowLimitedByShapeOrSizeStaysLimited) {
+  QWidget host;
+  host.resize(800, 600);
+  host.show();
+  struct Case {
+    const char* what;
+    std::function<void(VSFlexGrid&)> limit, undo;
+  };
+  double height = 0;
+  const std::vector<Case> cases = {
+      {"fewer rows", [](VSFlexGrid& g) { g.put_Rows(31); }, [](VSFlexGrid& g) { g.put_Rows(121); }},
+      {"hidden rows",
+       [](VSFlexGrid& g) {
+         for (std::int32_t r = 31; r < 121; ++r) g.put_RowHidden(r, true);
+       },
+       [](VSFlexGrid& g) {
+         for (std::int32_t r = 31; r < 121; ++r) g.put_RowHidden(r, false);
+       }},
+      {"a taller control",
+       [&](VSFlexGrid& g) {
+         height = g.get_Height();
+         g.put_Height(height + 6000);
+       },
+       [&](VSFlexGrid& g) { g.put_Height(height); }},
+  };
+  for (const auto& c : cases) {
+    auto g = makeGrid(host, 121, 4, 300);
+    g->put_Visible(true);
+    g->put_TopRow(110);
+    ASSERT_EQ(g->get_TopRow(), 110) << c.what;
+    ScrollLog log(*g);
+    c.limit(*g);
+    const auto limited = g->get_TopRow();
+    EXPECT_LT(limited, 110) << c.what;
+    c.undo(*g);
+    EXPECT_EQ(g->get_TopRow(), limited) << c.what;
+    EXPECT_TRUE(log.calls.empty()) << c.what;
+  }
+}
+
+TEST(GridEvents, AGridOfFixedRowsOnlyKeepsRowAndTopRowInRange) {
+  QWidget host;
+  auto g = makeGrid(host, 10);
+  g->put_Row(5);
+  // Only the header left: TopRow reads a row there is, and takes back what it reads.
+  g->put_Rows(1);
+  EXPECT_EQ(g->get_Row(), 0);
+  EXPECT_EQ(g->get_TopRow(), 0);
+  EXPECT_EQ(errorOf([&] { g->put_TopRow(g->get_TopRow()); }), 0);
+  // The first row added becomes current and the top.
+  g->AddItem("a");
+  g->AddItem("b");
+  EXPECT_EQ(g->get_Row(), 1);
+  EXPECT_EQ(g->get_RowSel(), 1);
+  EXPECT_EQ(g->get_TopRow(), 1);
+  EXPECT_EQ(errorOf([&] { g->put_TopRow(g->get_TopRow()); }), 0);
+  // A header row chosen by code stays chosen.
+  g->put_Row(0);
+  g->AddItem("c");
+  EXPECT_EQ(g->get_Row(), 0);
+  // No rows at all.
+  g->put_Rows(0);
+  EXPECT_EQ(g->get_TopRow(), 0);
+  EXPECT_EQ(errorOf([&] { g->put_TopRow(0); }), 0);
+  EXPECT_EQ(errorOf([&] { g->put_TopRow(1); }), 381);
 }
 
 TEST(GridEvents, SelectionFromCodeRaisesSelChangeOnce) {

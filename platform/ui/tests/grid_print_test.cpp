@@ -1,11 +1,17 @@
 // PrintGrid through the print seam: the PDF's pages, orientation and text (read back with
 // poppler's pdfinfo and pdftotext), a cancelled dialog, the default PDF folder of a run with no
 // display, and folders that cannot take the file.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include <QAbstractScrollArea>
 #include <QDir>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -96,6 +102,59 @@ TEST(GridPrint, TwoHundredRowsGiveALandscapePdfWithTitleAndHeaderOnEveryPage) {
   EXPECT_NE(all.find("Starts"), std::string::npos);
   // Printing leaves the grid as it was.
   EXPECT_EQ(g->get_Rows(), 201);
+}
+
+// Dark lines across a page image: runs of rows (or columns) where dark pixels reach nearly as
+// far in one stretch as the longest such stretch on the page.
+int linesAcross(const QImage& img, bool horizontal) {
+  const int outer = horizontal ? img.height() : img.width(), inner = horizontal ? img.width() : img.height();
+  std::vector<int> longest(static_cast<std::size_t>(outer));
+  for (int i = 0; i < outer; ++i) {
+    int run = 0, best = 0;
+    for (int j = 0; j < inner; ++j) {
+      const bool dark = qGray(horizontal ? img.pixel(j, i) : img.pixel(i, j)) < 190;
+      run = dark ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    longest[static_cast<std::size_t>(i)] = best;
+  }
+  const int most = *std::max_element(longest.begin(), longest.end());
+  int lines = 0;
+  bool inLine = false;
+  for (int len : longest) {
+    const bool line = most > 0 && len >= most * 95 / 100;
+    if (line && !inLine) ++lines;
+    inLine = line;
+  }
+  return lines;
+}
+
+TEST(GridPrint, EveryRowAndColumnLineShowsOnPaperAndOnScreen) {
+  QWidget host;
+  QTemporaryDir dir;
+  ui::testing::PrintCapture capture(dir.path().toStdString());
+  auto g = reportGrid(host, 30);
+  // Sizes that fall between device pixels.
+  for (std::int32_t r = 1; r <= 30; ++r) g->put_RowHeight(r, 250 + 7 * (r % 5));
+  g->PrintGrid("Lines", false, 1, 720, 720);
+  ASSERT_EQ(field(pdfInfo(capture.files().at(0)), "Pages"), 1);
+  const QString png = dir.path() + "/page";
+  run("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", QString::fromStdString(capture.files().at(0)), png});
+  const QImage page(png + ".png");
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(linesAcross(page, true), 31);  // under the header and every row
+  EXPECT_EQ(linesAcross(page, false), 4);  // right of every column
+
+  // On screen: a grid that fits its control, with dark lines to find.
+  g->put_Rows(9);
+  g->put_Width(g->model().totalWidth() + 600);
+  g->put_Height(g->model().totalHeight() + 600);
+  QPalette pal = g->view()->palette();
+  pal.setColor(QPalette::Mid, Qt::black);
+  g->view()->setPalette(pal);
+  const QImage screen = g->view()->viewport()->grab().toImage();
+  EXPECT_EQ(linesAcross(screen, true), 9);
+  EXPECT_EQ(linesAcross(screen, false), 4);
 }
 
 TEST(GridPrint, ACancelledDialogPrintsNothing) {

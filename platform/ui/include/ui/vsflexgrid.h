@@ -168,6 +168,8 @@ private:
   GridModel model_;
   std::int32_t row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
   std::int32_t topRow_ = 1, leftCol_ = 1;
+  // The current row was pulled onto a fixed row for want of a scrollable one.
+  bool rowParked_ = false;
   bool redraw_ = true;
   int editable_ = flexEDNone;
   int allowResizing_ = flexResizeBoth;
