@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     ++directors;
     auto o = ipc::CreateObject(progId, connection);
     std::printf("create %s: server pid %d\n", progId.c_str(), static_cast<int>(o->serverPid()));
+    std::fflush(stdout);
     objects.push_back(std::move(o));
   };
   try {

@@ -108,6 +108,9 @@ RemoteObject::~RemoteObject() {
 }
 
 std::int32_t RemoteObject::GetIDOfName(std::string_view name) const {
+  // An accessor's own name stands for its property.
+  for (std::string_view prefix : {"get_", "put_", "putref_"})
+    if (name.size() > prefix.size() && com::iequals(name.substr(0, prefix.size()), prefix)) name.remove_prefix(prefix.size());
   for (std::size_t i = 0; i < d_->names.size(); ++i)
     if (com::iequals(d_->names[i], name)) return static_cast<std::int32_t>(i + 1);
   return com::DISPID_UNKNOWN;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "com/dispatch.h"
+#include "files/files.h"
 #include "ipc/ipc.h"
 #include "ui/seams.h"
 
@@ -51,6 +52,8 @@ public:
     g_waiting = nullptr;
     return g_woken;
   }
+  bool get_Waiting() const { return g_waiting != nullptr; }
+  std::string get_DataFolder() const { return files::DataFolder(); }
   void Wake(std::string text) {
     g_woken = std::move(text);
     if (g_waiting) g_waiting->quit();
@@ -70,6 +73,7 @@ public:
       t.get("Constructions", &Probe::get_Constructions).get("Live", &Probe::get_Live);
       t.get("Text", &Probe::get_Text).put("Text", &Probe::put_Text);
       t.get("EndOnRelease", &Probe::get_EndOnRelease).put("EndOnRelease", &Probe::put_EndOnRelease);
+      t.get("Waiting", &Probe::get_Waiting).get("DataFolder", &Probe::get_DataFolder);
       t.method("WaitNested", &Probe::WaitNested).method("Wake", &Probe::Wake);
       t.method("Ask", &Probe::Ask).method("AskFile", &Probe::AskFile);
     });
