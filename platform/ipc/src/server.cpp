@@ -347,7 +347,10 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
       std::fprintf(stderr, "%s\n", e.description().c_str());
       return 1;
     }
-    bus.registerVirtualObject(QStringLiteral("/org/lonplug"), &*host, QDBusConnection::SubPath);
+    if (!bus.registerVirtualObject(QStringLiteral("/org/lonplug"), &*host, QDBusConnection::SubPath)) {
+      std::fprintf(stderr, "cannot serve objects: %s\n", ss(bus.lastError().message()).c_str());
+      return 1;
+    }
     watch = new OwnerWatch(&*host);
     bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), watch,
@@ -390,7 +393,10 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
     code = app.exec();
     g_serving = false;
   }
-  if (host) host->releaseAll();
+  if (host) {
+    host->releaseAll();
+    bus.unregisterObject(QStringLiteral("/org/lonplug"), QDBusConnection::UnregisterTree);
+  }
   delete watch;
   return code;
 }

@@ -215,8 +215,8 @@ TEST_F(Ipc, ASecondClientIsServedWhileTheFirstWaitsInANestedLoop) {
 }
 
 TEST_F(Ipc, RegistrationWritesAndRemovesKeysAndActivationFile) {
-  // A data folder of its own, with a blank in its name.
-  const std::string first = home(), folder = first + "/data folder";
+  // A data folder of its own, with what the activation file must quote in its name.
+  const std::string first = home(), folder = first + "/data folder 'q' \\b $x";
   auto r = testing_tools::run({PROBE_SERVER, "/REGSERVER"}, {folder, {}, false});
   ASSERT_EQ(r.code, 0) << r.err;
   ::setenv("LONPLUG_HOME", folder.c_str(), 1);
