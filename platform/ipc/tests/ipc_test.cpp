@@ -8,6 +8,8 @@
 #include <QDBusMessage>
 #include <QThread>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +43,23 @@ bool eventually(const std::function<bool()>& done) {
     QThread::msleep(10);
   }
   return done();
+}
+
+// The outcome of a program this test started, killed when it has not ended within 30 s.
+testing_tools::Outcome finishWithin(const testing_tools::Started& s) {
+  for (int i = 0; i < 3000; ++i) {
+    int status = 0;
+    if (::waitpid(s.pid, &status, WNOHANG) == s.pid) {
+      testing_tools::Outcome r;
+      r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      r.out = testing_tools::readAll(s.out);
+      r.err = testing_tools::readAll(s.err);
+      return r;
+    }
+    QThread::msleep(10);
+  }
+  ADD_FAILURE() << "a program did not end within 30 s";
+  return testing_tools::kill(s);
 }
 
 // Variables that the bus gives the programs it starts from now on.
@@ -115,8 +134,8 @@ TEST_F(Ipc, ACallToAServerThatHasGoneIsDisconnected) {
 TEST_F(Ipc, OneServerForConcurrentActivationsAndACopyEnds) {
   auto d1 = testing_tools::start({DIRECTOR, kProgId, "pid"});
   auto d2 = testing_tools::start({DIRECTOR, kProgId, "pid"});
-  auto r1 = testing_tools::finish(d1);
-  auto r2 = testing_tools::finish(d2);
+  auto r1 = finishWithin(d1);
+  auto r2 = finishWithin(d2);
   ASSERT_EQ(r1.code, 0) << r1.err;
   ASSERT_EQ(r2.code, 0) << r2.err;
   auto o = ipc::CreateObject(kProgId);
@@ -207,9 +226,10 @@ TEST_F(Ipc, BadArgumentsFailBeforeTheyAreSent) {
 TEST_F(Ipc, ASecondClientIsServedWhileTheFirstWaitsInANestedLoop) {
   auto b = ipc::CreateObject(kProgId);
   auto a = testing_tools::start({DIRECTOR, kProgId, "call", "WaitNested"});
-  ASSERT_TRUE(eventually([&] { return call(b, "get_Waiting").toBool(); }));
-  call(b, "Wake", {Variant("from B")});
-  auto r = testing_tools::finish(a);
+  const bool waiting = eventually([&] { return call(b, "get_Waiting").toBool(); });
+  if (waiting) call(b, "Wake", {Variant("from B")});
+  auto r = waiting ? finishWithin(a) : testing_tools::kill(a);
+  ASSERT_TRUE(waiting) << r.out << r.err;
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("call WaitNested = \"from B\""), std::string::npos) << r.out;
 }
