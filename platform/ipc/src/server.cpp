@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -127,7 +128,8 @@ public:
   bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
     if (message.type() != QDBusMessage::MethodCallMessage) return false;
     message.setDelayedReply(true);
-    QMetaObject::invokeMethod(this, [this, message] { dispatch(message); }, Qt::QueuedConnection);
+    pending_.push_back(message);
+    if (!drainPosted_) postDrain();
     return true;
   }
 
@@ -170,6 +172,22 @@ public:
   }
 
 private:
+  void postDrain() {
+    drainPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+  }
+
+  // One call at a time. The next drain is posted before the call runs: a nested loop that the
+  // call starts then has a fresh event to wake it for the calls waiting behind it.
+  void drain() {
+    drainPosted_ = false;
+    if (pending_.empty()) return;
+    QDBusMessage m = pending_.front();
+    pending_.pop_front();
+    if (!pending_.empty()) postDrain();
+    dispatch(m);
+  }
+
   void replyError(const QDBusMessage& m, const com::Error& e) {
     QDBusMessage err = m.createErrorReply(detail::kComError, QString());
     err.setArguments({qs(e.description()), qs(e.source()), static_cast<int>(e.hresult())});
@@ -266,6 +284,8 @@ private:
   const std::vector<ServerClass>& classes_;
   std::map<std::string, Contract> contracts_;
   std::map<QString, Served> objects_;
+  std::deque<QDBusMessage> pending_;
+  bool drainPosted_ = false;
   std::uint64_t next_ = 0;
 };
 
