@@ -230,6 +230,9 @@ private:
       const QString path = detail::kObjectsPath + QLatin1Char('/') + QString::number(++next_);
       objects_[path] = Served{m.service(), cls, &contracts_.at(cls->clsid), std::move(object)};
       bus_.send(m.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+      // A client that left before its object existed never sees it: the object goes too.
+      auto present = bus_.interface()->isServiceRegistered(m.service());
+      if (present.isValid() && !present.value()) ownerChanged(m.service(), m.service(), QString());
     } else if (m.member() == QLatin1String("Release") && args.size() == 1) {
       const QString path = args[0].value<QDBusObjectPath>().path();
       auto it = objects_.find(path);
