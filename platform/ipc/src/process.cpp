@@ -1,0 +1,73 @@
+// Starting programs: an argument vector, no shell, no search of PATH.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "ipc/ipc.h"
+
+extern char** environ;
+
+namespace ipc {
+
+Process::~Process() {
+  // Reaped when it has ended; a program still running goes on by itself.
+  if (!ended_) poll();
+}
+
+bool Process::poll() {
+  if (ended_) return true;
+  int status = 0;
+  pid_t r = ::waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    ended_ = true;
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  } else if (r < 0 && errno == ECHILD) {
+    ended_ = true;
+  }
+  return ended_;
+}
+
+std::shared_ptr<Process> StartProcess(const std::string& path, const std::vector<std::string>& args, int windowStyle) {
+  if (path.empty() || path[0] != '/') {
+    com::Raise(com::vbErrInvalidCall, "\"" + path + "\" is not an absolute path: programs are not searched for");
+  }
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) {
+    com::Raise(errno == ENOENT || errno == ENOTDIR ? 53 : 75, path + ": " + std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) com::Raise(75, path + ": not a program file");
+  if (::access(path.c_str(), X_OK) != 0) com::Raise(75, path + ": " + std::strerror(errno));
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  // posix_spawn, not posix_spawnp: the path is used as it is.
+  int rc = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) com::Raise(75, path + ": cannot start: " + std::strerror(rc));
+  return std::make_shared<Process>(pid, windowStyle);
+}
+
+bool WaitProcess(const std::shared_ptr<Process>& process, std::int64_t limitMs) {
+  if (!process) com::Raise(com::vbErrObjectNotSet);
+  QElapsedTimer t;
+  t.start();
+  while (!process->poll()) {
+    if (limitMs >= 0 && t.elapsed() >= limitMs) return false;
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+}  // namespace ipc

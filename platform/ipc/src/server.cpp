@@ -1,0 +1,429 @@
+// The server side: registration, the bus names of a COM start, and the objects on the bus.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "com/classes.h"
+#include "com/text.h"
+#include "files/files.h"
+#include "internal.h"
+#include "ipc/ipc.h"
+#include "registry/registry.h"
+
+namespace ipc {
+
+using detail::qs;
+using detail::ss;
+
+namespace {
+
+bool g_startedByCom = false;
+bool g_serving = false;
+
+
+// ---- Registration -----------------------------------------------------------------------------
+
+// One argument of an activation file's Exec line: quoted for its shell-like parser, and every
+// backslash doubled for the key-file layer below it.
+std::string execArgument(const std::string& s) {
+  std::string quoted = "'";
+  for (char c : s) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  quoted += "'";
+  return com::ReplaceAll(quoted, "\\", "\\\\");
+}
+
+std::string programPath() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+int registerClasses(const std::vector<ServerClass>& classes, bool unregister) {
+  std::string folder;
+  try {
+    folder = files::DataFolder();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cannot %s: %s\n", unregister ? "unregister" : "register", e.what());
+    return 1;
+  }
+  const std::string program = programPath();
+  if (!unregister && program.empty()) {
+    std::fprintf(stderr, "cannot register: the program's own path is unknown\n");
+    return 1;
+  }
+  // An activation file holds one line per key: a line break cannot reach the program.
+  if (!unregister && (folder.find_first_of("\r\n") != std::string::npos ||
+                      program.find_first_of("\r\n") != std::string::npos)) {
+    std::fprintf(stderr, "cannot register: a line break in \"%s\"\n", folder.c_str());
+    return 1;
+  }
+  int status = 0;
+  for (const auto& c : classes) {
+    const std::string bus = BusName(c.clsid, folder);
+    const std::string serviceFile = ServiceFilePath(bus);
+    try {
+      if (unregister) {
+        reg::DeleteKeyTree("HKCR\\CLSID\\" + c.clsid);
+        if (!c.progId.empty()) reg::DeleteKeyTree("HKCR\\" + c.progId);
+        std::error_code ec;
+        std::filesystem::remove(serviceFile, ec);
+        if (ec) throw std::runtime_error("cannot remove " + serviceFile + ": " + ec.message());
+      } else {
+        const std::string key = "HKCR\\CLSID\\" + c.clsid;
+        reg::WriteString(key + "\\LocalServer32", "", program);
+        reg::WriteString(key + "\\LocalServer32", "BusName", bus);
+        if (!c.progId.empty()) {
+          reg::WriteString(key + "\\ProgID", "", c.progId);
+          reg::WriteString("HKCR\\" + c.progId + "\\CLSID", "", c.clsid);
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(serviceFile).parent_path(), ec);
+        std::string text = "[D-BUS Service]\nName=" + bus + "\nExec=" + execArgument(program) +
+                           " -Embedding -DataFolder " + execArgument(folder) + "\n";
+        if (std::string why = files::WriteAtomically(serviceFile, text, 0644); !why.empty())
+          throw std::runtime_error(why);
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s %s: %s\n", unregister ? "unregister" : "register", c.progId.c_str(), e.what());
+      status = 1;
+    }
+  }
+  return status;
+}
+
+// ---- Objects on the bus -------------------------------------------------------------------------
+
+struct Served {
+  QString owner;  // unique bus name of the client that created it
+  const ServerClass* cls = nullptr;
+  const Contract* contract = nullptr;
+  com::Ptr<com::IDispatch> object;
+};
+
+class Host : public QDBusVirtualObject {
+public:
+  Host(QDBusConnection bus, const std::vector<ServerClass>& classes) : bus_(std::move(bus)), classes_(classes) {
+    for (const auto& c : classes_) contracts_.emplace(c.clsid, ParseContract(c.contract));
+  }
+
+  // Calls are taken off the bus here and run from the event loop, so that they run on the UI
+  // thread also inside a nested loop, and never under the bus library's locks.
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+    if (message.type() != QDBusMessage::MethodCallMessage) return false;
+    message.setDelayedReply(true);
+    pending_.push_back(message);
+    if (!drainPosted_) postDrain();
+    return true;
+  }
+
+  QString introspect(const QString& path) const override {
+    if (path == detail::kClassObjectPath) {
+      return QStringLiteral("<interface name=\"org.lonplug.ClassObject\">"
+                            "<method name=\"CreateObject\"><arg type=\"s\" direction=\"in\"/>"
+                            "<arg type=\"o\" direction=\"out\"/></method>"
+                            "<method name=\"Release\"><arg type=\"o\" direction=\"in\"/></method>"
+                            "</interface>");
+    }
+    auto it = objects_.find(path);
+    if (it == objects_.end()) return {};
+    QString xml = qs(it->second.cls->contract);
+    // The contract file is a whole <node>; introspection wants its interface.
+    int from = xml.indexOf(QLatin1String("<interface"));
+    int to = xml.lastIndexOf(QLatin1String("</interface>"));
+    return from >= 0 && to > from ? xml.mid(from, to - from + 12) : QString();
+  }
+
+  // A client left the bus: its objects are released.
+  void ownerChanged(const QString& name, const QString&, const QString& newOwner) {
+    if (!newOwner.isEmpty() || !name.startsWith(':')) return;
+    std::vector<com::Ptr<com::IDispatch>> released;
+    for (auto it = objects_.begin(); it != objects_.end();) {
+      if (it->second.owner == name) {
+        released.push_back(std::move(it->second.object));
+        it = objects_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& o : released) com::guard([&] { o.reset(); });
+  }
+
+  void releaseAll() {
+    auto all = std::move(objects_);
+    objects_.clear();
+    for (auto& [path, s] : all) com::guard([&] { s.object.reset(); });
+  }
+
+private:
+  void postDrain() {
+    drainPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+  }
+
+  // One call at a time. The next drain is posted before the call runs: a nested loop that the
+  // call starts then has a fresh event to wake it for the calls waiting behind it.
+  void drain() {
+    drainPosted_ = false;
+    if (pending_.empty()) return;
+    QDBusMessage m = pending_.front();
+    pending_.pop_front();
+    if (!pending_.empty()) postDrain();
+    dispatch(m);
+  }
+
+  void replyError(const QDBusMessage& m, const com::Error& e) {
+    QDBusMessage err = m.createErrorReply(detail::kComError, QString());
+    err.setArguments({qs(e.description()), qs(e.source()), static_cast<int>(e.hresult())});
+    bus_.send(err);
+  }
+  void replyBusError(const QDBusMessage& m, QDBusError::ErrorType type, const QString& text) {
+    bus_.send(m.createErrorReply(type, text));
+  }
+
+  void dispatch(const QDBusMessage& m) {
+    try {
+      if (m.path() == detail::kClassObjectPath && m.interface() != QLatin1String("org.freedesktop.DBus.Introspectable")) {
+        classCall(m);
+      } else if (m.interface() == QLatin1String("org.freedesktop.DBus.Introspectable")) {
+        QString body = introspect(m.path());
+        bus_.send(m.createReply(QStringLiteral("<node>") + body + QStringLiteral("</node>")));
+      } else {
+        objectCall(m);
+      }
+    } catch (...) {
+      replyError(m, com::errorFromCurrentException());
+    }
+  }
+
+  void classCall(const QDBusMessage& m) {
+    const auto args = m.arguments();
+    if (m.member() == QLatin1String("CreateObject") && args.size() == 1 && args[0].metaType().id() == QMetaType::QString) {
+      const std::string clsid = ss(args[0].toString());
+      const ServerClass* cls = nullptr;
+      for (const auto& c : classes_)
+        if (com::iequals(c.clsid, clsid)) cls = &c;
+      if (!cls) throw com::Error(com::CLASS_E_CLASSNOTAVAILABLE, "Class not available", clsid);
+      com::Ptr<com::IDispatch> object;
+      try {
+        object = cls->create();
+      } catch (...) {
+        throw com::Error(com::errCreationFailed, com::errorFromCurrentException().description(), cls->progId);
+      }
+      if (!object) throw com::Error(com::errCreationFailed, "the class made no object", cls->progId);
+      const QString path = detail::kObjectsPath + QLatin1Char('/') + QString::number(++next_);
+      objects_[path] = Served{m.service(), cls, &contracts_.at(cls->clsid), std::move(object)};
+      bus_.send(m.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+      // A client that left before its object existed never sees it: the object goes too.
+      auto present = bus_.interface()->isServiceRegistered(m.service());
+      if (present.isValid() && !present.value()) ownerChanged(m.service(), m.service(), QString());
+    } else if (m.member() == QLatin1String("Release") && args.size() == 1) {
+      const QString path = args[0].value<QDBusObjectPath>().path();
+      auto it = objects_.find(path);
+      if (it == objects_.end() || it->second.owner != m.service()) {
+        return replyBusError(m, QDBusError::UnknownObject, QStringLiteral("no such object: ") + path);
+      }
+      com::Ptr<com::IDispatch> object = std::move(it->second.object);
+      objects_.erase(it);
+      // Answered before the destructor runs: it may end the process.
+      bus_.send(m.createReply());
+      com::guard([&] { object.reset(); });
+    } else {
+      replyBusError(m, QDBusError::UnknownMethod, QStringLiteral("no method ") + m.member());
+    }
+  }
+
+  void objectCall(const QDBusMessage& m) {
+    auto it = objects_.find(m.path());
+    if (it == objects_.end() || it->second.owner != m.service()) {
+      return replyBusError(m, QDBusError::UnknownObject, QStringLiteral("no such object: ") + m.path());
+    }
+    // Held for the call: a release during a nested loop must not pull it away.
+    Served served = it->second;
+    const ContractMethod* method = served.contract->find(ss(m.member()));
+    if (!method || (!m.interface().isEmpty() && m.interface() != qs(served.contract->interfaceName))) {
+      return replyBusError(m, QDBusError::UnknownMethod, QStringLiteral("no method ") + m.member());
+    }
+    const auto wire = m.arguments();
+    com::Args args(wire.size());
+    bool ok = wire.size() == static_cast<qsizetype>(method->in.size());
+    for (qsizetype i = 0; ok && i < wire.size(); ++i) ok = detail::fromWire(wire[i], method->in[static_cast<std::size_t>(i)], args[static_cast<std::size_t>(i)]);
+    if (!ok) {
+      return replyBusError(m, QDBusError::InvalidArgs,
+                           QStringLiteral("%1 takes (%2)").arg(m.member(), qs(method->in)));
+    }
+    std::string name = method->name;
+    com::DispKind kind = com::DispKind::Method;
+    for (auto [prefix, k] : {std::pair{"get_", com::DispKind::PropertyGet}, std::pair{"put_", com::DispKind::PropertyPut},
+                             std::pair{"putref_", com::DispKind::PropertyPutRef}}) {
+      if (name.rfind(prefix, 0) == 0) {
+        name = name.substr(std::string_view(prefix).size());
+        kind = k;
+        break;
+      }
+    }
+    com::Variant result = served.object->Invoke(name, kind, args);
+    if (method->out) bus_.send(m.createReply(detail::toWire(result, method->out)));
+    else bus_.send(m.createReply());
+  }
+
+  QDBusConnection bus_;
+  const std::vector<ServerClass>& classes_;
+  std::map<std::string, Contract> contracts_;
+  std::map<QString, Served> objects_;
+  std::deque<QDBusMessage> pending_;
+  bool drainPosted_ = false;
+  std::uint64_t next_ = 0;
+};
+
+// Receives the bus's NameOwnerChanged signal for the host.
+class OwnerWatch : public QObject {
+  Q_OBJECT
+public:
+  explicit OwnerWatch(Host* host) : host_(host) {}
+public Q_SLOTS:
+  void changed(const QString& name, const QString& oldOwner, const QString& newOwner) {
+    host_->ownerChanged(name, oldOwner, newOwner);
+  }
+
+private:
+  Host* host_;
+};
+
+bool isSwitch(const char* arg, const char* name) {
+  return com::iequals(arg, std::string("/") + name) || com::iequals(arg, std::string("-") + name);
+}
+
+}  // namespace
+
+std::string BusName(std::string_view clsid, const std::string& dataFolder) {
+  std::string hex;
+  for (char c : clsid)
+    if (std::isxdigit(static_cast<unsigned char>(c))) hex += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(dataFolder), QCryptographicHash::Sha256).toHex();
+  return "org.lonplug.C" + hex + ".D" + digest.left(16).toStdString();
+}
+
+std::string ServiceFilePath(const std::string& busName) {
+  std::string base;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && x[0] == '/') base = x;
+  else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.local/share";
+  else base = "/nonexistent";
+  return base + "/dbus-1/services/" + busName + ".service";
+}
+
+bool StartedByCom() { return g_startedByCom; }
+
+void EndProcess(int code) {
+  if (g_serving && QCoreApplication::instance()) QCoreApplication::exit(code);
+  else std::exit(code);
+}
+
+int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::function<int()> main) {
+  for (const auto& c : classes) {
+    if (!com::isClsid(c.clsid) || c.progId.empty() || c.progId.find('\\') != std::string::npos) {
+      std::fprintf(stderr, "class %s %s: not a CLSID and ProgID\n", c.clsid.c_str(), c.progId.c_str());
+      return 1;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (isSwitch(argv[i], "regserver")) return registerClasses(classes, false);
+    if (isSwitch(argv[i], "unregserver")) return registerClasses(classes, true);
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (isSwitch(argv[i], "Embedding")) g_startedByCom = true;
+    // The activation file names the data folder the classes were registered in.
+    if (com::iequals(argv[i], "-DataFolder") && i + 1 < argc) {
+      ::setenv("LONPLUG_HOME", argv[++i], 1);
+      reg::CloseDatabase();
+    }
+  }
+  // A server started by the bus may have no display: it runs offscreen rather than fail.
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  std::optional<Host> host;
+  OwnerWatch* watch = nullptr;
+  if (bus.isConnected()) {
+    try {
+      host.emplace(bus, classes);
+    } catch (const com::Error& e) {
+      std::fprintf(stderr, "%s\n", e.description().c_str());
+      return 1;
+    }
+    if (!bus.registerVirtualObject(QStringLiteral("/org/lonplug"), &*host, QDBusConnection::SubPath)) {
+      std::fprintf(stderr, "cannot serve objects: %s\n", ss(bus.lastError().message()).c_str());
+      return 1;
+    }
+    watch = new OwnerWatch(&*host);
+    bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), watch,
+                SLOT(changed(QString, QString, QString)));
+  }
+  if (g_startedByCom) {
+    if (!bus.isConnected()) {
+      std::fprintf(stderr, "no session bus: %s\n", ss(bus.lastError().message()).c_str());
+      return 1;
+    }
+    std::string folder;
+    try {
+      folder = files::DataFolder();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+    // One process per class: a second copy does not wait in the queue, it ends.
+    for (const auto& c : classes) {
+      const QString name = qs(BusName(c.clsid, folder));
+      auto reply = bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                                    QDBusConnectionInterface::DontAllowReplacement);
+      if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+        std::fprintf(stderr, "%s is served by another process\n", ss(name).c_str());
+        return 1;
+      }
+    }
+  }
+  // A server of the bus has nothing left to serve once the bus has gone.
+  QTimer busCheck;
+  if (g_startedByCom) {
+    QObject::connect(&busCheck, &QTimer::timeout, [] {
+      if (!QDBusConnection::sessionBus().isConnected()) EndProcess(0);
+    });
+    busCheck.start(500);
+  }
+  int code = main ? main() : kServe;
+  if (code == kServe) {
+    g_serving = true;
+    code = app.exec();
+    g_serving = false;
+  }
+  if (host) {
+    host->releaseAll();
+    bus.unregisterObject(QStringLiteral("/org/lonplug"), QDBusConnection::UnregisterTree);
+  }
+  delete watch;
+  return code;
+}
+
+}  // namespace ipc
+
+#include "server.moc"

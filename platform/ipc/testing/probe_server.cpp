@@ -1,0 +1,93 @@
+// The probe: a local server with one class whose members show what the layer carries (values,
+// errors, nested loops, message boxes) and how its objects come and go.
+#include <QEventLoop>
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "files/files.h"
+#include "ipc/ipc.h"
+#include "ui/seams.h"
+
+extern const char* const probeContract;
+
+namespace {
+
+std::int32_t g_constructions = 0;
+std::int32_t g_live = 0;
+bool g_endOnRelease = false;
+QEventLoop* g_waiting = nullptr;
+std::string g_woken;
+
+class Probe : public com::Dispatchable<Probe> {
+public:
+  Probe() {
+    ++g_constructions;
+    ++g_live;
+  }
+  ~Probe() override {
+    // The last object of a process asked to end ends it, as a program's exit path would.
+    if (--g_live == 0 && g_endOnRelease) ipc::EndProcess(0);
+  }
+
+  std::int16_t Echo16(std::int16_t v) { return v; }
+  std::int32_t Echo32(std::int32_t v) { return v; }
+  bool EchoBool(bool v) { return v; }
+  std::string EchoText(std::string v) { return v; }
+  void Fail(std::int32_t number, std::string source, std::string description) {
+    throw com::Error(number, std::move(description), std::move(source));
+  }
+  std::int32_t get_Constructions() const { return g_constructions; }
+  std::int32_t get_Live() const { return g_live; }
+  std::string get_Text() const { return text_; }
+  void put_Text(std::string v) { text_ = std::move(v); }
+  bool get_EndOnRelease() const { return g_endOnRelease; }
+  void put_EndOnRelease(bool v) { g_endOnRelease = v; }
+  // Waits in a nested loop until another call wakes it.
+  std::string WaitNested() {
+    QEventLoop loop;
+    g_waiting = &loop;
+    loop.exec();
+    g_waiting = nullptr;
+    return g_woken;
+  }
+  bool get_Waiting() const { return g_waiting != nullptr; }
+  std::string get_DataFolder() const { return files::DataFolder(); }
+  void Wake(std::string text) {
+    g_woken = std::move(text);
+    if (g_waiting) g_waiting->quit();
+  }
+  std::int32_t Ask(std::string prompt, std::int32_t buttons) { return ui::MsgBox(prompt, buttons, "Probe"); }
+  std::string AskFile(std::string title) {
+    ui::FileDialogRequest r;
+    r.title = std::move(title);
+    auto answer = ui::ShowFileDialog(r);
+    return answer.ok ? answer.fileName : std::string();
+  }
+
+  static const com::DispatchTable<Probe>& dispatchTable() {
+    return com::DispatchTable<Probe>::once([](auto& t) {
+      t.method("Echo16", &Probe::Echo16).method("Echo32", &Probe::Echo32).method("EchoBool", &Probe::EchoBool);
+      t.method("EchoText", &Probe::EchoText).method("Fail", &Probe::Fail);
+      t.get("Constructions", &Probe::get_Constructions).get("Live", &Probe::get_Live);
+      t.get("Text", &Probe::get_Text).put("Text", &Probe::put_Text);
+      t.get("EndOnRelease", &Probe::get_EndOnRelease).put("EndOnRelease", &Probe::put_EndOnRelease);
+      t.get("Waiting", &Probe::get_Waiting).get("DataFolder", &Probe::get_DataFolder);
+      t.method("WaitNested", &Probe::WaitNested).method("Wake", &Probe::Wake);
+      t.method("Ask", &Probe::Ask).method("AskFile", &Probe::AskFile);
+    });
+  }
+
+private:
+  std::string text_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return ipc::ServerMain(argc, argv,
+                         {ipc::ServerClass{"{5B0C7E21-93A4-4E4B-9D2A-6C1F0E7A4B11}", "LonplugTest.Probe", probeContract,
+                                           [] { return com::make<Probe>(); }}},
+                         [] { return ipc::kServe; });
+}

@@ -1,0 +1,312 @@
+// The layer against the probe server on the test's private bus: activation, objects and their
+// owners, values, errors, nested loops, registration and the seams of a server.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QThread>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "com/classes.h"
+#include "files/files.h"
+#include "ipc/ipc.h"
+#include "registry/registry.h"
+#include "testing_tools/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using com::Variant;
+
+const char* const kProgId = "LonplugTest.Probe";
+const char* const kClsid = "{5B0C7E21-93A4-4E4B-9D2A-6C1F0E7A4B11}";
+
+std::string home() { return std::getenv("LONPLUG_HOME"); }
+
+Variant call(const com::Ptr<ipc::RemoteObject>& o, const char* name, com::Args args = {}) {
+  return com::callMethod(o, name, std::move(args));
+}
+
+// Waits (with the event loop running) until `done`, for at most 10 s.
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  return done();
+}
+
+// The outcome of a program this test started, killed when it has not ended within 30 s.
+testing_tools::Outcome finishWithin(const testing_tools::Started& s) {
+  for (int i = 0; i < 3000; ++i) {
+    int status = 0;
+    if (::waitpid(s.pid, &status, WNOHANG) == s.pid) {
+      testing_tools::Outcome r;
+      r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      r.out = testing_tools::readAll(s.out);
+      r.err = testing_tools::readAll(s.err);
+      return r;
+    }
+    QThread::msleep(10);
+  }
+  ADD_FAILURE() << "a program did not end within 30 s";
+  return testing_tools::kill(s);
+}
+
+// Variables that the bus gives the programs it starts from now on.
+void activationEnvironment(const std::map<QString, QString>& vars) {
+  QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "UpdateActivationEnvironment");
+  QDBusArgument a;
+  a.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+  for (const auto& [k, v] : vars) {
+    a.beginMapEntry();
+    a << k << v;
+    a.endMapEntry();
+  }
+  a.endMap();
+  m << QVariant::fromValue(a);
+  QDBusMessage r = QDBusConnection::sessionBus().call(m);
+  ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+}
+
+class Ipc : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto r = testing_tools::run({PROBE_SERVER, "/regserver"});
+    ASSERT_EQ(r.code, 0) << r.err;
+  }
+};
+
+TEST_F(Ipc, ObjectsBelongToTheirClientsAndTheLastReleaseCanEndTheServer) {
+  // B (this process) creates one object, which starts the server.
+  auto b1 = ipc::CreateObject(kProgId);
+  // A, another process, creates one and goes away without releasing it.
+  auto a = testing_tools::start({DIRECTOR, kProgId, "wait-exit"});
+  ASSERT_TRUE(eventually([&] { return call(b1, "get_Constructions").toLong() == 2; }));
+  auto b2 = ipc::CreateObject(kProgId, "second");
+  EXPECT_EQ(b1->serverPid(), b2->serverPid());  // one server
+  EXPECT_EQ(call(b1, "get_Constructions").toLong(), 3);
+  EXPECT_EQ(call(b1, "get_Live").toLong(), 3);
+  // A's object was made in B's server (its count says so); A now dies.
+  testing_tools::kill(a);
+  // A's object is released by its leaving the bus; B's stay.
+  EXPECT_TRUE(eventually([&] { return call(b1, "get_Live").toLong() == 2; }));
+  com::putProperty(b2, "Text", Variant("still here"));
+  EXPECT_EQ(com::getProperty(b2, "Text").toString(), "still here");
+
+  // The last release runs the destructor that ends the process; its answer still arrives.
+  com::putProperty(b1, "EndOnRelease", Variant(true));
+  EXPECT_NO_THROW(b1->release());
+  EXPECT_NO_THROW(b2->release());
+  EXPECT_TRUE(b2->waitServerExit(10000));
+  try {
+    call(b1, "Echo32", {Variant(1)});
+    ADD_FAILURE() << "a released object answered";
+  } catch (const com::Error& e) {
+    EXPECT_EQ(e.hresult(), ipc::RPC_E_DISCONNECTED);
+  }
+}
+
+TEST_F(Ipc, ACallToAServerThatHasGoneIsDisconnected) {
+  auto o = ipc::CreateObject(kProgId);
+  const pid_t pid = o->serverPid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGKILL);
+  ASSERT_TRUE(o->waitServerExit(10000));
+  try {
+    call(o, "Echo32", {Variant(1)});
+    ADD_FAILURE() << "a call reached a killed server";
+  } catch (const com::Error& e) {
+    EXPECT_EQ(e.hresult(), ipc::RPC_E_DISCONNECTED) << e.description();
+  }
+}
+
+TEST_F(Ipc, OneServerForConcurrentActivationsAndACopyEnds) {
+  auto d1 = testing_tools::start({DIRECTOR, kProgId, "pid"});
+  auto d2 = testing_tools::start({DIRECTOR, kProgId, "pid"});
+  auto r1 = finishWithin(d1);
+  auto r2 = finishWithin(d2);
+  ASSERT_EQ(r1.code, 0) << r1.err;
+  ASSERT_EQ(r2.code, 0) << r2.err;
+  auto o = ipc::CreateObject(kProgId);
+  const std::string pidLine = "pid " + std::to_string(o->serverPid()) + "\n";
+  EXPECT_NE(r1.out.find(pidLine), std::string::npos) << r1.out;
+  EXPECT_NE(r2.out.find(pidLine), std::string::npos) << r2.out;
+  EXPECT_EQ(call(o, "get_Constructions").toLong(), 3);
+
+  auto copy = testing_tools::run({PROBE_SERVER, "-Embedding", "-DataFolder", home()});
+  EXPECT_EQ(copy.code, 1) << copy.err;
+  EXPECT_EQ(call(o, "Echo32", {Variant(5)}).toLong(), 5);  // the first one serves on
+}
+
+TEST_F(Ipc, ValuesArriveUnchanged) {
+  auto o = ipc::CreateObject(kProgId);
+  struct Case {
+    const char* method;
+    Variant value;
+  };
+  const Case cases[] = {
+      {"Echo16", Variant(std::int16_t(-32768))},
+      {"Echo16", Variant(std::int16_t(32767))},
+      {"Echo32", Variant(std::int32_t(-2147483647 - 1))},
+      {"Echo32", Variant(std::int32_t(2147483647))},
+      {"EchoBool", Variant(true)},
+      {"EchoBool", Variant(false)},
+      {"EchoText", Variant("Größe\r\nx")},
+      {"EchoText", Variant("")},
+      {"EchoText", Variant("\t\"'$(x);")},
+  };
+  for (const auto& c : cases) {
+    Variant r = call(o, c.method, {c.value});
+    EXPECT_EQ(r, c.value) << c.method << " " << c.value.toString();
+    EXPECT_EQ(r.vt(), c.value.vt()) << c.method;
+  }
+  // Arguments are typed by the contract: text that is a number becomes one.
+  EXPECT_EQ(call(o, "Echo16", {Variant("12")}), Variant(std::int16_t(12)));
+}
+
+TEST_F(Ipc, ErrorsTravelWhole) {
+  auto o = ipc::CreateObject(kProgId);
+  struct Case {
+    Variant number;
+    com::HRESULT hresult;
+  };
+  const Case cases[] = {
+      {Variant(20002), static_cast<com::HRESULT>(0x800A4E22u)},
+      {Variant(static_cast<std::int32_t>(0x80048101u)), static_cast<com::HRESULT>(0x80048101u)},
+  };
+  for (const auto& c : cases) {
+    try {
+      call(o, "Fail", {c.number, Variant("Halvor Probe"), Variant("Größe: zu\r\ngroß")});
+      ADD_FAILURE() << "no error";
+    } catch (const com::Error& e) {
+      EXPECT_EQ(e.hresult(), c.hresult);
+      EXPECT_EQ(e.source(), "Halvor Probe");
+      EXPECT_EQ(e.description(), "Größe: zu\r\ngroß");
+    }
+  }
+  EXPECT_EQ(com::Error(static_cast<com::HRESULT>(0x800A4E22u)).number(), 20002);
+}
+
+TEST_F(Ipc, BadArgumentsFailBeforeTheyAreSent) {
+  auto o = ipc::CreateObject(kProgId);
+  struct Case {
+    const char* method;
+    com::Args args;
+    std::int32_t number;
+  };
+  const Case cases[] = {
+      {"Echo16", {Variant("abc")}, com::vbErrTypeMismatch},
+      {"Echo16", {Variant(40000)}, com::vbErrOverflow},
+      {"Echo16", {}, com::vbErrArgNotOptional},
+      {"Echo16", {Variant(1), Variant(2)}, 450},
+      {"NoSuchMember", {}, com::vbErrNotSupported},
+  };
+  for (const auto& c : cases) {
+    try {
+      call(o, c.method, c.args);
+      ADD_FAILURE() << c.method << " answered";
+    } catch (const com::Error& e) {
+      EXPECT_EQ(e.number(), c.number) << c.method << ": " << e.description();
+    }
+  }
+  EXPECT_EQ(call(o, "get_Constructions").toLong(), 1);
+}
+
+TEST_F(Ipc, ASecondClientIsServedWhileTheFirstWaitsInANestedLoop) {
+  auto b = ipc::CreateObject(kProgId);
+  auto a = testing_tools::start({DIRECTOR, kProgId, "call", "WaitNested"});
+  const bool waiting = eventually([&] { return call(b, "get_Waiting").toBool(); });
+  if (waiting) call(b, "Wake", {Variant("from B")});
+  auto r = waiting ? finishWithin(a) : testing_tools::kill(a);
+  ASSERT_TRUE(waiting) << r.out << r.err;
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("call WaitNested = \"from B\""), std::string::npos) << r.out;
+}
+
+TEST_F(Ipc, RegistrationWritesAndRemovesKeysAndActivationFile) {
+  // A data folder of its own, with what the activation file must quote in its name.
+  const std::string first = home(), folder = first + "/data folder 'q' \\b $x";
+  auto r = testing_tools::run({PROBE_SERVER, "/REGSERVER"}, {folder, {}, false});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ::setenv("LONPLUG_HOME", folder.c_str(), 1);
+  reg::CloseDatabase();
+  const std::string bus = ipc::BusName(kClsid, files::DataFolder());
+  EXPECT_NE(bus, ipc::BusName(kClsid, first));  // data folders never share a server
+  EXPECT_EQ(reg::ReadString(std::string("HKCR\\") + kProgId + "\\CLSID"), kClsid);
+  const std::string key = std::string("HKCR\\CLSID\\") + kClsid;
+  EXPECT_EQ(reg::ReadString(key + "\\ProgID"), kProgId);
+  EXPECT_EQ(reg::ReadString(key + "\\LocalServer32"), fs::canonical(PROBE_SERVER).string());
+  EXPECT_EQ(reg::ReadString(key + "\\LocalServer32", "BusName"), bus);
+  EXPECT_TRUE(fs::exists(ipc::ServiceFilePath(bus)));
+
+  // The server started from it works in that folder.
+  {
+    auto o = ipc::CreateObject(kProgId);
+    EXPECT_EQ(com::getProperty(o, "DataFolder").toString(), files::DataFolder());
+  }
+
+  r = testing_tools::run({PROBE_SERVER, "/unregserver"}, {folder, {}, false});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(reg::KeyExists(key));
+  EXPECT_FALSE(reg::KeyExists(std::string("HKCR\\") + kProgId));
+  EXPECT_FALSE(fs::exists(ipc::ServiceFilePath(bus)));
+}
+
+TEST_F(Ipc, FailedActivationsSayWhy) {
+  try {
+    ipc::CreateObject("LonplugTest.NotRegistered");
+    ADD_FAILURE() << "created";
+  } catch (const com::Error& e) {
+    EXPECT_EQ(e.hresult(), com::REGDB_E_CLASSNOTREG);
+  }
+  // Registered, but the bus cannot start it.
+  fs::remove(ipc::ServiceFilePath(ipc::BusName(kClsid, files::DataFolder())));
+  try {
+    ipc::CreateObject(kProgId);
+    ADD_FAILURE() << "created";
+  } catch (const com::Error& e) {
+    EXPECT_EQ(e.hresult(), ipc::RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_NE(e.description().find("service"), std::string::npos) << e.description();
+  }
+}
+
+TEST_F(Ipc, BoxesOfAServerAreScriptedOrTakeTheirDefaultAndAreLogged) {
+  const std::string script = home() + "/script", log = home() + "/box log";
+  std::ofstream(script) << "no Really delete\n" << home() + "/chosen file.txt\n" << "cancel\n" << "yes Other box\n";
+  activationEnvironment({{"LONPLUG_SEAMS_SCRIPT", QString::fromStdString(script)},
+                         {"LONPLUG_SEAMS_LOG", QString::fromStdString(log)}});
+  auto o = ipc::CreateObject(kProgId);
+  EXPECT_EQ(call(o, "Ask", {Variant("Really delete\tit?"), Variant(4 + 32)}).toLong(), 7);  // scripted No
+  EXPECT_EQ(call(o, "AskFile", {Variant("Open")}).toString(), home() + "/chosen file.txt");
+  EXPECT_EQ(call(o, "AskFile", {Variant("Save")}).toString(), "");  // cancelled
+  // A box the next line is not for takes its default button; the line waits for its box.
+  EXPECT_EQ(call(o, "Ask", {Variant("Unscripted\nbox"), Variant(4 + 256)}).toLong(), 7);
+  EXPECT_EQ(call(o, "Ask", {Variant("Other box"), Variant(4)}).toLong(), 6);
+  EXPECT_EQ(call(o, "Ask", {Variant("After the script"), Variant(1)}).toLong(), 1);
+
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  const std::vector<std::string> expected = {
+      "Probe\t36\tReally delete\\tit?\tno\tscripted",
+      "Open\topen\t\t" + home() + "/chosen file.txt\tscripted",
+      "Save\topen\t\tcancel\tscripted",
+      "Probe\t260\tUnscripted\\nbox\tno\tdefault",
+      "Probe\t4\tOther box\tyes\tscripted",
+      "Probe\t1\tAfter the script\tok\tdefault",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+}  // namespace

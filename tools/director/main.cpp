@@ -1,0 +1,151 @@
+// director PROGID STEP...: creates one object of a local-server class and runs the steps on it.
+// Exit status: 0 done, 1 a COM error, 2 usage, 3 activation or connection failure.
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "com/text.h"
+#include "ipc/ipc.h"
+
+namespace {
+
+constexpr int kDone = 0, kComError = 1, kUsage = 2, kNoServer = 3;
+// How long wait-exit waits for the server to leave the bus.
+constexpr int kExitLimitMs = 30000;
+
+int usage(const std::string& why) {
+  if (!why.empty()) std::fprintf(stderr, "director: %s\n", why.c_str());
+  std::fprintf(stderr,
+               "usage: director PROGID STEP...\n"
+               "steps, on the newest object:\n"
+               "  set NAME VALUE    put a property\n"
+               "  get NAME          read a property\n"
+               "  call NAME ARG...  call a method (as many arguments as its contract has)\n"
+               "  create            create another object, as a second director\n"
+               "  release           release the newest object\n"
+               "  pid               the server's process id\n"
+               "  wait-exit         wait until the server has left the bus\n");
+  return kUsage;
+}
+
+std::string shown(const com::Variant& v) {
+  if (v.isEmpty()) return "(nothing)";
+  if (v.isString()) return "\"" + v.toString() + "\"";
+  return v.toString();
+}
+
+// Activation and lost connections are the environment's failures, not the object's.
+int statusOf(const com::Error& e) {
+  return e.hresult() == ipc::RPC_S_SERVER_UNAVAILABLE || e.hresult() == ipc::RPC_E_DISCONNECTED ? kNoServer : kComError;
+}
+
+int fail(const com::Error& e) {
+  std::fprintf(stderr, "error 0x%08X (source: %s): %s\n", static_cast<unsigned>(e.hresult()), e.source().c_str(),
+               e.description().c_str());
+  return statusOf(e);
+}
+
+struct Step {
+  std::string verb;
+  std::vector<std::string> args;
+};
+
+// The words of a step after its verb, for verbs whose count does not depend on the contract.
+int fixedCount(const std::string& verb) {
+  if (verb == "set") return 2;
+  if (verb == "get") return 1;
+  if (verb == "create" || verb == "release" || verb == "pid" || verb == "wait-exit") return 0;
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage("");
+  const std::string progId = argv[1];
+  std::vector<std::string> words(argv + 2, argv + argc);
+  // Every step but the argument count of "call" is checked before anything starts.
+  for (std::size_t i = 0; i < words.size();) {
+    const std::string& verb = words[i];
+    int n = fixedCount(verb);
+    if (verb == "call") {
+      if (i + 1 >= words.size()) return usage("call needs a NAME");
+      i += 2;
+      while (i < words.size() && fixedCount(words[i]) < 0 && words[i] != "call") ++i;
+      continue;
+    }
+    if (n < 0) return usage("unknown step \"" + verb + "\"");
+    if (i + 1 + static_cast<std::size_t>(n) > words.size()) return usage(verb + " needs " + std::to_string(n) + " argument(s)");
+    i += 1 + static_cast<std::size_t>(n);
+  }
+
+  QCoreApplication app(argc, argv);
+  std::vector<com::Ptr<ipc::RemoteObject>> objects;
+  int directors = 0;
+  auto create = [&] {
+    // Each object after the first has a bus connection of its own, as another director would.
+    std::string connection = directors == 0 ? std::string() : "director-" + std::to_string(directors);
+    ++directors;
+    auto o = ipc::CreateObject(progId, connection);
+    std::printf("create %s: server pid %d\n", progId.c_str(), static_cast<int>(o->serverPid()));
+    std::fflush(stdout);
+    objects.push_back(std::move(o));
+  };
+  try {
+    create();
+  } catch (const com::Error& e) {
+    fail(e);
+    // An unregistered class starts nothing: that, too, is a failed activation.
+    return e.hresult() == static_cast<com::HRESULT>(0x80040154u) ? kNoServer : statusOf(e);
+  }
+
+  try {
+    for (std::size_t i = 0; i < words.size();) {
+      const std::string verb = words[i++];
+      auto& o = objects.back();
+      if (verb == "set") {
+        const std::string name = words[i++], value = words[i++];
+        com::putProperty(o, name, com::Variant(value));
+        std::printf("set %s = %s\n", name.c_str(), value.c_str());
+      } else if (verb == "get") {
+        const std::string name = words[i++];
+        std::printf("get %s = %s\n", name.c_str(), shown(com::getProperty(o, name)).c_str());
+      } else if (verb == "call") {
+        const std::string name = words[i++];
+        const ipc::ContractMethod* m = o->contract().find(name);
+        if (!m) {
+          for (const auto& c : o->contract().methods)
+            if (com::iequals(c.name, name)) m = &c;
+        }
+        if (!m) return usage("the contract has no method \"" + name + "\"");
+        if (i + m->in.size() > words.size()) return usage(name + " takes " + std::to_string(m->in.size()) + " argument(s)");
+        com::Args args;
+        for (std::size_t k = 0; k < m->in.size(); ++k) args.emplace_back(words[i++]);
+        com::Variant r = com::callMethod(o, name, args);
+        std::printf("call %s = %s\n", name.c_str(), shown(r).c_str());
+      } else if (verb == "create") {
+        create();
+      } else if (verb == "release") {
+        o->release();
+        std::printf("release\n");
+        // The server's pid stays known for wait-exit.
+        if (objects.size() > 1) objects.pop_back();
+      } else if (verb == "pid") {
+        std::printf("pid %d\n", static_cast<int>(o->serverPid()));
+      } else if (verb == "wait-exit") {
+        if (!o->waitServerExit(kExitLimitMs)) {
+          std::fprintf(stderr, "director: the server is still on the bus after %d s\n", kExitLimitMs / 1000);
+          return kNoServer;
+        }
+        std::printf("wait-exit: the server has left the bus\n");
+      }
+      std::fflush(stdout);
+    }
+  } catch (const com::Error& e) {
+    std::fflush(stdout);
+    return fail(e);
+  }
+  return kDone;
+}
