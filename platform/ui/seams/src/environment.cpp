@@ -96,7 +96,7 @@ public:
 
   void sleep(std::uint32_t ms) override { productionSeams().sleep(ms); }
   void showHelp(const HelpRequest& r) override {
-    write("help", std::to_string(r.command), r.file + " " + std::to_string(r.topic), "", false);
+    write("help", std::to_string(r.command), r.file + " " + std::to_string(r.data), "", false);
   }
   void modalShown(Form& form, const std::string& formName) override { productionSeams().modalShown(form, formName); }
 
