@@ -40,6 +40,15 @@ std::int16_t vbButton(Qt::MouseButton b) {
 }
 
 constexpr int kNodeRole = Qt::UserRole + 1;
+
+// A list row sorts its text without regard to letter case, as the list view of old did.
+class ListRow : public QTreeWidgetItem {
+public:
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    return QString::compare(text(column), other.text(column), Qt::CaseInsensitive) < 0;
+  }
+};
 }  // namespace
 
 // ---- ImageList
@@ -226,7 +235,7 @@ ListItem& ListView::AddItem(int index, std::string_view key, std::string_view te
   if (!widget_) com::Raise(errElementNotFound, "The list view has gone");
   if (index < 0 || index > ItemCount() + 1) outOfBounds();
   if (!key.empty() && findItem(std::string(key)) >= 0) notUnique();
-  auto* row = new QTreeWidgetItem;
+  auto* row = new ListRow;
   row->setText(0, qs(text));
   for (std::size_t c = 0; c < columns_.size(); ++c) row->setTextAlignment(static_cast<int>(c), qtAlignment(c == 0 ? 0 : columns_[c]->alignment_));
   const int pos = index == 0 ? ItemCount() : index - 1;

@@ -158,6 +158,29 @@ TEST(ListView, SelectionHitTestColumnClickAndSorting) {
   EXPECT_EQ(hit->item()->foreground(2).color(), QColor(0, 0, 0));
 }
 
+TEST(ListView, SortingIgnoresLetterCase) {
+  struct Case {
+    int key, order;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {0, ui::lvwAscending, {"Alpha", "alpha2", "beta", "Zed"}},
+      {0, ui::lvwDescending, {"Zed", "beta", "alpha2", "Alpha"}},
+      {1, ui::lvwAscending, {"beta", "Alpha", "alpha2", "Zed"}},  // by the sub-item
+  };
+  for (const Case& c : cases) {
+    ViewsForm f;
+    ui::ListView& lvw = f.lvwGroup;
+    for (auto [name, sub] : {std::pair{"beta", "a"}, {"Alpha", "B"}, {"alpha2", "c"}, {"Zed", "D"}})
+      lvw.AddItem(0, "", name).put_SubItems(1, sub);
+    lvw.put_SortKey(c.key);
+    lvw.put_SortOrder(c.order);
+    lvw.put_Sorted(true);
+    std::vector<std::string> rows;
+    for (int i = 0; i < lvw.tree()->topLevelItemCount(); ++i) rows.push_back(lvw.tree()->topLevelItem(i)->text(0).toStdString());
+    EXPECT_EQ(rows, c.rows) << c.key << "/" << c.order;
+  }
+}
+
 TEST(TreeView, NodesByKeyWithImagesAndNodeClick) {
   ViewsForm f;
   ui::ImageList imlTreeViews;
