@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -48,6 +49,23 @@ public:
     const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
     return QString::compare(text(column), other.text(column), Qt::CaseInsensitive) < 0;
   }
+};
+
+// A tree that knows when the user moves its current node with the keyboard.
+class NodeTree : public QTreeWidget {
+public:
+  using QTreeWidget::QTreeWidget;
+  bool byKey() const { return byKey_; }
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    byKey_ = true;
+    QTreeWidget::keyPressEvent(e);
+    byKey_ = false;
+  }
+
+private:
+  bool byKey_ = false;
 };
 }  // namespace
 
@@ -401,13 +419,19 @@ void Node::EnsureVisible() { owner_->tree()->scrollToItem(item_); }
 
 // ---- TreeView
 
-TreeView::TreeView(QWidget* container) : ControlBase(new QTreeWidget(container), ControlKind::TreeView) {
+TreeView::TreeView(QWidget* container) : ControlBase(new NodeTree(container), ControlKind::TreeView) {
   QTreeWidget* t = tree();
   foreColor_ = vbWindowText;
   t->setHeaderHidden(true);
   t->setColumnCount(1);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
   QObject::connect(t, &QTreeWidget::itemClicked, guarded([this](QTreeWidgetItem* item, int) {
+                     if (auto* n = item ? reinterpret_cast<Node*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr)
+                       NodeClick.raise(*n);
+                   }));
+  // The user's selection by the keyboard is a NodeClick too; code that selects raises none.
+  QObject::connect(t, &QTreeWidget::currentItemChanged, guarded([this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+                     if (settingSelection_ || !static_cast<NodeTree*>(tree())->byKey()) return;
                      if (auto* n = item ? reinterpret_cast<Node*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr)
                        NodeClick.raise(*n);
                    }));
