@@ -1,5 +1,7 @@
 #include "ui/controls_common.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,19 +18,39 @@ namespace ui {
 namespace {
 [[noreturn]] void badIndex() { com::Raise(errInvalidPropertyArrayIndex, "Invalid property array index"); }
 [[noreturn]] void badValue() { com::Raise(errInvalidPropertyValue, "Invalid property value"); }
+// What a text box takes when MaxLength is 0.
+constexpr int kNoLimit = 32767;
 }  // namespace
 
 // ---- TextBox
 
 TextBox::TextBox(QWidget* container, std::string_view text) : ControlBase(new QLineEdit(qs(text), container), ControlKind::TextBox) {
   foreColor_ = vbWindowText;
-  edit()->setMaxLength(32767);
+  edit()->setMaxLength(kNoLimit);
   QObject::connect(edit(), &QLineEdit::textChanged, guarded([this](const QString&) { Change.raise(); }));
+  QObject::connect(edit(), &QLineEdit::textEdited, guarded([this](const QString&) { applyLimit(); }));
 }
 QLineEdit* TextBox::edit() const { return static_cast<QLineEdit*>(widget_.data()); }
 std::string TextBox::get_Text() const { return widget_ ? ss(edit()->text()) : std::string(); }
 void TextBox::put_Text(std::string_view text) {
-  if (widget_) edit()->setText(qs(text));
+  if (!widget_) return;
+  const QString t = qs(text);
+  // MaxLength limits typing only: a text from code is kept whole, and the user can then only
+  // shorten it until it fits.
+  if (t.size() > edit()->maxLength()) edit()->setMaxLength(static_cast<int>(t.size()));
+  edit()->setText(t);
+  applyLimit();
+}
+
+// The edit field's own limit: MaxLength, or the length of a longer text that came from code.
+// Lowering it never cuts the text; it resets the caret, which is kept.
+void TextBox::applyLimit() {
+  if (!widget_) return;
+  const int limit = std::max<int>(maxLength_ == 0 ? kNoLimit : maxLength_, static_cast<int>(edit()->text().size()));
+  if (limit == edit()->maxLength()) return;
+  const int caret = edit()->cursorPosition();
+  edit()->setMaxLength(limit);
+  edit()->setCursorPosition(caret);
 }
 void TextBox::put_PasswordChar(std::string_view c) {
   passwordChar_ = std::string(c.substr(0, c.empty() ? 0 : 1));
@@ -42,7 +64,7 @@ void TextBox::put_PasswordChar(std::string_view c) {
 void TextBox::put_MaxLength(std::int32_t length) {
   if (length < 0) badValue();
   maxLength_ = length;
-  if (widget_) edit()->setMaxLength(length == 0 ? 32767 : length);
+  applyLimit();
 }
 bool TextBox::get_Locked() const { return widget_ && edit()->isReadOnly(); }
 void TextBox::put_Locked(bool on) {
@@ -208,9 +230,11 @@ void ComboBox::copyFrom(const ComboBox& other) {
 
 CheckBox::CheckBox(QWidget* container, std::string_view caption)
     : ControlBase(new QCheckBox(qs(caption), container), ControlKind::CheckBox) {
-  // The user's click: VB cycles only between unchecked and checked.
+  // The user's click: VB cycles only between unchecked and checked, and a grayed box becomes
+  // checked. Only a grayed box is three-state, so that its next click reaches "checked".
   QObject::connect(box(), &QCheckBox::clicked, guarded([this](bool) {
-                     if (box()->checkState() == Qt::PartiallyChecked) box()->setCheckState(Qt::Unchecked);
+                     if (box()->checkState() == Qt::PartiallyChecked) box()->setCheckState(Qt::Checked);
+                     box()->setTristate(false);
                      Click.raise();
                    }));
 }
@@ -230,7 +254,7 @@ int CheckBox::get_Value() const {
 void CheckBox::put_Value(int value) {
   if (value < 0 || value > 2) badValue();
   if (!widget_ || value == get_Value()) return;
-  box()->setTristate(value == vbGrayed || box()->isTristate());
+  box()->setTristate(value == vbGrayed);
   box()->setCheckState(value == vbChecked ? Qt::Checked : value == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
   Click.raise();
 }

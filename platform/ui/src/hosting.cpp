@@ -1,5 +1,6 @@
 #include "ui/hosting.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QResizeEvent>
 
@@ -46,6 +47,22 @@ ControlExtender::ControlExtender(std::string name, com::Ptr<IControl> control, Q
     : name_(std::move(name)), control_(std::move(control)), widget_(widget) {
   link_ = com::ScopedConnection(control_->ObjectEvents(),
                                 [this](const std::string& event, com::Args& args) { ObjectEvent.raise(event, args); });
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) && widget_)
+    focusLink_ = QObject::connect(qApp, &QApplication::focusChanged, widget_.data(),
+                                  guarded([this](QWidget*, QWidget* now) { focusMoved(now); }));
+}
+
+// Only a move within the control's window counts: focus that goes to no window of ours, or to
+// another of our windows, and comes back, leaves the control as it was.
+void ControlExtender::focusMoved(QWidget* now) {
+  if (!widget_ || !now || now->window() != widget_->window()) return;
+  const bool inside = now == widget_ || widget_->isAncestorOf(now);
+  if (inside == hasFocus_) return;
+  hasFocus_ = inside;
+  if (inside)
+    GotFocus.raise();
+  else
+    LostFocus.raise();
 }
 
 ControlExtender::~ControlExtender() { detach(); }
@@ -115,6 +132,8 @@ void ControlExtender::detach() {
     runHandler([&] { control->Removed(); });
   }
   link_.reset();
+  QObject::disconnect(focusLink_);
+  hasFocus_ = false;
   destroyObject(widget_);
   widget_ = nullptr;
   control_.reset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -40,6 +41,32 @@ std::int16_t vbButton(Qt::MouseButton b) {
 }
 
 constexpr int kNodeRole = Qt::UserRole + 1;
+
+// A list row sorts its text without regard to letter case, as the list view of old did.
+class ListRow : public QTreeWidgetItem {
+public:
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    return QString::compare(text(column), other.text(column), Qt::CaseInsensitive) < 0;
+  }
+};
+
+// A tree that knows when the user moves its current node with the keyboard.
+class NodeTree : public QTreeWidget {
+public:
+  using QTreeWidget::QTreeWidget;
+  bool byKey() const { return byKey_; }
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    byKey_ = true;
+    QTreeWidget::keyPressEvent(e);
+    byKey_ = false;
+  }
+
+private:
+  bool byKey_ = false;
+};
 }  // namespace
 
 // ---- ImageList
@@ -226,7 +253,7 @@ ListItem& ListView::AddItem(int index, std::string_view key, std::string_view te
   if (!widget_) com::Raise(errElementNotFound, "The list view has gone");
   if (index < 0 || index > ItemCount() + 1) outOfBounds();
   if (!key.empty() && findItem(std::string(key)) >= 0) notUnique();
-  auto* row = new QTreeWidgetItem;
+  auto* row = new ListRow;
   row->setText(0, qs(text));
   for (std::size_t c = 0; c < columns_.size(); ++c) row->setTextAlignment(static_cast<int>(c), qtAlignment(c == 0 ? 0 : columns_[c]->alignment_));
   const int pos = index == 0 ? ItemCount() : index - 1;
@@ -392,13 +419,19 @@ void Node::EnsureVisible() { owner_->tree()->scrollToItem(item_); }
 
 // ---- TreeView
 
-TreeView::TreeView(QWidget* container) : ControlBase(new QTreeWidget(container), ControlKind::TreeView) {
+TreeView::TreeView(QWidget* container) : ControlBase(new NodeTree(container), ControlKind::TreeView) {
   QTreeWidget* t = tree();
   foreColor_ = vbWindowText;
   t->setHeaderHidden(true);
   t->setColumnCount(1);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
   QObject::connect(t, &QTreeWidget::itemClicked, guarded([this](QTreeWidgetItem* item, int) {
+                     if (auto* n = item ? reinterpret_cast<Node*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr)
+                       NodeClick.raise(*n);
+                   }));
+  // The user's selection by the keyboard is a NodeClick too; code that selects raises none.
+  QObject::connect(t, &QTreeWidget::currentItemChanged, guarded([this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+                     if (settingSelection_ || !static_cast<NodeTree*>(tree())->byKey()) return;
                      if (auto* n = item ? reinterpret_cast<Node*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr)
                        NodeClick.raise(*n);
                    }));

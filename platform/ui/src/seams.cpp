@@ -29,6 +29,26 @@ QString qtFilter(const std::string& vbFilter) {
   return out.join(";;");
 }
 
+// A file dialog that keeps the user in it while the chosen name may not be taken.
+class CheckedFileDialog : public QFileDialog {
+public:
+  CheckedFileDialog(const FileDialogRequest& r, const QString& start, const QString& filter)
+      : QFileDialog(nullptr, q(r.title), start, filter), request_(r) {}
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    const std::string why = files.isEmpty() ? std::string() : fileDialogRefusal(request_, files.first().toStdString());
+    if (!why.empty()) {
+      QMessageBox::warning(this, windowTitle(), q(why));
+      return;
+    }
+    QFileDialog::accept();
+  }
+
+private:
+  const FileDialogRequest& request_;
+};
+
 class Production final : public Seams {
 public:
   int msgBox(const MsgBoxRequest& r) override {
@@ -82,11 +102,14 @@ public:
     QString filter = qtFilter(r.filter);
     QStringList filters = filter.split(";;");
     QString selected = r.filterIndex >= 1 && r.filterIndex <= filters.size() ? filters[r.filterIndex - 1] : QString();
-    QFileDialog dlg(nullptr, q(r.title), start, filter);
+    CheckedFileDialog dlg(r, start, filter);
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    // The common dialog's flags: overwrite prompt (2), file must exist (0x1000). No flags at
-    // all: the dialog's own ways (an open picks an existing file, a save asks before overwriting).
-    constexpr int kOverwritePrompt = 0x2, kFileMustExist = 0x1000;
+    // The common dialog's flags: overwrite prompt (2), path must exist (0x800), file must exist
+    // (0x1000). No flags at all: the dialog's own ways (an open picks an existing file, a save
+    // asks before overwriting).
+    constexpr int kOverwritePrompt = 0x2, kPathMustExist = 0x800, kFileMustExist = 0x1000;
+    // A desktop's own dialog closes before we could refuse a name: ours stays open.
+    if (r.flags & kPathMustExist) dlg.setOption(QFileDialog::DontUseNativeDialog);
     const bool mustExist = r.flags == 0 || (r.flags & kFileMustExist);
     dlg.setFileMode(r.save || !mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (r.save && r.flags != 0 && !(r.flags & kOverwritePrompt)) dlg.setOption(QFileDialog::DontConfirmOverwrite);

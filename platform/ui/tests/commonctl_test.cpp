@@ -1,7 +1,9 @@
 // List view, tree view, image list, status bar and progress bar.
 #include <functional>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -158,6 +160,29 @@ TEST(ListView, SelectionHitTestColumnClickAndSorting) {
   EXPECT_EQ(hit->item()->foreground(2).color(), QColor(0, 0, 0));
 }
 
+TEST(ListView, SortingIgnoresLetterCase) {
+  struct Case {
+    int key, order;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {0, ui::lvwAscending, {"Alpha", "alpha2", "beta", "Zed"}},
+      {0, ui::lvwDescending, {"Zed", "beta", "alpha2", "Alpha"}},
+      {1, ui::lvwAscending, {"beta", "Alpha", "alpha2", "Zed"}},  // by the sub-item
+  };
+  for (const Case& c : cases) {
+    ViewsForm f;
+    ui::ListView& lvw = f.lvwGroup;
+    for (auto [name, sub] : {std::pair{"beta", "a"}, {"Alpha", "B"}, {"alpha2", "c"}, {"Zed", "D"}})
+      lvw.AddItem(0, "", name).put_SubItems(1, sub);
+    lvw.put_SortKey(c.key);
+    lvw.put_SortOrder(c.order);
+    lvw.put_Sorted(true);
+    std::vector<std::string> rows;
+    for (int i = 0; i < lvw.tree()->topLevelItemCount(); ++i) rows.push_back(lvw.tree()->topLevelItem(i)->text(0).toStdString());
+    EXPECT_EQ(rows, c.rows) << c.key << "/" << c.order;
+  }
+}
+
 TEST(TreeView, NodesByKeyWithImagesAndNodeClick) {
   ViewsForm f;
   ui::ImageList imlTreeViews;
@@ -194,6 +219,31 @@ TEST(TreeView, NodesByKeyWithImagesAndNodeClick) {
   tre.Add(nullptr, ui::tvwLast, "agRt", "Active Group");
   tre.Clear();
   EXPECT_EQ(tre.FindNode("agRt"), nullptr);
+}
+
+TEST(TreeView, NodeClickForTheUsersKeyboardSelectionNotForCode) {
+  ViewsForm f;
+  f.Show();
+  ui::TreeView& tre = f.treActive;
+  ui::Node& root = tre.Add(nullptr, ui::tvwLast, "agRt", "Active Group");
+  for (auto key : {"Dev_1", "Dev_2"}) tre.Add(&root, ui::tvwChild, key, key);
+  root.put_Expanded(true);
+  std::vector<std::string> clicks;
+  tre.NodeClick.connect([&](ui::Node& n) { clicks.push_back(n.get_Key()); });
+  auto press = [&](int k) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(tre.tree(), &e);
+  };
+
+  tre.Item(std::string("Dev_1")).put_Selected(true);
+  tre.putref_SelectedItem(&root);
+  EXPECT_TRUE(clicks.empty());
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);  // at the last node: no move, no click
+  press(Qt::Key_Up);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Dev_1", "Dev_2", "Dev_1"}));
+  EXPECT_EQ(tre.get_SelectedItem()->get_Key(), "Dev_1");
 }
 
 TEST(StatusBar, PanelsTextsTipsAndTheBottomOfTheForm) {

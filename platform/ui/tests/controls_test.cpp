@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -295,6 +296,67 @@ TEST(ControlEvents, KeyPressReplacesOrDiscardsTheCharacter) {
   key(cbo.combo()->lineEdit(), Qt::Key_X, "x");
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(cbo.get_Text(), "");
+}
+
+TEST(CheckBox, UserClicksCycleUncheckedAndCheckedWhateverCodeSetBefore) {
+  struct Case {
+    const char* what;
+    std::vector<int> fromCode;
+    std::vector<int> afterEachClick;
+  } cases[] = {
+      {"never grayed", {}, {1, 0, 1}},
+      {"grayed", {2}, {1, 0, 1}},
+      {"grayed, then unchecked", {2, 0}, {1, 0, 1}},
+      {"grayed, then checked", {2, 1}, {0, 1, 0}},
+  };
+  QWidget host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::CheckBox chk(&host);
+    for (int v : c.fromCode) chk.put_Value(v);
+    std::vector<int> seen, after;
+    chk.Click.connect([&] { seen.push_back(chk.get_Value()); });
+    for (std::size_t i = 0; i < c.afterEachClick.size(); ++i) {
+      chk.box()->click();
+      after.push_back(chk.get_Value());
+    }
+    EXPECT_EQ(after, c.afterEachClick);
+    EXPECT_EQ(seen, c.afterEachClick);  // one Click each, with the new value
+  }
+}
+
+TEST(TextBox, MaxLengthLimitsTypingOnly) {
+  QWidget host;
+  ui::TextBox txt(&host);
+  txt.put_MaxLength(5);
+  std::vector<std::string> changes;
+  txt.Change.connect([&] { changes.push_back(txt.get_Text()); });
+  txt.put_Text("HelloWorld");  // from code: kept whole
+  EXPECT_EQ(txt.get_Text(), "HelloWorld");
+  EXPECT_EQ(changes, std::vector<std::string>{"HelloWorld"});
+
+  // The user can shorten it, not lengthen it, until it fits.
+  key(txt.edit(), Qt::Key_X, "x");
+  EXPECT_EQ(txt.get_Text(), "HelloWorld");
+  key(txt.edit(), Qt::Key_Backspace);
+  key(txt.edit(), Qt::Key_X, "x");
+  EXPECT_EQ(txt.get_Text(), "HelloWorl");
+  txt.edit()->setCursorPosition(2);
+  for (int i = 0; i < 5; ++i) key(txt.edit(), Qt::Key_Delete);
+  EXPECT_EQ(txt.get_Text(), "Herl");
+  EXPECT_EQ(txt.edit()->cursorPosition(), 2);  // the caret stays where the user left it
+  for (auto [k, t] : {std::pair{Qt::Key_A, "a"}, {Qt::Key_B, "b"}}) key(txt.edit(), k, t);
+  EXPECT_EQ(txt.get_Text(), "Hearl");
+
+  // A shorter text from code, then typing up to MaxLength; a smaller MaxLength cuts nothing.
+  txt.put_Text("abc");
+  for (auto [k, t] : {std::pair{Qt::Key_D, "d"}, {Qt::Key_E, "e"}, {Qt::Key_F, "f"}}) key(txt.edit(), k, t);
+  EXPECT_EQ(txt.get_Text(), "abcde");
+  txt.put_MaxLength(2);
+  EXPECT_EQ(txt.get_Text(), "abcde");
+  txt.put_MaxLength(0);
+  key(txt.edit(), Qt::Key_F, "f");
+  EXPECT_EQ(txt.get_Text(), "abcdef");
 }
 
 TEST(ControlEvents, KeyUpGivesVbKeyCodesAndFocusMovesGiveGotAndLostFocus) {

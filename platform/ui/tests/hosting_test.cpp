@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -126,6 +127,68 @@ TEST(Hosting, FocusGoesToTheControl) {
   QApplication::processEvents();
   ext->SetFocus();
   EXPECT_EQ(QApplication::focusWidget(), ext->widget());
+}
+
+// A control of two fields, as an editor hosted by ProgID is.
+class TwoFields : public ui::Control {
+public:
+  QLineEdit* first = nullptr;
+  QLineEdit* second = nullptr;
+
+protected:
+  QWidget* createWidget() override {
+    auto* w = new QWidget;
+    first = new QLineEdit(w);
+    second = new QLineEdit(w);
+    second->move(0, 30);
+    return w;
+  }
+};
+
+TEST(Hosting, GotAndLostFocusWhenTheFocusEntersAndLeavesTheControl) {
+  auto twoFields = com::make<TwoFields>();
+  com::ScopedSeam<ui::ControlFactory> factory{ui::setControlFactory,
+                                              [&](std::string_view) -> com::Ptr<com::Object> { return twoFields; }};
+  HostForm f;
+  ui::TextBox txtOther(f.client());
+  txtOther.Move(0, 1500, 1000, 300);
+  f.Show();
+  QApplication::setActiveWindow(f.window());
+  auto ext = f.controls().Add("Test.TwoFields", "ctlEditor");
+  ext->put_Visible(true);
+  txtOther.SetFocus();
+  std::vector<std::string> log;
+  ext->GotFocus.connect([&] { log.push_back("got"); });
+  ext->LostFocus.connect([&] { log.push_back("lost"); });
+
+  ext->SetFocus();
+  EXPECT_EQ(QApplication::focusWidget(), twoFields->first);
+  twoFields->second->setFocus(Qt::TabFocusReason);  // within the control: nothing
+  EXPECT_EQ(log, std::vector<std::string>{"got"});
+
+  // Another window takes the focus and gives it back: no focus change for the control.
+  QWidget other;
+  auto* otherField = new QLineEdit(&other);
+  other.show();
+  QApplication::setActiveWindow(&other);
+  otherField->setFocus();
+  EXPECT_EQ(QApplication::focusWidget(), otherField);
+  QApplication::setActiveWindow(f.window());
+  EXPECT_EQ(QApplication::focusWidget(), twoFields->second);
+  EXPECT_EQ(log, std::vector<std::string>{"got"});
+
+  txtOther.SetFocus();
+  EXPECT_EQ(log, (std::vector<std::string>{"got", "lost"}));
+
+  // A handler's error is reported, not thrown into Qt; a removed control raises nothing more.
+  ui::testing::Recorder rec;
+  rec.expectBox("Invalid procedure call", ui::vbOK);
+  ext->GotFocus.connect([] { com::Raise(5, "Invalid procedure call or argument"); });
+  twoFields->first->setFocus();
+  rec.verify();
+  f.controls().Remove("ctlEditor");
+  txtOther.SetFocus();
+  EXPECT_EQ(log, (std::vector<std::string>{"got", "lost", "got"}));
 }
 
 }  // namespace

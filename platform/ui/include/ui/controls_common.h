@@ -29,7 +29,8 @@ public:
   // "" shows the text; any other character hides it (the first character counts).
   std::string get_PasswordChar() const { return passwordChar_; }
   void put_PasswordChar(std::string_view c);
-  // 0: no limit. Negative: 380.
+  // Most characters the user may type (0: no limit; negative: 380). A text set from code is
+  // kept whole.
   std::int32_t get_MaxLength() const { return maxLength_; }
   void put_MaxLength(std::int32_t length);
   bool get_Locked() const;
@@ -44,6 +45,7 @@ public:
   com::Event<> Change;
 
 private:
+  void applyLimit();
   std::string passwordChar_;
   std::int32_t maxLength_ = 0;
 };

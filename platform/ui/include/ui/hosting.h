@@ -14,7 +14,8 @@
 //
 // The host gets an extender (Object, Name, Visible, geometry in twips, SetFocus, ZOrder) whose
 // ObjectEvent carries every event of the control by name, with its arguments as Variants;
-// by-reference arguments changed by a by-name listener flow back to the raiser.
+// by-reference arguments changed by a by-name listener flow back to the raiser. The extender's
+// own GotFocus and LostFocus tell the host when the focus enters and leaves the control.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -178,11 +179,16 @@ public:
 
   // Every event of the control by name (VB's ObjectEvent).
   NamedEvent ObjectEvent;
+  // The focus entered or left the control (any widget of it), not when the focus went to
+  // another window and came back.
+  com::Event<> GotFocus;
+  com::Event<> LostFocus;
 
 private:
   friend class Controls;
   void checkAlive() const;
   void detach();
+  void focusMoved(QWidget* now);
   std::string name_;
   com::Ptr<IControl> control_;
   QPointer<QWidget> widget_;
@@ -191,6 +197,8 @@ private:
   std::int32_t helpContextId_ = 0;
   std::int32_t whatsThisHelpId_ = 0;
   com::ScopedConnection link_;
+  QMetaObject::Connection focusLink_;
+  bool hasFocus_ = false;
   ControlList* list_ = nullptr;
 };
 

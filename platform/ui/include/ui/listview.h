@@ -239,7 +239,8 @@ public:
   void put_ImageList(ImageList* images);
   void Refresh();
 
-  // A node was clicked (or selected by the user).
+  // The user clicked a node, or moved the selection to it with the keyboard (not when code
+  // selects it).
   com::Event<Node&> NodeClick;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -73,6 +74,15 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
 FileDialogResult ShowFileDialog(const FileDialogRequest& request) { return seams().fileDialog(request); }
 void Sleep(std::uint32_t ms) { seams().sleep(ms); }
 void ShowHelp(const HelpRequest& request) { seams().showHelp(request); }
+
+std::string fileDialogRefusal(const FileDialogRequest& r, std::string_view chosen) {
+  constexpr int kPathMustExist = 0x800;
+  if (!(r.flags & kPathMustExist)) return {};
+  const std::filesystem::path folder = std::filesystem::path(chosen).parent_path();
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return {};
+  return folder.string() + "\nThe folder does not exist.\nCheck the path and try again.";
+}
 
 bool helpClosesViewer(const HelpRequest& r) {
   return r.kind == HelpKind::WinHelp ? r.command == 2 /* HELP_QUIT */ : r.command == 0x12 /* HH_CLOSE_ALL */;

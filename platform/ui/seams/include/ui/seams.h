@@ -64,6 +64,11 @@ struct FileDialogRequest {
   int flags = 0;  // the common dialog's Flags (cdlOFN...): overwrite prompt, path must exist, ...
 };
 
+// Why a file dialog may not take the name the user chose under the request's flags (the dialog
+// then tells the user and stays open); empty when it may. With "path must exist" (0x800) the
+// name's folder must be an existing folder.
+std::string fileDialogRefusal(const FileDialogRequest& request, std::string_view chosen);
+
 struct FileDialogResult {
   bool ok = false;  // false: cancelled
   std::string fileName;
