@@ -14,7 +14,7 @@ std::size_t displayIndex(std::int16_t display) {
 }
 }  // namespace
 
-SecurityUsers::SecurityUsers(std::int16_t count) {
+SecurityUsers::SecurityUsers(std::int16_t count, std::size_t nameLength) : nameLength_(nameLength) {
   users_.resize(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)));
   for (std::int16_t u = 1; u <= get_Count(); ++u) row(u).name = get_UserLabel(u);
   committed_ = users_;
@@ -38,8 +38,8 @@ std::string SecurityUsers::get_UserLabel(std::int16_t user) const {
 std::string SecurityUsers::get_UserName(std::int16_t user) const { return row(user).name; }
 void SecurityUsers::put_UserName(std::int16_t user, const std::string& name) {
   auto& r = row(user);
-  if (name.size() > kNameLength) {
-    com::Raise(com::vbErrInvalidCall, "A user name has at most " + std::to_string(kNameLength) + " characters");
+  if (name.size() > nameLength_) {
+    com::Raise(com::vbErrInvalidCall, "A user name has at most " + std::to_string(nameLength_) + " characters");
   }
   if (blank(name)) {
     r.name = get_UserLabel(user);

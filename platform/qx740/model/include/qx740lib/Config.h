@@ -27,6 +27,21 @@ public:
   float get_MinimumSendTime() const { return minimumSendTime; }
   float get_SendHeartbeatTime() const { return sendHeartbeatTime; }
 
+  // Takes another read's values (the object itself stays: dialogs hold it).
+  void CopyFrom(const UnitConfig& o) {
+    timeFormat = o.timeFormat;
+    dateFormat = o.dateFormat;
+    dstEnabled = o.dstEnabled;
+    occupancySource = o.occupancySource;
+    profileType = o.profileType;
+    timedOverrideInput = o.timedOverrideInput;
+    occupancySensorInput = o.occupancySensorInput;
+    occupiedBypassTime = o.occupiedBypassTime;
+    powerUpControlWait = o.powerUpControlWait;
+    minimumSendTime = o.minimumSendTime;
+    sendHeartbeatTime = o.sendHeartbeatTime;
+  }
+
   std::uint8_t timeFormat = 0, dateFormat = 0;
   bool dstEnabled = false;
   std::uint8_t occupancySource = 0, profileType = 0;

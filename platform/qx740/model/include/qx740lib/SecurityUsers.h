@@ -33,18 +33,18 @@ struct SecurityUser {
 
 class SecurityUsers : public com::Object {
 public:
-  static constexpr std::size_t kNameLength = 24;
   static constexpr std::size_t kPasswordLength = 8;
 
-  explicit SecurityUsers(std::int16_t count = 8);
+  // nameLength: the longest name the controller stores.
+  explicit SecurityUsers(std::int16_t count = 8, std::size_t nameLength = 24);
   ~SecurityUsers() override;
 
   std::int16_t get_Count() const { return static_cast<std::int16_t>(users_.size()); }
   // The default name of a user, also its label in messages: "User n".
   std::string get_UserLabel(std::int16_t user) const;
 
-  // A blank name becomes the default name and marks it defaulted; a name longer than
-  // kNameLength is error 5 and changes nothing.
+  // A blank name becomes the default name and marks it defaulted; a name longer than the
+  // controller stores is error 5 and changes nothing.
   std::string get_UserName(std::int16_t user) const;
   void put_UserName(std::int16_t user, const std::string& name);
   bool get_NameDefaulted(std::int16_t user) const;
@@ -97,6 +97,7 @@ private:
 
   std::vector<SecurityUser> users_;
   std::vector<SecurityUser> committed_;
+  std::size_t nameLength_;
 };
 
 }  // namespace qx740lib
