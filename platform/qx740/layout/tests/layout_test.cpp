@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "qx740/layout/codec.h"
+#include "qx740/layout/image.h"
+#include "qx740/layout/sim.h"
+#include "qx740/layout/table.h"
+
+using namespace qx740::layout;
+
+namespace {
+
+// Every field of every variable lies inside its record, elements included.
+void expectInside(const std::string& where, const std::vector<Field>& fields, int base, int size) {
+  for (const auto& f : fields) {
+    const int extent = f.offset + f.count * f.size;
+    EXPECT_GT(f.size, 0) << where << "." << f.name;
+    EXPECT_LE(base + extent, base + size) << where << "." << f.name;
+    if (f.type == Type::Bitfield) {
+      EXPECT_LE(f.bit + f.bits, f.size * 8) << where << "." << f.name;
+    }
+    if (f.type == Type::Struct) expectInside(where + "." + f.name, f.fields, 0, f.size);
+  }
+}
+
+TEST(LayoutTable, ConfigurationVariablesAreTheRevisionsInItsOrder) {
+  const auto& names = configurationNames();
+  ASSERT_EQ(names.size(), 117u);
+  EXPECT_EQ(names[65], "nciQXC_cfg");
+  EXPECT_EQ(names[116], "nciRemoteIOCnfg");
+  for (const auto& n : names) {
+    const Variable* v = find(n, 1);
+    ASSERT_TRUE(v) << n;
+    EXPECT_TRUE(v->config) << n;
+  }
+  for (const auto& v : table()) {
+    EXPECT_LE(v.size, 228) << v.name;  // an explicit message carries at most this much
+    expectInside(v.name, v.fields, 0, v.size);
+  }
+}
+
+TEST(LayoutTable, NamesAreFoundPerObject) {
+  EXPECT_EQ(find("NVOQXCSTATUS", 1)->name, "nvoQXCStatus");
+  EXPECT_EQ(find("nvoQXCStatus", 0), nullptr);
+  EXPECT_EQ(find("nciLocation", -1)->size, 31);
+  for (int lm : {1, 2, 3}) EXPECT_TRUE(find("nviOccManCmd", lm)) << lm;
+  // A variable of the controller without an entry takes its standard type's layout.
+  Variable temp = layoutFor("nvoTemp01", 1, 2, 105, false);
+  ASSERT_EQ(temp.fields.size(), 1u);
+  EXPECT_DOUBLE_EQ(temp.fields[0].scale, 0.01);
+  Variable unknown = layoutFor("nvoOdd", 1, 5, 0, false);
+  EXPECT_EQ(unknown.fields[0].count, 5);
+}
+
+TEST(LayoutCodec, NumbersAreBigEndianAndScaled) {
+  const Variable& aop = *find("nviAOPRequest", 1);
+  Bytes b(61, 0);
+  Slot first = resolve(aop, "aop[0]");
+  ASSERT_TRUE(first.field);
+  EXPECT_EQ(writeValue(b, first, 50.0), Status::Ok);
+  EXPECT_EQ(b[1], 0x13);  // 5000 = 0x1388
+  EXPECT_EQ(b[2], 0x88);
+  EXPECT_DOUBLE_EQ(readRaw(b, first), 5000);
+  EXPECT_NEAR(readValue(b, first), 50.0, 1e-9);
+  // Negative values of a signed field.
+  Slot last = resolve(aop, "AOP[29]");
+  EXPECT_EQ(writeValue(b, last, -1.5), Status::Ok);
+  EXPECT_EQ(b[59], 0xFF);
+  EXPECT_EQ(b[60], 0x6A);
+  EXPECT_DOUBLE_EQ(readRaw(b, last), -150);
+}
+
+TEST(LayoutCodec, AnalogOutputLimitsNeverMeetTheMarks) {
+  const Variable& aop = *find("nviAOPRequest", 1);
+  Slot s = resolve(aop, "aop[4]");
+  struct Case {
+    double value;
+    Status status;
+    double raw;
+  };
+  for (Case c : {Case{163.84, Status::Ok, 16384}, Case{-163.84, Status::Ok, -16384}, Case{0, Status::Ok, 0},
+                 Case{163.85, Status::OutOfRange, 0}, Case{-163.85, Status::OutOfRange, 0},
+                 Case{327.67, Status::OutOfRange, 0}}) {
+    Bytes b(61, 0);
+    EXPECT_EQ(writeValue(b, s, c.value), c.status) << c.value;
+    EXPECT_DOUBLE_EQ(readRaw(b, s), c.raw) << c.value;
+  }
+  // The marks are raw values.
+  for (double mark : {-32768.0, 32767.0}) {
+    Bytes b(61, 0);
+    EXPECT_EQ(writeRaw(b, s, mark), Status::Ok);
+    EXPECT_DOUBLE_EQ(readRaw(b, s), mark);
+  }
+}
+
+TEST(LayoutCodec, ValuesThatDoNotFitChangeNothing) {
+  const Variable& bop = *find("nviBOPRequest", 1);
+  const Variable& users = *find("nciUserNames", 1);
+  const Variable& req = *find("nviVarRequest", 1);
+  struct Case {
+    const Variable* v;
+    const char* path;
+    double raw;
+  };
+  for (Case c : {Case{&bop, "bop[3].state", 256}, Case{&bop, "bop[3].state", -1}, Case{&bop, "priority", 2.5},
+                 Case{&req, "varIndex", 65536}, Case{&users, "user[0].enabled", 2}}) {
+    Bytes b(static_cast<std::size_t>(c.v->size), 0x5A);
+    const Bytes before = b;
+    EXPECT_EQ(writeRaw(b, resolve(*c.v, c.path), c.raw), Status::OutOfRange) << c.path << " " << c.raw;
+    EXPECT_EQ(b, before) << c.path;
+  }
+  Bytes b(152, 0);
+  Slot name = resolve(users, "user[7].name");
+  EXPECT_EQ(writeText(b, name, "TooLongName"), Status::OutOfRange);
+  EXPECT_EQ(b, Bytes(152, 0));
+  EXPECT_EQ(writeText(b, name, "Eight ch"), Status::Ok);
+  EXPECT_EQ(readText(b, name), "Eight ch");
+}
+
+TEST(LayoutCodec, BitfieldsKeepTheirNeighbours) {
+  const Variable& users = *find("nciUserNames", 1);
+  Bytes b(152, 0);
+  EXPECT_EQ(writeRaw(b, resolve(users, "user[1].supervisor"), 1), Status::Ok);
+  EXPECT_EQ(writeRaw(b, resolve(users, "user[1].enabled"), 1), Status::Ok);
+  EXPECT_EQ(writeRaw(b, resolve(users, "user[1].downloadFlash"), 1), Status::Ok);
+  EXPECT_EQ(b[19 + 16], 0x03);
+  EXPECT_EQ(b[19 + 17], 0x10);  // bit 12 of the big-endian word
+  EXPECT_EQ(b[19 + 18], 0x00);
+  EXPECT_EQ(writeRaw(b, resolve(users, "user[1].enabled"), 0), Status::Ok);
+  EXPECT_EQ(b[19 + 16], 0x02);
+}
+
+TEST(LayoutCodec, PathsThatDoNotResolve) {
+  const Variable& bop = *find("nviBOPRequest", 1);
+  for (const char* p : {"", "nope", "bop[30]", "bop[1].nope", "priority.x", "bop[x]", "bop[1", "bop.state", "bop[1]."}) {
+    std::string why;
+    EXPECT_FALSE(resolve(bop, p, &why).field) << p;
+    EXPECT_FALSE(why.empty()) << p;
+  }
+  Slot whole = resolve(bop, "bop");
+  EXPECT_TRUE(whole.whole);
+  Slot third = element(whole, 3);
+  EXPECT_EQ(subField(third, "value").offset, 1 + 3 * 2 + 1);
+}
+
+TEST(ControllerImage, DefaultsAndDescriptions) {
+  ControllerImage image("Plant Room");
+  EXPECT_EQ(image.text("nciLocation", -1, "text"), "Plant Room");
+  // Every variable has its layout's size; configuration and status come filled.
+  for (const auto& v : image.variables()) {
+    if (const Variable* l = find(v.name, v.lm)) {
+      EXPECT_EQ(static_cast<int>(v.bytes.size()), l->size) << v.name;
+    }
+  }
+  EXPECT_EQ(image.text("nciUIP01_03", 1, "input[0].name"), "Supply Air Temp");
+  EXPECT_EQ(image.value("nciRemoteIOCnfg", 1, "moduleType[1]"), 1);
+  EXPECT_EQ(image.value("nciUserNames", 1, "user[0].supervisor"), 0);
+
+  image.apply(R"(# a comment
+    nciQXC_cfg.profileType = 2
+    nciUIP01_03.input[1].name = "Return # Air"   # quoted hash
+    nviOccManCmd@2 = 1
+    nvoAOStatus01_15.output[0].value = 42.5
+  )");
+  EXPECT_EQ(image.value("nciQXC_cfg", 1, "profileType"), 2);
+  EXPECT_EQ(image.text("nciUIP01_03", 1, "input[1].name"), "Return # Air");
+  EXPECT_EQ(image.value("nviOccManCmd", 2, ""), 1);
+  EXPECT_EQ(image.value("nviOccManCmd", 1, ""), 255);
+  EXPECT_FLOAT_EQ(static_cast<float>(image.value("nvoAOStatus01_15", 1, "output[0].value")), 42.5f);
+
+  struct Bad {
+    const char* text;
+    const char* mentions;
+  };
+  for (Bad b : {Bad{"\n\nnciNope.x = 1", "line 3"}, Bad{"nciQXC_cfg.nope = 1", "nope"},
+                Bad{"nciQXC_cfg.profileType = 256", "does not fit"}, Bad{"nciQXC_cfg.profileType = two", "not a number"},
+                Bad{"nciQXC_cfg.profileType", "expected"}, Bad{"nciQXC_cfg = 1", "several fields"},
+                Bad{"nviOccManCmd@9 = 1", "object 9"}}) {
+    try {
+      image.apply(b.text);
+      ADD_FAILURE() << b.text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(b.mentions), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(image.value("nciQXC_cfg", 1, "profileType"), 2);
+}
+
+// The simulated controller over an image.
+class ImageDevice : public DeviceBytes {
+public:
+  explicit ImageDevice(ControllerImage& image) : image_(image) {}
+  bool get(std::string_view name, int lm, Bytes& value) override {
+    auto* v = image_.find(name, lm);
+    if (v) value = v->bytes;
+    return v != nullptr;
+  }
+  void set(std::string_view name, int lm, const Bytes& value) override { image_.find(name, lm)->bytes = value; }
+
+private:
+  ControllerImage& image_;
+};
+
+TEST(SimulatedController, RequestsChangeTheStatus) {
+  ControllerImage image;
+  ImageDevice device(image);
+  auto write = [&](const char* description, const char* name, int lm) {
+    image.apply(description);
+    react(device, name, lm);
+  };
+  // Override analog output 17 (second status block) and release output 2; the rest untouched.
+  const double before = image.value("nvoAOStatus01_15", 1, "output[2].value");
+  write("nviAOPRequest.priority = 2\nnviAOPRequest.aop[16] = 55.25", "nviAOPRequest", 1);
+  EXPECT_FLOAT_EQ(static_cast<float>(image.value("nvoAOStatus16_30", 1, "output[1].value")), 55.25f);
+  EXPECT_EQ(image.value("nvoAOStatus16_30", 1, "output[1].source"), 2);
+  EXPECT_EQ(image.value("nvoAOStatus01_15", 1, "output[2].value"), before);
+  image.find("nviAOPRequest", 1)->bytes[1 + 2 * 16] = 0x7F;
+  image.find("nviAOPRequest", 1)->bytes[2 + 2 * 16] = 0xFF;
+  image.find("nviAOPRequest", 1)->bytes[1 + 2 * 1] = 0x80;
+  image.find("nviAOPRequest", 1)->bytes[2 + 2 * 1] = 0x00;
+  react(device, "nviAOPRequest", 1);
+  EXPECT_EQ(image.value("nvoAOStatus01_15", 1, "output[1].source"), 0);
+  EXPECT_EQ(image.value("nvoAOStatus16_30", 1, "output[1].source"), 2);
+
+  write("nviBOPRequest.bop[29].state = 1\nnviBOPRequest.bop[29].value = 1", "nviBOPRequest", 1);
+  EXPECT_EQ(image.value("nvoBOStatus", 1, "output[29].value"), 1);
+  EXPECT_EQ(image.value("nvoBOStatus", 1, "output[29].source"), 2);
+  write("nviBOPRequest.bop[29].state = 128\nnviBOPRequest.bop[29].value = 0", "nviBOPRequest", 1);
+  EXPECT_EQ(image.value("nvoBOStatus", 1, "output[29].source"), 0);
+
+  write("nviVarRequest.varType = 1\nnviVarRequest.varIndex = 8\nnviVarRequest.varValue = 71.5", "nviVarRequest", 1);
+  EXPECT_FLOAT_EQ(static_cast<float>(image.value("nciAV007_012", 1, "point[1].value")), 71.5f);
+  write("nviVarRequest.varType = 3\nnviVarRequest.varIndex = 120\nnviVarRequest.varValue = 1", "nviVarRequest", 1);
+  EXPECT_EQ(image.value("nciBV117_120", 1, "point[3].value"), 1);
+
+  // Bypass from the SCC object's command, then release to the schedule's state.
+  write("nviOccManCmd@2 = 2", "nviOccManCmd", 2);
+  EXPECT_EQ(image.value("nvoOccManCmd", 1, ""), 2);
+  EXPECT_EQ(image.value("nvoEffectOccup", 1, ""), 2);
+  EXPECT_EQ(image.value("nvoBypassTime", 1, ""), 120);
+  write("nvoOccSchedule.current_state = 1\nnviOccManCmd@2 = 255", "nviOccManCmd", 2);
+  EXPECT_EQ(image.value("nvoOccManCmd", 1, ""), 255);
+  EXPECT_EQ(image.value("nvoEffectOccup", 1, ""), 1);
+  EXPECT_EQ(image.value("nvoBypassTime", 1, ""), 0);
+
+  write("nviTimeSet.year = 2027\nnviTimeSet.hour = 23", "nviTimeSet", 0);
+  EXPECT_EQ(image.value("nvoTimeSet", 0, "year"), 2027);
+  EXPECT_EQ(image.value("nvoTimeSet", 0, "hour"), 23);
+
+  ASSERT_NE(image.value("nvoCalcStatus", 1, "calc[1].startsPeriod"), 0);
+  write("nviCalcDataClear = 2", "nviCalcDataClear", 1);
+  EXPECT_EQ(image.value("nvoCalcStatus", 1, "calc[1].today"), 0);
+  EXPECT_EQ(image.value("nvoCalcStatus", 1, "calc[1].startsPeriod"), 0);
+  EXPECT_NE(image.value("nvoCalcStatus", 1, "calc[0].today"), 0);
+}
+
+}  // namespace
