@@ -384,8 +384,7 @@ void DeviceCache::load() {
   schedules_ = schedules;
   scc_ = scc;
   dac_ = dac;
-  if (!statusManager_) statusManager_ = com::make<StatusManager>(com::Weak<DeviceCache>(com::self<DeviceCache>(this)), lookups_);
-  statusManager_->setDisplays(std::move(displays));
+  get_StatusManager()->setDisplays(std::move(displays));
   // Edits not yet committed stay.
   if (!users.empty() && !security_->get_Changed()) security_->Load(std::move(users));
   location_ = location;
@@ -418,9 +417,15 @@ QX_MEMBER(Schedules, get_Schedules, schedules_)
 QX_MEMBER(SccProfile, get_SccProfile, scc_)
 QX_MEMBER(DacProfile, get_DacProfile, dac_)
 QX_MEMBER(UnitsSetting, get_UnitsSetting, units_)
-QX_MEMBER(StatusManager, get_StatusManager, statusManager_)
 QX_MEMBER(SecurityUsers, get_SecurityUsers, security_)
 #undef QX_MEMBER
+
+// Made without a read: a holder registers its status objects at binding, before any Refresh,
+// and the displays read the device at their first use.
+com::Ptr<StatusManager> DeviceCache::get_StatusManager() {
+  if (!statusManager_) statusManager_ = com::make<StatusManager>(com::Weak<DeviceCache>(com::self<DeviceCache>(this)), lookups_);
+  return statusManager_;
+}
 
 // The status of local variables holds what it can without a read.
 com::Ptr<LocalStatus> DeviceCache::get_LocalBinaryStatus() {
