@@ -197,146 +197,28 @@ DeviceDescription zoneController() {
   return d;
 }
 
-DeviceDescription programmable() {
+DeviceDescription programmable() { return programmable(kProgrammable, qx740::layout::ControllerImage(kProgrammable)); }
+
+DeviceDescription programmable(const std::string& name, const qx740::layout::ControllerImage& image) {
   DeviceDescription d;
-  d.name = kProgrammable;
+  d.name = name;
   d.subsystem = kSubsystem;
-  d.programId = "80009C5200030403";
+  d.programId = qx740::layout::kProgramId;
   d.templateName = "0001_QX740_1_03";
   d.deviceSelfDoc = "&3.3@0,0,8500,8610;Sentor QX740";
   d.lonMarkObjects = {{0, "NodeObject", "Node object", 0, -1, 0},
                       {1, "Controller", "Programmable controller", 0, -1, 0},
                       {2, "SCC", "Space comfort controller", 8500, -1, 0},
                       {3, "DAC", "Discharge air controller", 8610, -1, 0}};
-  auto add = [&](const std::string& name, int lm) { d.networkVariables.push_back(nv(name, d.name, lm)); };
-  auto range = [&](const char* stem, int from, int to, int lm) {
-    for (int k = from; k <= to; ++k) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "%02d", k);
-      add(std::string(stem) + buf, lm);
-    }
-  };
-  // Node object.
-  for (const char* n : {"nviRequest", "nvoStatus", "nviTimeSet", "nvoTimeSet", "nvoAlarmMessage"}) add(n, 0);
-  {
-    NvSpec s = nv("nvoQXCStatus", d.name, 0);
-    s.length = 8;
-    s.value = {1, 1, 0, 2, 0, 0, 0, 0};  // ioBusDeviceStatus[4], then reserved bytes
-    d.networkVariables.push_back(s);
-  }
-  // The device-level name.
-  add("nciLocation", -1);
-  // Controller object: inputs.
-  range("nviCount", 1, 2, 1);
-  range("nviCurrent_mA", 1, 8, 1);
-  range("nviCurrentAmp", 1, 5, 1);
-  range("nviDeviceOccup", 1, 20, 1);
-  add("nviEnergyKwh", 1);
-  add("nviEnergyWhr", 1);
-  range("nviFlow", 1, 5, 1);
-  range("nviHeatCool", 1, 20, 1);
-  range("nviIllum", 1, 2, 1);
-  add("nviOccManCmd", 1);
-  add("nviOccSchedule", 1);
-  range("nviPercent", 1, 20, 1);
-  add("nviPower", 1);
-  add("nviPower_f", 1);
-  add("nviPower_kilo", 1);
-  range("nviPPM", 1, 5, 1);
-  range("nviPressure", 1, 5, 1);
-  range("nviSwitch", 1, 40, 1);
-  range("nviTemp", 1, 40, 1);
-  range("nviVolts", 1, 8, 1);
-  add("nviVolts_f", 1);
-  // Controller object: outputs.
-  add("nvoBypassTime", 1);
-  range("nvoCount", 1, 2, 1);
-  range("nvoCurrent_mA", 1, 5, 1);
-  add("nvoEffectOccup", 1);
-  range("nvoFlow", 1, 5, 1);
-  add("nvoOccManCmd", 1);
-  add("nvoOccSchedule", 1);
-  add("nvoOccTOD", 1);
-  add("nvoOccupancy", 1);
-  range("nvoPercent", 1, 20, 1);
-  range("nvoPPM", 1, 5, 1);
-  range("nvoPressure", 1, 5, 1);
-  range("nvoResistance", 1, 5, 1);
-  range("nvoSwitch", 1, 40, 1);
-  range("nvoTemp", 1, 40, 1);
-  range("nvoVolts", 1, 5, 1);
-  // Controller object: requests, calculations, status.
-  auto sized = [&](const char* name, int length, B value = {}) {
-    NvSpec s = nv(name, d.name, 1);
-    s.type = 0;
-    s.length = length;
-    s.value = value.empty() ? B(static_cast<std::size_t>(length), 0) : value;
-    d.networkVariables.push_back(s);
-  };
-  sized("nviVarRequest", 6);
-  sized("nviAOPRequest", 61);
-  sized("nviBOPRequest", 61);
-  sized("nviCalcDataClear", 4);
-  sized("nvoActiveExceptn", 1);
-  sized("nciCodeInfo", 8, {1, 5, 0, 12, 0, 0, 0, 0});  // application major, minor, build (16 bits)
-  sized("nciQXC_cfg", 20);
-  sized("nciQXC_cfg2", 16);
-  // Configuration blocks of the controller's points.
-  struct Block {
-    const char* stem;
-    int first, last, step, width, length;
-  };
-  static const Block kBlocks[] = {{"nciAOP", 1, 30, 6, 2, 36},     {"nciAV", 1, 120, 6, 3, 48},
-                                  {"nciBOP", 1, 32, 4, 2, 24},     {"nciBV", 1, 120, 4, 3, 28},
-                                  {"nciSentorAv", 1, 30, 6, 2, 36}, {"nciSentorBv", 1, 32, 4, 2, 24},
-                                  {"nciUIP", 1, 36, 3, 2, 42},     {"nciExSched", 1, 20, 4, 2, 40}};
-  for (const Block& b : kBlocks)
-    for (int k = b.first; k <= b.last; k += b.step) {
-      char buf[48];
-      std::snprintf(buf, sizeof buf, "%s%0*d_%0*d", b.stem, b.width, k, b.width, k + b.step - 1);
-      sized(buf, b.length);
-    }
-  sized("nciBypassTime", 2, be16(120));
-  sized("nciCalcCfg", 40);
-  sized("nciTimeSchedule", 56);
-  sized("nciHomeDisplay", 40);
-  for (int k = 1; k <= 6; ++k) sized(("nciDisplay" + std::to_string(k)).c_str(), 40);
-  for (int k = 1; k <= 4; ++k) sized(("nciUserCfgIn" + std::to_string(k)).c_str(), 30);
-  for (int k = 1; k <= 5; ++k) sized(("nciUserCfgOut" + std::to_string(k)).c_str(), 30);
-  sized("nciUserNames", 64);
-  sized("nciRemoteIOCnfg", 16);
-  // Space comfort controller.
-  for (const char* n : {"nviApplicMode", "nviEmergOverride", "nviOccManCmd", "nviOccSchedule", "nviOccSensor",
-                        "nviOutdoorTemp", "nviSetpoint", "nviSpaceCO2", "nviSpaceRH", "nviSpaceTemp", "nvoDischAirTemp",
-                        "nvoEffectOccup", "nvoEffectSetpt", "nvoMATemp", "nvoSpaceCO2", "nvoSpaceRH", "nvoSpaceTemp",
-                        "nvoUnitStatus"})
-    add(n, 2);
-  {
-    NvSpec f = nv("nviFlowOverride", d.name, 2);
-    f.type = 0;
-    f.length = 5;
-    f.value = {0, 0, 0, 0, 0};  // state, flow, percent
-    d.networkVariables.push_back(f);
-    NvSpec v = nv("nviValveOverride", d.name, 2);
-    v.type = 0;
-    v.length = 3;
-    v.value = {0, 0, 0};  // state, percent
-    d.networkVariables.push_back(v);
-  }
-  // Discharge air controller.
-  for (const char* n : {"nviApplicMode", "nviBldgStatPress", "nviBldgStaticSP", "nviDAClSP", "nviDAHtSP",
-                        "nviDuctStatPress", "nviDuctStaticSP", "nviEmergOverride", "nviOAMinPos", "nviOccManCmd",
-                        "nviOccSchedule", "nviOutdoorTemp", "nviSpaceRH", "nviSpaceTemp", "nvoApplicMode",
-                        "nvoBldgStatPress", "nvoDischAirTemp", "nvoDuctStatPress", "nvoEffDATempSP", "nvoEffDuctStatSP",
-                        "nvoEffectOccup", "nvoExhFanStatus", "nvoMATemp", "nvoOAFlow", "nvoRetFanStatus", "nvoSpaceRH",
-                        "nvoSpaceTemp", "nvoUnitStatus"})
-    add(n, 3);
-  {
-    NvSpec v = nv("nviValveOverride", d.name, 3);
-    v.type = 0;
-    v.length = 3;
-    v.value = {0, 0, 0};
-    d.networkVariables.push_back(v);
+  for (const auto& v : image.variables()) {
+    NvSpec n;
+    n.name = v.name;
+    n.length = static_cast<int>(v.bytes.size());
+    n.type = v.snvt;
+    n.input = v.input;
+    n.lmIndex = v.lm;
+    n.value = v.bytes;
+    d.networkVariables.push_back(std::move(n));
   }
   return d;
 }

@@ -26,4 +26,10 @@ void requireDevice(std::int64_t deviceId);
 // The text a row answered, or lnsErrNotFound when the object's row has gone.
 std::string need(const std::optional<std::string>& v, const std::string& what);
 
+// The simulated device's behaviour after a write of one of its network variables (by index).
+void afterNvWrite(NetDb& db, std::int64_t deviceId, int nvIdx);
+// A value as the traffic log shows it: hexadecimal bytes, with the behaviour's secret bytes of
+// the network variable as "**"; the value starts at `offset` (bytes before it are shown).
+std::string trafficBytes(NetDb& db, std::int64_t deviceId, int nvIdx, const Bytes& value, std::size_t offset = 0);
+
 }  // namespace lns::detail

@@ -115,7 +115,8 @@ Ptr<DataPoint> MessagePoint::SendRequest(const Ptr<DataPoint>& request) {
   }
   reply->msgCode_ = static_cast<std::int16_t>(r[0]);
   reply->data_ = r;
-  db_->log(deviceId_, "message", "fetch " + std::to_string(index), com::HexBytes(data, " ") + " -> " + com::HexBytes(r, " "));
+  db_->log(deviceId_, "message", "fetch " + std::to_string(index),
+           com::HexBytes(data, " ") + " -> " + detail::trafficBytes(*db_, deviceId_, index, r, 1 + indexField.size()));
   return reply;
 }
 
@@ -143,7 +144,8 @@ void MessagePoint::sendUpdate(const std::shared_ptr<NetDb>& db, std::int64_t dev
   Bytes value(data.begin() + 1, data.end());
   db->transaction([&] {
     db->setNvBytes(deviceId, idx, value);
-    db->log(deviceId, "message", name, "update " + codeText(code) + ": " + com::HexBytes(data, " "));
+    db->log(deviceId, "message", name, "update " + codeText(code) + ": " + detail::trafficBytes(*db, deviceId, idx, data, 1));
+    detail::afterNvWrite(*db, deviceId, idx);
   });
 }
 

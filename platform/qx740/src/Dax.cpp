@@ -1,5 +1,6 @@
 #include "qx740/Dax.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <iomanip>
@@ -14,6 +15,8 @@ namespace qx740 {
 namespace layout_ = ::qx740::layout;
 
 namespace {
+
+constexpr const char* kHidden = "********";
 
 std::mutex g_hookLock;
 DaxSendLog g_sendLog;
@@ -200,7 +203,18 @@ void writeSlot(VarState& var, const std::string& path, const com::Variant& value
   }
   checkStatus(st, var, path, *s.field, raw);
   var.bytes = std::move(next);
-  logSend(var.layout.name, path, value);
+  // Passwords never reach a log.
+  logSend(var.layout.name, path, s.field->secret ? com::Variant(kHidden) : value);
+}
+
+// A record as a log shows it: secret bytes as '*'.
+com::Variant masked(const layout_::Variable& layout, const layout_::Bytes& bytes, const com::Variant& value) {
+  auto mask = layout_::secretBytes(layout.name, layout.lm, static_cast<int>(bytes.size()));
+  if (std::find(mask.begin(), mask.end(), true) == mask.end()) return value;
+  layout_::Bytes shown = bytes;
+  for (std::size_t k = 0; k < shown.size(); ++k)
+    if (mask[k]) shown[k] = '*';
+  return com::Variant(com::Array::bytes(shown));
 }
 
 // A path from Variants: names, element indexes after an array name, sub-field names.
@@ -301,7 +315,7 @@ void DaxNetworkVariable::put_Value(const com::Variant& value) {
                                           std::to_string(b.size()));
   state_->bytes = std::move(b);
   state_->read = true;
-  logSend(state_->layout.name, "", value);
+  logSend(state_->layout.name, "", masked(state_->layout, state_->bytes, value));
 }
 
 com::Ptr<DaxFields> DaxNetworkVariable::get_Fields() { return com::make<DaxFields>(state_, std::string()); }

@@ -6,6 +6,7 @@
 #include "com/com.h"
 #include "lns/builder.h"
 #include "lns/lns.h"
+#include "qx740/layout/image.h"
 
 namespace lns::demo {
 
@@ -17,7 +18,10 @@ inline constexpr const char* kProgrammable = "QX-1";
 
 DeviceDescription airHandler();    // program ID 80009C560A030403, 209 network variables
 DeviceDescription zoneController();  // program ID 80009C550003040D
-DeviceDescription programmable();  // program ID 80009C5200030403
+// program ID 80009C5200030403: the controller's default image, named QX-1.
+DeviceDescription programmable();
+// A programmable controller of that name with the network variables of an image.
+DeviceDescription programmable(const std::string& name, const qx740::layout::ControllerImage& image);
 
 // Makes the demo network; lnsErrDuplicate when a network of that name exists.
 void make(const std::string& network = kNetwork);

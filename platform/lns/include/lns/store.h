@@ -2,6 +2,7 @@
 // The data folder, the catalog of networks, and the control of simulated devices for tools and
 // tests. Networks and devices are named; names are looked up, never used as paths.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,24 @@ void setNvBytes(const std::string& network, const std::string& device, const std
 // A configuration property's bytes in the simulated device ("name" of a device-level
 // property, or "owner/name" with owner "lm:<index>" or "nv:<name>").
 std::vector<std::uint8_t> cpBytes(const std::string& network, const std::string& device, const std::string& cp);
+
+// What a simulated device of one program ID does beyond keeping bytes. `react` runs after each
+// write of one of its network variables (by a value, a data point or an update message), in the
+// write's transaction, and may change other variables of the device; `secret` names the bytes
+// of a value that the traffic log never shows. Either may be empty.
+class DeviceVariables {
+public:
+  virtual ~DeviceVariables();
+  // A network variable's bytes by name and LonMark object (-1: none); false when absent.
+  virtual bool get(std::string_view name, int lm, std::vector<std::uint8_t>& value) = 0;
+  virtual void set(std::string_view name, int lm, const std::vector<std::uint8_t>& value) = 0;
+};
+struct Behaviour {
+  std::function<void(DeviceVariables& device, const std::string& nv, int lm)> react;
+  std::function<std::vector<bool>(const std::string& nv, int lm, int length)> secret;
+};
+// Sets (or, with an empty Behaviour, removes) the behaviour of a program ID, for the process.
+void setBehaviour(const std::string& programId, Behaviour behaviour);
 }  // namespace sim
 
 }  // namespace lns

@@ -208,13 +208,15 @@ std::vector<Variable> build() {
                     num("limitOpen", 12, i16, 0.01), num("outputClose", 14, i16, 0.01),
                     num("outputOpen", 16, i16, 0.01)})});
   {
-    std::vector<Field> user = {text("name", 0, 8), text("password", 8, 8), bitfield("enabled", 16, 1, 0, 1),
-                               bitfield("supervisor", 16, 1, 1, 1)};
+    Field password = text("password", 16, 8);
+    password.secret = true;
+    std::vector<Field> user = {text("name", 0, 16), password, bitfield("enabled", 24, 1, 0, 1),
+                               bitfield("supervisor", 24, 1, 1, 1)};
     const char* access[] = {"display1", "display2", "display3", "display4", "display5", "display6", "dateTime",
                             "standardOverride", "schedule", "downloadConfig", "downloadSgp", "resetMemory",
                             "downloadFlash", "shortLogout"};
-    for (int b = 0; b < 14; ++b) user.push_back(bitfield(access[b], 17, 2, b, 1));
-    cfg("nciUserNames", 152, {structure("user", 0, 19, 8, user)});
+    for (int b = 0; b < 14; ++b) user.push_back(bitfield(access[b], 25, 2, b, 1));
+    cfg("nciUserNames", 216, {structure("user", 0, 27, 8, user)});
   }
   cfg("nciCodeInfo", 8, {num("appMajorRev", 0, u8), num("appMinorRev", 1, u8), num("appBuildNum", 2, u16)});
   cfg("nciRemoteIOCnfg", 8, {num("moduleType", 0, u8, 1, 4)});
@@ -300,6 +302,25 @@ Variable layoutFor(std::string_view name, int lm, int length, int snvt, bool inp
     v.fields = {raw};
   }
   return v;
+}
+
+namespace {
+void markSecret(const std::vector<Field>& fields, int base, std::vector<bool>& mask) {
+  for (const auto& f : fields)
+    for (int e = 0; e < f.count; ++e) {
+      const int at = base + f.offset + e * f.size;
+      if (f.type == Type::Struct) markSecret(f.fields, at, mask);
+      if (!f.secret) continue;
+      for (int k = 0; k < f.size; ++k)
+        if (at + k < static_cast<int>(mask.size())) mask[static_cast<std::size_t>(at + k)] = true;
+    }
+}
+}  // namespace
+
+std::vector<bool> secretBytes(std::string_view name, int lm, int length) {
+  std::vector<bool> mask(static_cast<std::size_t>(length > 0 ? length : 0), false);
+  if (const Variable* v = find(name, lm); v && v->size == length) markSecret(v->fields, 0, mask);
+  return mask;
 }
 
 const std::vector<std::string>& configurationNames() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "qx740/layout/codec.h"
@@ -110,25 +111,36 @@ TEST(LayoutCodec, ValuesThatDoNotFitChangeNothing) {
     EXPECT_EQ(writeRaw(b, resolve(*c.v, c.path), c.raw), Status::OutOfRange) << c.path << " " << c.raw;
     EXPECT_EQ(b, before) << c.path;
   }
-  Bytes b(152, 0);
+  Bytes b(216, 0);
   Slot name = resolve(users, "user[7].name");
-  EXPECT_EQ(writeText(b, name, "TooLongName"), Status::OutOfRange);
-  EXPECT_EQ(b, Bytes(152, 0));
-  EXPECT_EQ(writeText(b, name, "Eight ch"), Status::Ok);
-  EXPECT_EQ(readText(b, name), "Eight ch");
+  EXPECT_EQ(writeText(b, name, "Seventeen letters"), Status::OutOfRange);
+  EXPECT_EQ(b, Bytes(216, 0));
+  EXPECT_EQ(writeText(b, name, "Sixteen letters!"), Status::Ok);
+  EXPECT_EQ(readText(b, name), "Sixteen letters!");
 }
 
 TEST(LayoutCodec, BitfieldsKeepTheirNeighbours) {
   const Variable& users = *find("nciUserNames", 1);
-  Bytes b(152, 0);
+  Bytes b(216, 0);
   EXPECT_EQ(writeRaw(b, resolve(users, "user[1].supervisor"), 1), Status::Ok);
   EXPECT_EQ(writeRaw(b, resolve(users, "user[1].enabled"), 1), Status::Ok);
   EXPECT_EQ(writeRaw(b, resolve(users, "user[1].downloadFlash"), 1), Status::Ok);
-  EXPECT_EQ(b[19 + 16], 0x03);
-  EXPECT_EQ(b[19 + 17], 0x10);  // bit 12 of the big-endian word
-  EXPECT_EQ(b[19 + 18], 0x00);
+  EXPECT_EQ(b[27 + 24], 0x03);
+  EXPECT_EQ(b[27 + 25], 0x10);  // bit 12 of the big-endian word
+  EXPECT_EQ(b[27 + 26], 0x00);
   EXPECT_EQ(writeRaw(b, resolve(users, "user[1].enabled"), 0), Status::Ok);
-  EXPECT_EQ(b[19 + 16], 0x02);
+  EXPECT_EQ(b[27 + 24], 0x02);
+}
+
+TEST(LayoutTable, OnlyPasswordsAreSecret) {
+  auto mask = secretBytes("nciUserNames", 1, 216);
+  for (int k = 0; k < 216; ++k) EXPECT_EQ(mask[static_cast<std::size_t>(k)], k % 27 >= 16 && k % 27 < 24) << k;
+  for (const auto& v : table()) {
+    if (v.name == "nciUserNames") continue;
+    auto m = secretBytes(v.name, v.lm, v.size);
+    EXPECT_EQ(std::count(m.begin(), m.end(), true), 0) << v.name;
+  }
+  EXPECT_TRUE(secretBytes("nciUserNames", 1, 12) == std::vector<bool>(12, false));  // another layout
 }
 
 TEST(LayoutCodec, PathsThatDoNotResolve) {

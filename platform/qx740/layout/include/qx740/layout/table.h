@@ -87,7 +87,8 @@
 //   nciUserCfgOut1-5 (108)          analog output calibration, outputs 6(k-1)+1 to 6k: cal[6] of
 //                                   {outputLow, outputHigh, valueLow, valueHigh, factor,
 //                                   limitClose, limitOpen, outputClose, outputOpen int16 x0.01}
-//   nciUserNames (152)              user[8] of {name text 8, password text 8, enabled bit 0 and
+//   nciUserNames (216)              user[8] of {name text 16, password text 8 (secret: never
+//                                   shown in a log), enabled bit 0 and
 //                                   supervisor bit 1 of a byte, access u16 bits: 0-5 custom
 //                                   displays 1-6, 6 date/time, 7 standard override, 8 schedule,
 //                                   9 download configuration, 10 download SGP, 11 reset memory,
@@ -113,6 +114,7 @@ struct Field {
   int size = 0;       // bytes of one element (text length, structure stride, bitfield container)
   int bit = 0;        // bitfield: first bit, 0 the least significant of its container
   int bits = 0;       // bitfield: width
+  bool secret = false;  // never shown in a log or a message
   bool hasLimits = false;
   double minValue = 0, maxValue = 0;  // engineering limits of a value write (hasLimits)
   std::vector<Field> fields;          // sub-fields of a structure element
@@ -142,6 +144,9 @@ const Variable* find(std::string_view name, int lm);
 // The layout a network variable of the controller has: its table entry, else the layout of its
 // standard type with that length, else one "value" field of raw bytes.
 Variable layoutFor(std::string_view name, int lm, int length, int snvt, bool input);
+
+// Which bytes of a variable's record hold secret fields (passwords), for logs that show records.
+std::vector<bool> secretBytes(std::string_view name, int lm, int length);
 
 // The 117 configuration variables, in save order.
 const std::vector<std::string>& configurationNames();
