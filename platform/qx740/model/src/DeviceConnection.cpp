@@ -23,9 +23,8 @@ DeviceConnection::~DeviceConnection() = default;
 bool DeviceConnection::get_IsConnected() {
   if (zcf_) return true;
   if (!dax_) return false;
-  // The device answers when a read of its name (or, without one, its unit configuration) does.
-  auto nv = dax_->LonMarkObject(-1)->NetworkVariable("nciLocation");
-  if (!nv) nv = dax_->LonMarkObject(1)->NetworkVariable("nciQXC_cfg");
+  // The device answers when a read of its unit configuration does.
+  auto nv = dax_->LonMarkObject(1)->NetworkVariable("nciQXC_cfg");
   if (!nv) return false;
   return !com::guard([&] { nv->Read(); });
 }

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "lns/demo.h"
+#include "lns/lns.h"
+#include "lns/store.h"
+#include "lnsnetlink/CPelNetNode.h"
+#include "qx740/layout/image.h"
+#include "qx740lib/DeviceCache.h"
+#include "qxrevision/Revision.h"
+#include "ui/testing/recorder.h"
+
+using namespace qx740lib;
+
+namespace {
+
+// The demo network's controller, attached as the service window attaches it.
+struct Demo {
+  bool made = [] {
+    lns::demo::make();
+    return true;
+  }();
+  lns::demo::OpenDevice open = lns::demo::open(lns::demo::kProgrammable);
+  com::Ptr<LnsNetLink::CPelNetNode> node = [this] {
+    auto n = com::make<LnsNetLink::CPelNetNode>();
+    float version = 3.2f;
+    bool fileType2 = false;
+    com::Ptr<com::Collection> refs = com::make<com::Collection>();
+    n->InitDevice(open.device, open.system, version, fileType2, refs);
+    return n;
+  }();
+  CacheManager manager;
+
+  com::Ptr<DeviceCache> model(std::int16_t mode = 0) {
+    com::Ptr<DeviceCache> cache;
+    bool ok = false;
+    manager.GetDeviceCache(node, com::make<qxrevision::Revision>(), mode, cache, ok);
+    EXPECT_TRUE(ok);
+    return cache;
+  }
+};
+
+template <class S>
+com::Ptr<S> statusOf(const com::Ptr<DeviceCache>& cache) {
+  auto s = com::make<S>();
+  s->GetConnection.connect([cache](com::Ptr<DeviceConnection>& c) { c = cache->get_Connection(); });
+  return s;
+}
+
+}  // namespace
+
+TEST(OnlineModel, ReadsConfigurationAndStatusOfTheDevice) {
+  Demo demo;
+  qx740::layout::ControllerImage image;  // what the demo controller holds
+  auto cache = demo.model();
+  EXPECT_TRUE(cache->get_IsOnline());
+  EXPECT_TRUE(cache->get_Connection()->get_IsConnected());
+  cache->Refresh(true);
+
+  EXPECT_EQ(cache->get_UniversalInputs()->Item(1)->get_Name(), image.text("nciUIP01_03", 1, "input[0].name"));
+  EXPECT_EQ(cache->get_BinaryOutputs()->Item(30)->get_Name(), image.text("nciBOP29_32", 1, "output[1].name"));
+  std::string location, second;
+  cache->GetLocationText(location, second);
+  EXPECT_EQ(location, image.text("nciLocation", -1, "text"));
+
+  auto inputs = statusOf<InputStatus>(cache);
+  inputs->Refresh();
+  EXPECT_FLOAT_EQ(inputs->Value(2).toSingle(), static_cast<float>(image.value("nvoUIStatus01_12", 1, "input[1].value")));
+  auto calcs = statusOf<CalculationStatus>(cache);
+  calcs->Refresh();
+  EXPECT_FLOAT_EQ(calcs->TodayValue(1), static_cast<float>(image.value("nvoCalcStatus", 1, "calc[0].today")));
+  auto bos = statusOf<BinaryOutputStatus>(cache);
+  bos->Refresh();
+  EXPECT_EQ(bos->Source(1), static_cast<std::int16_t>(image.value("nvoBOStatus", 1, "output[0].source")));
+  EXPECT_THROW(bos->Source(31), com::Error);
+
+  // A terminated status object reads nothing more.
+  bos->Terminate();
+  bos->Refresh();
+  EXPECT_EQ(bos->Source(1), 0);
+  cache->Release();
+}
+
+TEST(OnlineModel, SecurityDownloadReachesTheDeviceWithoutShowingPasswords) {
+  Demo demo;
+  auto cache = demo.model();
+  auto users = cache->get_SecurityUsers();
+  users->put_UserName(2, "Night");
+  users->put_Password(2, "9753");
+  users->put_SecurityEnabled(2, true);
+  users->put_DownloadConfigAccess(2, true);
+  bool ok = false;
+  cache->DownloadSecurity(true, ok);
+  ASSERT_TRUE(ok);
+
+  // A second model of the device reads the table back from it.
+  auto other = demo.model(1);
+  ASSERT_NE(other, cache);
+  other->Refresh(true);
+  auto back = other->get_SecurityUsers();
+  EXPECT_EQ(back->get_UserName(2), "Night");
+  EXPECT_EQ(back->get_Password(2), "9753");
+  EXPECT_TRUE(back->get_DownloadConfigAccess(2));
+  for (const auto& t : lns::sim::traffic(lns::demo::kNetwork, lns::demo::kProgrammable)) {
+    EXPECT_EQ(t.detail.find("39373533"), std::string::npos) << t.member;
+    EXPECT_EQ(t.detail.find("39 37 35 33"), std::string::npos) << t.member;
+  }
+  other->Release();
+  cache->Release();
+}
+
+TEST(OnlineModel, UnreachableDeviceKeepsDataAndEdits) {
+  Demo demo;
+  auto cache = demo.model();
+  cache->Refresh(true);
+  const auto name = cache->get_UniversalInputs()->Item(1)->get_Name();
+  lns::sim::setReachable(lns::demo::kNetwork, lns::demo::kProgrammable, false);
+
+  EXPECT_FALSE(cache->get_Connection()->get_IsConnected());
+  EXPECT_THROW(cache->Refresh(true), com::Error);
+  EXPECT_EQ(cache->get_UniversalInputs()->Item(1)->get_Name(), name) << "a failed read keeps what was held";
+
+  cache->get_SecurityUsers()->put_Password(1, "2468");
+  ui::testing::Recorder boxes;
+  boxes.expectBox("could not be written", ui::vbOK);
+  bool ok = true;
+  cache->DownloadSecurity(true, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(cache->get_SecurityUsers()->get_Changed()) << "the edits stay";
+  for (const auto& box : boxes.boxes()) EXPECT_EQ(box.find("2468"), std::string::npos);
+  cache->Release();
+}
