@@ -6,6 +6,7 @@
 #include "lnsnetlink/CPelNetNode.h"
 #include "qx740/layout/image.h"
 #include "qx740lib/DeviceCache.h"
+#include "qx740lib/ValueList.h"
 #include "qxrevision/Revision.h"
 #include "ui/testing/recorder.h"
 
@@ -127,5 +128,85 @@ TEST(OnlineModel, UnreachableDeviceKeepsDataAndEdits) {
   EXPECT_FALSE(ok);
   EXPECT_TRUE(cache->get_SecurityUsers()->get_Changed()) << "the edits stay";
   for (const auto& box : boxes.boxes()) EXPECT_EQ(box.find("2468"), std::string::npos);
+  cache->Release();
+}
+
+namespace {
+void put16(std::vector<std::uint8_t>& b, int v) {
+  b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+}  // namespace
+
+TEST(OnlineModel, DisplayLinesAreWordedFromPointsStatusAndCatalogues) {
+  Demo demo;
+  qx740::layout::ControllerImage image;
+  image.apply(R"(
+    nciDisplay1.name = "Plant"
+    nciDisplay1.line[0].kind = 7
+    nciDisplay1.line[0].pointNumber = 3
+    nciDisplay1.line[1].kind = 9
+    nciDisplay1.line[1].pointNumber = 4310
+    nciDisplay1.line[2].kind = 0
+    nvoBOStatus.output[2].source = 2
+    nvoBypassTime = 45
+  )");
+  for (const char* nv : {"nciDisplay1", "nvoBOStatus", "nvoBypassTime"})
+    lns::sim::setNvBytes(lns::demo::kNetwork, lns::demo::kProgrammable, nv, image.find(nv, 1)->bytes);
+
+  // The calling library's resources: the output catalogue, the units and the override sources.
+  std::vector<std::uint8_t> catalogue, units, sources;
+  for (int v : {4310, 4000, 0xC000, 72, 123}) put16(catalogue, v);
+  for (int v : {72, 1226}) put16(units, v);
+  for (int v : {2, 2351}) put16(sources, v);
+  ResourceLookups res{[&](int id, std::string_view type) -> std::optional<std::vector<std::uint8_t>> {
+                        if (id == 1211 && type == "VALDESCRLISTEXT") return catalogue;
+                        if (id == 1205 && type == "VALDESCRLIST") return units;
+                        if (id == 1402 && type == "VALDESCRLIST") return sources;
+                        return std::nullopt;
+                      },
+                      [](int id) -> std::optional<std::string> {
+                        if (id == 4000) return "nvoBypassTime";
+                        if (id == 1226) return "min";
+                        if (id == 2351) return "Operator Display / Service Tool";
+                        return std::nullopt;
+                      }};
+  CacheManager manager(res);
+  com::Ptr<DeviceCache> cache;
+  bool ok = false;
+  manager.GetDeviceCache(demo.node, com::make<qxrevision::Revision>(), 0, cache, ok);
+  ASSERT_TRUE(ok);
+  auto sm = cache->get_StatusManager();
+  auto bos = statusOf<BinaryOutputStatus>(cache);
+  sm->RegisterStatusObjects(nullptr, bos, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  auto list = com::make<ValueList>(res);
+  list->Load(1402);
+  sm->SetOverrideSourceList(list);
+  cache->Refresh(true);
+  bos->Refresh();
+
+  auto display = sm->Display(1);
+  ASSERT_TRUE(display);
+  EXPECT_EQ(sm->DisplayName(1), "Plant");
+  auto bo = display->Line(1);
+  EXPECT_EQ(sm->LineName(bo), cache->get_BinaryOutputs()->Item(3)->get_Name());
+  std::uint32_t colour = 0;
+  bool bold = false;
+  EXPECT_EQ(sm->LineSourceText(bo, colour, bold), "Operator Display / Service Tool");
+  EXPECT_EQ(colour, StatusManager::kBlue);
+  EXPECT_TRUE(bold);
+
+  auto nv = display->Line(2);
+  EXPECT_EQ(sm->LineName(nv), "nvoBypassTime");
+  com::Variant raw;
+  EXPECT_EQ(sm->LineValueText(nv, raw), "45 min");
+  EXPECT_EQ(raw.toLong(), 45);
+  EXPECT_EQ(sm->PointUnits(ritNvoQX, 4310), 72);
+  EXPECT_EQ(sm->PointPrecision(ritNvoQX, 4310), 0);
+  EXPECT_EQ(sm->PointSnvtType(ritNvoQX, 4310), 123);
+
+  auto empty = display->Line(3);
+  EXPECT_FALSE(empty->get_HasPoint());
+  EXPECT_EQ(sm->LineName(empty), "");
   cache->Release();
 }

@@ -58,9 +58,9 @@ public:
 
   ~IoConfig() override;
   std::int16_t ModuleType(std::int16_t module) const;  // 0 not used, 1-3 (list 1240); 0 outside
-  bool InputPresent(std::int16_t k) const { return locate(k, 0, module_, terminal_); }
-  bool BinaryOutputPresent(std::int16_t k) const { return locate(k, 1, module_, terminal_); }
-  bool AnalogOutputPresent(std::int16_t k) const { return locate(k, 2, module_, terminal_); }
+  bool InputPresent(std::int16_t k) const { return present(k, 0); }
+  bool BinaryOutputPresent(std::int16_t k) const { return present(k, 1); }
+  bool AnalogOutputPresent(std::int16_t k) const { return present(k, 2); }
   bool UiPresent(std::int16_t k) const { return InputPresent(k); }
   bool BoPresent(std::int16_t k) const { return BinaryOutputPresent(k); }
   bool AoPresent(std::int16_t k) const { return AnalogOutputPresent(k); }
@@ -74,7 +74,10 @@ public:
 private:
   // kind 0 inputs, 1 binary outputs, 2 analog outputs.
   bool locate(std::int16_t k, int kind, std::int16_t& module, std::int16_t& terminal) const;
-  mutable std::int16_t module_ = 0, terminal_ = 0;
+  bool present(std::int16_t k, int kind) const {
+    std::int16_t module = 0, terminal = 0;
+    return locate(k, kind, module, terminal);
+  }
 };
 
 class Schedules : public com::Object {
