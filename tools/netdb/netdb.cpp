@@ -15,6 +15,8 @@
 #include "lns/demo.h"
 #include "lns/lns.h"
 #include "lns/store.h"
+#include "qx740/layout/codec.h"
+#include "qx740/layout/table.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ const char* kUsage = R"(usage: netdb [command ...]
   create NETWORK                     make an empty network
   delete NETWORK                     delete a network and its database
   add NETWORK FILE|-                 add a device from a description (see below; - reads stdin)
-  list NETWORK [DEVICE]              devices with their network variables and values
+  list NETWORK [DEVICE]              devices with their network variables and values, and a
+                                     programmable controller's configuration, decoded
   reach NETWORK DEVICE yes|no        make a simulated device reachable or not
   state NETWORK DEVICE STATE         set a simulated device's state (a number, e.g. 4, 6, 12)
   commission NETWORK DEVICE full|partial|none
@@ -64,6 +67,75 @@ std::string stateText(const Ptr<lns::AppDevice>& d) {
   return "state " + std::to_string(d->get_State());
 }
 
+// A value's hexadecimal bytes, with the bytes the device keeps secret as "**".
+std::string shownValue(const std::string& hex, const std::vector<bool>& secret) {
+  std::string text;
+  std::size_t k = 0;
+  for (const auto& piece : com::Split(hex, " ")) {
+    if (piece.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += k < secret.size() && secret[k] ? "**" : piece;
+    ++k;
+  }
+  return text;
+}
+
+std::vector<std::uint8_t> hexBytes(const std::string& hex) {
+  std::vector<std::uint8_t> b;
+  for (const auto& piece : com::Split(hex, " "))
+    if (!piece.empty()) b.push_back(static_cast<std::uint8_t>(std::stoi(piece, nullptr, 16)));
+  return b;
+}
+
+std::string number(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.7g", v);
+  return buf;
+}
+
+// Every field of a record, elements and sub-fields included, one a line.
+void decodeFields(std::ostream& out, const std::vector<std::uint8_t>& bytes, const std::vector<qx740::layout::Field>& fields,
+                  int base, const std::string& prefix) {
+  using qx740::layout::Type;
+  for (const auto& f : fields) {
+    for (int e = 0; e < f.count; ++e) {
+      std::string path = prefix + f.name + (f.count > 1 ? "[" + std::to_string(e) + "]" : "");
+      const int at = base + f.offset + e * f.size;
+      if (f.type == Type::Struct) {
+        decodeFields(out, bytes, f.fields, at, path + ".");
+        continue;
+      }
+      qx740::layout::Slot slot{&f, at, false};
+      std::string value;
+      if (f.secret)
+        value = "********";
+      else if (f.type == Type::Text)
+        value = "\"" + com::fromAnsi(qx740::layout::readText(bytes, slot)) + "\"";
+      else
+        value = number(qx740::layout::readValue(bytes, slot));
+      if (path.size() < 34) path.resize(34, ' ');
+      out << "        " << path << " " << value << "\n";
+    }
+  }
+}
+
+// The programmable controller's configuration, decoded, in save order.
+void listConfiguration(std::ostream& out, const std::map<std::string, std::string>& values) {
+  out << "    Configuration\n";
+  for (const auto& name : qx740::layout::configurationNames()) {
+    const auto* layout = qx740::layout::find(name, 1);
+    auto found = values.find(name);
+    if (!layout || found == values.end()) continue;
+    out << "      " << name << "\n";
+    auto bytes = hexBytes(found->second);
+    if (static_cast<int>(bytes.size()) != layout->size) {
+      out << "        (" << bytes.size() << " bytes, not the " << layout->size << " of its layout)\n";
+      continue;
+    }
+    decodeFields(out, bytes, layout->fields, 0, "");
+  }
+}
+
 void listDevices(std::ostream& out, const std::string& network, bool withValues, const std::string& onlyDevice) {
   Open o(network);
   std::vector<std::pair<Ptr<lns::Subsystem>, Ptr<lns::AppDevice>>> devices;
@@ -79,9 +151,23 @@ void listDevices(std::ostream& out, const std::string& network, bool withValues,
     out << "  " << sub->get_Name() << "/" << dev->get_Name() << "  program ID " << dev->get_ProgramId() << "  "
         << stateText(dev) << "  " << nvs->get_Count() << " network variables\n";
     if (!withValues) continue;
+    // The LonMark object of each network variable (-1: the device level).
+    std::map<int, int> lmOf;
+    for (auto& lm : dev->get_Interface()->get_LonMarkObjects()->all())
+      for (auto& nv : lm->get_NetworkVariables()->all()) lmOf.emplace(nv->get_Index(), lm->get_Index());
+    const std::string pid = dev->get_ProgramId();
+    const bool controller = com::iequals(pid, qx740::layout::kProgramId);
+    std::map<std::string, std::string> configuration;
     for (auto& nv : nvs->all()) {
       std::string value;
-      if (auto e = com::guard([&] { value = nv->get_Value(); })) value = "(" + e->description() + ")";
+      auto failed = com::guard([&] { value = nv->get_Value(); });
+      if (failed) {
+        value = "(" + failed->description() + ")";
+      } else {
+        const int lm = lmOf.count(nv->get_Index()) ? lmOf[nv->get_Index()] : -1;
+        if (controller && lm == 1) configuration.emplace(nv->get_Name(), value);
+        value = shownValue(value, lns::sim::secretBytes(pid, nv->get_Name(), lm, nv->get_Length()));
+      }
       char head[64];
       std::snprintf(head, sizeof head, "    %4d  ", nv->get_Index());
       std::string name = nv->get_Name();
@@ -90,6 +176,7 @@ void listDevices(std::ostream& out, const std::string& network, bool withValues,
       std::snprintf(length, sizeof length, " %3d bytes  ", nv->get_Length());
       out << head << name << length << value << "\n";
     }
+    if (controller) listConfiguration(out, configuration);
   }
 }
 

@@ -96,6 +96,17 @@ void setBehaviour(const std::string& programId, Behaviour behaviour) {
   else
     behaviours()[com::UCase(programId)] = std::move(behaviour);
 }
+
+std::vector<bool> secretBytes(const std::string& programId, const std::string& nv, int lm, int length) {
+  Behaviour b;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto found = behaviours().find(com::UCase(programId));
+    if (found != behaviours().end()) b = found->second;
+  }
+  if (b.secret) return b.secret(nv, lm, length);
+  return std::vector<bool>(static_cast<std::size_t>(length > 0 ? length : 0), false);
+}
 }  // namespace sim
 
 namespace detail {

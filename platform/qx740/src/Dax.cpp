@@ -62,6 +62,7 @@ struct NodeState {
   std::map<std::string, com::Ptr<I709NetworkVariable>> nvs;  // key(lm, name)
   std::map<std::string, int> lmOf;                            // lower-case name -> first object
   bool entered = false;
+  std::int16_t mode = 0;
 
   void map() {
     if (mapped || !node) return;
@@ -199,6 +200,8 @@ void writeSlot(VarState& var, const std::string& path, const com::Variant& value
     st = layout_::writeText(next, s, std::string_view(reinterpret_cast<const char*>(ansi.data()), ansi.size()));
   } else {
     double d = value.toDouble();
+    // A raw value of an integer field rounds as the automation conversions do.
+    if (raw && s.field->type != layout_::Type::Float && std::isfinite(d)) d = std::nearbyint(d);
     st = raw ? layout_::writeRaw(next, s, d) : layout_::writeValue(next, s, d);
   }
   checkStatus(st, var, path, *s.field, raw);
@@ -218,22 +221,22 @@ com::Variant masked(const layout_::Variable& layout, const layout_::Bytes& bytes
 }
 
 // A path from Variants: names, element indexes after an array name, sub-field names.
-std::string pathOf(const std::string& prefix, const std::vector<com::Variant>& parts) {
+std::string pathOf(const std::string& variable, const std::string& prefix, const std::vector<com::Variant>& parts) {
   std::string path = prefix;
   for (const auto& p : parts) {
     if (p.isArray()) {
-      path = pathOf(path, p.toArray().toVariants());
+      path = pathOf(variable, path, p.toArray().toVariants());
       continue;
     }
     if (p.isString()) {
       std::string name = p.toString();
-      if (name.empty()) com::Raise(com::vbErrInvalidCall, "An empty field name");
+      if (name.empty()) com::Raise(com::vbErrInvalidCall, "An empty field name in " + variable);
       path += path.empty() ? name : "." + name;
     } else if (p.isNumeric()) {
-      if (path.empty()) com::Raise(com::vbErrInvalidCall, "An element index without a field name");
+      if (path.empty()) com::Raise(com::vbErrInvalidCall, "An element index without a field name in " + variable);
       path += "[" + std::to_string(p.toInteger()) + "]";
     } else {
-      com::Raise(com::vbErrTypeMismatch, "A field path holds names and element indexes");
+      com::Raise(com::vbErrTypeMismatch, "A field path of " + variable + " holds names and element indexes");
     }
   }
   return path;
@@ -262,7 +265,7 @@ DaxFields::DaxFields(std::shared_ptr<VarState> var, std::string prefix) : var_(s
 DaxFields::~DaxFields() = default;
 
 com::Ptr<DaxField> DaxFields::Item(const std::vector<com::Variant>& path) {
-  std::string p = pathOf(prefix_, path);
+  std::string p = pathOf(var_->layout.name, prefix_, path);
   var_->slot(p);  // error 5 naming an unknown path
   return com::make<DaxField>(var_, p);
 }
@@ -386,16 +389,46 @@ void DaxModeControl::Enter() {
   node_->entered = true;
   logMode("Enter");
 }
+void DaxModeControl::Enter(std::int16_t mode, std::int16_t level) {
+  node_->entered = true;
+  node_->mode = mode;
+  logMode("Enter(" + std::to_string(mode) + ", " + std::to_string(level) + ")");
+}
 void DaxModeControl::Leave() {
   node_->entered = false;
+  node_->mode = 0;
   logMode("Leave");
 }
+void DaxModeControl::Leave(std::int16_t mode) {
+  node_->entered = false;
+  node_->mode = 0;
+  logMode("Leave(" + std::to_string(mode) + ")");
+}
 bool DaxModeControl::get_Entered() { return node_->entered; }
+std::int16_t DaxModeControl::get_Mode() { return node_->mode; }
 
 DaxDeviceInfo::DaxDeviceInfo(std::shared_ptr<NodeState> node) : node_(std::move(node)) {}
 DaxDeviceInfo::~DaxDeviceInfo() = default;
 std::string DaxDeviceInfo::get_ProgramID() { return node_->node ? node_->node->get_ProgramID() : node_->programId; }
 std::string DaxDeviceInfo::get_UniqueNodeNum() { return node_->node ? node_->node->get_UniqueNodeNum() : std::string(); }
+std::string DaxDeviceInfo::get_NeuronID() { return get_UniqueNodeNum(); }
+std::string DaxDeviceInfo::get_ManufacturerID() { return com::Mid(get_ProgramID(), 2, 5); }
+std::string DaxDeviceInfo::StateText(bool withCode, bool withMode) {
+  if (!node_->node) return {};
+  const std::int16_t state = node_->node->get_State();
+  std::string text;
+  switch (state) {
+    case -1: text = "No Response"; break;
+    case 2: text = "Unconfigured"; break;
+    case 3: text = "Applicationless"; break;
+    case 4: text = "Configured"; break;
+    case 6: text = "Configured, Hard Offline"; break;
+    default: text = "Unknown"; break;
+  }
+  if (withCode) text += " (" + std::to_string(state) + ")";
+  if (withMode && state == 4) text += node_->node->get_Mode() == 1 ? ", Online" : ", Soft Offline";
+  return text;
+}
 std::string DaxDeviceInfo::get_SelfDocumentation() {
   return node_->node ? node_->node->get_SelfDocumentation() : std::string();
 }
@@ -414,7 +447,10 @@ com::Ptr<DaxLonMarkObject> DaxNode::LonMarkObject(std::int16_t index) {
   return com::make<DaxLonMarkObject>(state_, index);
 }
 com::Ptr<DaxModeControl> DaxNode::get_ModeControl() { return com::make<DaxModeControl>(state_); }
-com::Ptr<DaxDeviceInfo> DaxNode::get_DeviceInfo() { return com::make<DaxDeviceInfo>(state_); }
+com::Ptr<DaxDeviceInfo> DaxNode::get_DeviceInfo() {
+  if (!state_->node) return nullptr;
+  return com::make<DaxDeviceInfo>(state_);
+}
 bool DaxNode::IsZcf() { return !state_->node; }
 com::Ptr<I709Node> DaxNode::get_Node() { return state_->node; }
 

@@ -233,6 +233,29 @@ TEST(NetdbList, ReadsAReadOnlyDataFolder) {
   }
 }
 
+TEST(NetdbList, ShowsTheProgrammableControllersConfigurationWithoutPasswords) {
+  ASSERT_EQ(netdb({"demo"}).code, 0);
+  // What the device holds now, not what the demo started with.
+  lns::sim::setNvBytes("Demo", "QX-1", "nciCodeInfo", {2, 0, 0x02, 0xBC, 0, 0, 0, 0});
+  auto list = netdb({"list", "Demo", "QX-1"});
+  ASSERT_EQ(list.code, 0) << list.err;
+  const auto& out = list.out;
+  EXPECT_THAT(out, HasSubstr("\n    Configuration\n      nciAOP01_06\n        output[0].name"));
+  EXPECT_THAT(out, HasSubstr("      nciCodeInfo\n        appMajorRev                        2\n"
+                             "        appMinorRev                        0\n        appBuildNum                        700\n"));
+  EXPECT_THAT(out, HasSubstr("        profileType                        1\n"));
+  EXPECT_THAT(out, HasSubstr("        minSendTime                        5\n"));  // scaled
+  EXPECT_THAT(out, HasSubstr("        user[0].name                       \"Operator\"\n"
+                             "        user[0].password                   ********\n"));
+  EXPECT_EQ(countOf(out, "\n      nci"), 117);
+  // The passwords "1234" and "5678" appear neither as text nor as bytes.
+  EXPECT_THAT(out, Not(HasSubstr("1234")));
+  EXPECT_THAT(out, Not(HasSubstr("31 32 33 34")));
+  EXPECT_THAT(out, Not(HasSubstr("35 36 37 38")));
+  auto ahu = netdb({"list", "Demo", "AHU-1"});
+  EXPECT_THAT(ahu.out, Not(HasSubstr("Configuration")));
+}
+
 // ---- arguments and echoed input ------------------------------------------------------------
 
 TEST(NetdbArguments, UnknownNamesAreErrorsAndExtraWordsAreUsageErrors) {

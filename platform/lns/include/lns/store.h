@@ -85,6 +85,8 @@ struct Behaviour {
 };
 // Sets (or, with an empty Behaviour, removes) the behaviour of a program ID, for the process.
 void setBehaviour(const std::string& programId, Behaviour behaviour);
+// The bytes of a value that the behaviour of the program ID keeps secret (all false when none).
+std::vector<bool> secretBytes(const std::string& programId, const std::string& nv, int lm, int length);
 }  // namespace sim
 
 }  // namespace lns

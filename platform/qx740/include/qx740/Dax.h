@@ -118,9 +118,15 @@ class DaxModeControl : public com::Object {
 public:
   explicit DaxModeControl(std::shared_ptr<detail::NodeState> node);
   ~DaxModeControl() override;
+  // Modes the controller is put into around a write (the clock dialog enters 2 with 1 and leaves
+  // 2). The stand-in keeps the mode entered; the mode log sees "Enter", "Enter(2, 1)", "Leave",
+  // "Leave(2)".
   void Enter();
+  void Enter(std::int16_t mode, std::int16_t level);
   void Leave();
+  void Leave(std::int16_t mode);
   bool get_Entered();
+  std::int16_t get_Mode();  // the mode last entered; 0 when none
 
 private:
   std::shared_ptr<detail::NodeState> node_;
@@ -131,9 +137,14 @@ public:
   explicit DaxDeviceInfo(std::shared_ptr<detail::NodeState> node);
   ~DaxDeviceInfo() override;
   std::string get_ProgramID();
-  std::string get_UniqueNodeNum();  // empty for ZCF data
+  std::string get_UniqueNodeNum();
+  std::string get_NeuronID();        // the Neuron ID, 12 hexadecimal digits
+  std::string get_ManufacturerID();  // characters 2 to 6 of the program ID
   std::string get_SelfDocumentation();
-  std::string get_Location();       // nciLocation as text
+  // The node's state as words ("Configured"); withCode adds the state number in parentheses,
+  // withMode the mode of a configured node (", Online" or ", Soft Offline").
+  std::string StateText(bool withCode, bool withMode);
+  std::string get_Location();        // nciLocation as text
 
 private:
   std::shared_ptr<detail::NodeState> node_;
@@ -146,6 +157,7 @@ public:
   // 0 node object, 1 controller, 2 SCC, 3 DAC; -1 the device level. Nothing for another index.
   com::Ptr<DaxLonMarkObject> LonMarkObject(std::int16_t index);
   com::Ptr<DaxModeControl> get_ModeControl();
+  // Nothing for ZCF data: saved configuration has no device identity.
   com::Ptr<DaxDeviceInfo> get_DeviceInfo();
   bool IsZcf();
   com::Ptr<I709Node> get_Node();  // Nothing for ZCF data

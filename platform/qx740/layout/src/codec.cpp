@@ -177,7 +177,8 @@ Status writeValue(Bytes& b, const Slot& s, double value) {
     return Status::OutOfRange;
   if (f.type == Type::Float) return writeRaw(b, s, value);
   double raw = f.scale == 1 ? value : value / f.scale;
-  return writeRaw(b, s, std::round(raw));
+  // To the nearest step, halves to even, as the automation conversions round.
+  return writeRaw(b, s, std::nearbyint(raw));
 }
 
 std::string readText(const Bytes& b, const Slot& s) {
