@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lns/demo.h"
-#include "lns/lns.h"
 #include "lns/store.h"
-#include "lnsnetlink/CPelNetNode.h"
-#include "qx740/layout/image.h"
+#include "qx740/testing/ControllerBuilder.h"
 #include "qx740lib/DeviceCache.h"
 #include "qx740lib/ValueList.h"
 #include "qxrevision/Revision.h"
@@ -14,22 +11,17 @@ using namespace qx740lib;
 
 namespace {
 
-// The demo network's controller, attached as the service window attaches it.
-struct Demo {
-  bool made = [] {
-    lns::demo::make();
-    return true;
-  }();
-  lns::demo::OpenDevice open = lns::demo::open(lns::demo::kProgrammable);
-  com::Ptr<LnsNetLink::CPelNetNode> node = [this] {
-    auto n = com::make<LnsNetLink::CPelNetNode>();
-    float version = 3.2f;
-    bool fileType2 = false;
-    com::Ptr<com::Collection> refs = com::make<com::Collection>();
-    n->InitDevice(open.device, open.system, version, fileType2, refs);
-    return n;
-  }();
+// A complete controller on a simulated device, attached as the service window attaches it.
+struct Controller {
+  qx740::testing::ControllerBuilder builder;
+  com::Ptr<LnsNetLink::CPelNetNode> node;
   CacheManager manager;
+
+  explicit Controller(std::string_view description = {}, ResourceLookups res = {}) : manager(std::move(res)) {
+    builder.describe(description);
+    node = builder.build();
+  }
+  const qx740::layout::ControllerImage& image() { return builder.image(); }
 
   com::Ptr<DeviceCache> model(std::int16_t mode = 0) {
     com::Ptr<DeviceCache> cache;
@@ -50,9 +42,9 @@ com::Ptr<S> statusOf(const com::Ptr<DeviceCache>& cache) {
 }  // namespace
 
 TEST(OnlineModel, ReadsConfigurationAndStatusOfTheDevice) {
-  Demo demo;
-  qx740::layout::ControllerImage image;  // what the demo controller holds
-  auto cache = demo.model();
+  Controller qx;
+  const auto& image = qx.image();
+  auto cache = qx.model();
   EXPECT_TRUE(cache->get_IsOnline());
   EXPECT_TRUE(cache->get_Connection()->get_IsConnected());
   cache->Refresh(true);
@@ -82,8 +74,8 @@ TEST(OnlineModel, ReadsConfigurationAndStatusOfTheDevice) {
 }
 
 TEST(OnlineModel, SecurityDownloadReachesTheDeviceWithoutShowingPasswords) {
-  Demo demo;
-  auto cache = demo.model();
+  Controller qx;
+  auto cache = qx.model();
   auto users = cache->get_SecurityUsers();
   users->put_UserName(2, "Night");
   users->put_Password(2, "9753");
@@ -94,14 +86,14 @@ TEST(OnlineModel, SecurityDownloadReachesTheDeviceWithoutShowingPasswords) {
   ASSERT_TRUE(ok);
 
   // A second model of the device reads the table back from it.
-  auto other = demo.model(1);
+  auto other = qx.model(1);
   ASSERT_NE(other, cache);
   other->Refresh(true);
   auto back = other->get_SecurityUsers();
   EXPECT_EQ(back->get_UserName(2), "Night");
   EXPECT_EQ(back->get_Password(2), "9753");
   EXPECT_TRUE(back->get_DownloadConfigAccess(2));
-  for (const auto& t : lns::sim::traffic(lns::demo::kNetwork, lns::demo::kProgrammable)) {
+  for (const auto& t : lns::sim::traffic(qx.builder.network(), qx.builder.name())) {
     EXPECT_EQ(t.detail.find("39373533"), std::string::npos) << t.member;
     EXPECT_EQ(t.detail.find("39 37 35 33"), std::string::npos) << t.member;
   }
@@ -110,11 +102,11 @@ TEST(OnlineModel, SecurityDownloadReachesTheDeviceWithoutShowingPasswords) {
 }
 
 TEST(OnlineModel, UnreachableDeviceKeepsDataAndEdits) {
-  Demo demo;
-  auto cache = demo.model();
+  Controller qx;
+  auto cache = qx.model();
   cache->Refresh(true);
   const auto name = cache->get_UniversalInputs()->Item(1)->get_Name();
-  lns::sim::setReachable(lns::demo::kNetwork, lns::demo::kProgrammable, false);
+  lns::sim::setReachable(qx.builder.network(), qx.builder.name(), false);
 
   EXPECT_FALSE(cache->get_Connection()->get_IsConnected());
   EXPECT_THROW(cache->Refresh(true), com::Error);
@@ -139,9 +131,7 @@ void put16(std::vector<std::uint8_t>& b, int v) {
 }  // namespace
 
 TEST(OnlineModel, DisplayLinesAreWordedFromPointsStatusAndCatalogues) {
-  Demo demo;
-  qx740::layout::ControllerImage image;
-  image.apply(R"(
+  const char* description = R"(
     nciDisplay1.name = "Plant"
     nciDisplay1.line[0].kind = 7
     nciDisplay1.line[0].pointNumber = 3
@@ -150,10 +140,7 @@ TEST(OnlineModel, DisplayLinesAreWordedFromPointsStatusAndCatalogues) {
     nciDisplay1.line[2].kind = 0
     nvoBOStatus.output[2].source = 2
     nvoBypassTime = 45
-  )");
-  for (const char* nv : {"nciDisplay1", "nvoBOStatus", "nvoBypassTime"})
-    lns::sim::setNvBytes(lns::demo::kNetwork, lns::demo::kProgrammable, nv, image.find(nv, 1)->bytes);
-
+  )";
   // The calling library's resources: the output catalogue, the units and the override sources.
   std::vector<std::uint8_t> catalogue, units, sources;
   for (int v : {4310, 4000, 0xC000, 72, 123}) put16(catalogue, v);
@@ -171,11 +158,8 @@ TEST(OnlineModel, DisplayLinesAreWordedFromPointsStatusAndCatalogues) {
                         if (id == 2351) return "Operator Display / Service Tool";
                         return std::nullopt;
                       }};
-  CacheManager manager(res);
-  com::Ptr<DeviceCache> cache;
-  bool ok = false;
-  manager.GetDeviceCache(demo.node, com::make<qxrevision::Revision>(), 0, cache, ok);
-  ASSERT_TRUE(ok);
+  Controller qx(description, res);
+  auto cache = qx.model();
   auto sm = cache->get_StatusManager();
   auto bos = statusOf<BinaryOutputStatus>(cache);
   sm->RegisterStatusObjects(nullptr, bos, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
