@@ -14,8 +14,11 @@ namespace qx740lib {
 std::string FormatNumber(double value, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > 6) decimals = 6;
+  // Halves round away from zero, as the display's number formats do.
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::round(value * scale) / scale;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
   std::string s = buf;
   if (s.rfind("-", 0) == 0 && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // no "-0.00"
   return s;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lns/store.h"
+#include "qx740/Dax.h"
 #include "qx740/testing/ControllerBuilder.h"
 #include "qx740lib/DeviceCache.h"
 #include "qx740lib/ValueList.h"
@@ -192,5 +193,81 @@ TEST(OnlineModel, DisplayLinesAreWordedFromPointsStatusAndCatalogues) {
   auto empty = display->Line(3);
   EXPECT_FALSE(empty->get_HasPoint());
   EXPECT_EQ(sm->LineName(empty), "");
+  cache->Release();
+}
+
+TEST(OnlineModel, StatusTextsByPointType) {
+  Controller qx(R"(
+    nciUIP01_03.input[0].inputType = 7
+    nciUIP01_03.input[0].openDescriptor = "Off"
+    nciUIP01_03.input[0].closedDescriptor = "Run"
+    nvoUIStatus01_12.input[0].value = 1
+    nvoUIStatus01_12.input[0].raw = 0
+    nciUIP01_03.input[1].inputType = 5
+    nciUIP01_03.input[1].decimals = 1
+    nciUIP01_03.input[1].units = 98
+    nvoUIStatus01_12.input[1].value = 42.25
+    nvoUIStatus01_12.input[1].raw = 4.5
+    nvoUIStatus01_12.input[1].fail = 1
+    nvoUIStatus01_12.input[1].cancel = 1
+    nciAOP01_06.output[0].outputType = 6
+    nvoAOStatus01_15.output[0].raw = 12
+    nvoQXCStatus.pressureValue = -0.5
+  )");
+  auto cache = qx.model();
+  auto units = com::make<ValueList>(ResourceLookups{
+      [](int id, std::string_view type) -> std::optional<std::vector<std::uint8_t>> {
+        if (id != 1205 || type != "VALDESCRLIST") return std::nullopt;
+        return std::vector<std::uint8_t>{98, 0, 1, 0, 5, 0, 2, 0, 2, 0, 3, 0, 58, 0, 4, 0};
+      },
+      [](int id) -> std::optional<std::string> {
+        static const char* texts[] = {"", "%", "V", "mA", "in wg"};
+        return texts[id];
+      }});
+  ASSERT_TRUE(units->Load(1205));
+  auto inputs = statusOf<InputStatus>(cache);
+  auto aos = statusOf<AnalogOutputStatus>(cache);
+  auto psi = statusOf<PressureInputStatus>(cache);
+  for (com::Ptr<StatusObject> s : {com::Ptr<StatusObject>(inputs), com::Ptr<StatusObject>(aos), com::Ptr<StatusObject>(psi)})
+    s->Refresh();
+  auto in = cache->get_UniversalInputs();
+
+  struct Case {
+    std::string got, want;
+  };
+  const Case cases[] = {
+      {inputs->ValueText(in->Item(1), units), "Run"},
+      {inputs->RawText(in->Item(1), units, {"Open", "Closed"}), "Open"},
+      {inputs->ValueText(in->Item(2), units), "42.3 %"},
+      {inputs->RawText(in->Item(2), units), "4.50 V"},
+      {aos->RawText(cache->get_AnalogOutputs()->Item(1), units), "12.00 mA"},
+      {psi->ValueText(nullptr, units), "-0.50 in wg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_TRUE(inputs->FailFlag(2));
+  EXPECT_TRUE(inputs->CancelFlag(2));
+  EXPECT_FALSE(inputs->OnFlag(2));
+  EXPECT_EQ(psi->get_InputType(), -2);
+  EXPECT_THROW(inputs->ValueText(nullptr), com::Error);
+  cache->Release();
+}
+
+TEST(OnlineModel, LocalVariableRefreshedAfterARequest) {
+  Controller qx("nciAV001_006.point[2].controlSource = 2\nnciAV001_006.point[2].value = 10");
+  auto cache = qx.model();
+  auto status = cache->get_LocalAnalogStatus();
+  EXPECT_FLOAT_EQ(status->Value(3).toSingle(), 10.0f);
+
+  auto request = cache->get_Connection()->get_DaxNode()->LonMarkObject(1)->NetworkVariable("nviVarRequest");
+  ASSERT_TRUE(request);
+  request->get_Fields()->Item(com::Variant("varType"))->put_Value(com::Variant(std::int32_t{1}));
+  request->get_Fields()->Item(com::Variant("varIndex"))->put_Value(com::Variant(std::int16_t{3}));
+  request->get_Fields()->Item(com::Variant("varValue"))->put_Value(com::Variant(21.5f));
+  request->Send(127, true);
+
+  EXPECT_FLOAT_EQ(status->Value(3).toSingle(), 10.0f) << "read at the last refresh";
+  status->RefreshPoint(3);
+  EXPECT_FLOAT_EQ(status->Value(3).toSingle(), 21.5f);
+  EXPECT_THROW(status->RefreshPoint(121), com::Error);
   cache->Release();
 }
