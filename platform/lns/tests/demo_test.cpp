@@ -61,6 +61,9 @@ TEST_F(Demo, ProgrammableControllerHasItsNamedVariables) {
     EXPECT_TRUE(controller->tryItem(Variant(n))) << n;
   auto node = lms->Item(Variant(1))->get_NetworkVariables();
   EXPECT_EQ(node->Item(Variant("nvoTimeSet"))->get_Length(), 7);
+  // The controller's status is on the controller object.
+  EXPECT_TRUE(controller->tryItem(Variant("nvoQXCStatus")));
+  EXPECT_FALSE(node->tryItem(Variant("nvoQXCStatus")));
   EXPECT_TRUE(lms->Item(Variant(3))->get_NetworkVariables()->tryItem(Variant("nvoUnitStatus")));
   EXPECT_TRUE(lms->Item(Variant(4))->get_NetworkVariables()->tryItem(Variant("nvoOAFlow")));
 }

@@ -284,6 +284,19 @@ TEST_F(Dax, DeviceIdentity) {
   EXPECT_FALSE(dax->IsZcf());
 }
 
+TEST(ControllerBuilder, DescribedUnreachableAndRefused) {
+  qx740::testing::ControllerBuilder builder("QX-9", "Plant");
+  builder.describe("nciQXC_cfg.profileType = 2\nnviOccManCmd@3 = 1").reachable(false);
+  auto node = builder.build();
+  EXPECT_EQ(node->get_ProgramID(), layout::kProgramId);
+  EXPECT_FALSE(lns::sim::reachable("Plant", "QX-9"));
+  EXPECT_EQ(lns::sim::nvBytes("Plant", "QX-9", "nciQXC_cfg")[3], 2);
+  std::string why;
+  EXPECT_EQ(errorOf([&] { builder.describe("ok.x = 1"); }, &why), com::vbErrInvalidCall);
+  EXPECT_NE(why.find("line 1"), std::string::npos) << why;
+  EXPECT_EQ(errorOf([&] { builder.build(); }), lns::lnsErrDuplicate);
+}
+
 TEST(DaxZcf, ConfigurationIsThereAndStatusIsNothing) {
   layout::ControllerImage image;
   image.apply("nciQXC_cfg.profileType = 2");
