@@ -16,9 +16,10 @@ namespace L = qx740::layout;
 
 namespace {
 
+// Never destroyed: a model still held at exit must not outlive the node's own statics.
 std::map<std::string, com::Ptr<DeviceCache>>& registry() {
-  static std::map<std::string, com::Ptr<DeviceCache>> r;
-  return r;
+  static auto* r = new std::map<std::string, com::Ptr<DeviceCache>>;
+  return *r;
 }
 
 std::int16_t count(const com::Ptr<IQXRevision>& rev, std::int16_t (IQXRevision::*member)(), std::int16_t fallback) {
