@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "com/scoped_seam.h"
+#include "qx740lib/SecurityUsers.h"
+#include "qx740lib/frmLogin.h"
+#include "ui/testing/recorder.h"
+
+using namespace qx740lib;
+
+namespace {
+com::Ptr<SecurityUsers> supervisorTable() {
+  auto users = com::make<SecurityUsers>(8);
+  std::vector<SecurityUser> rows(8);
+  rows[0].name = "Boss";
+  rows[0].password = "1111";
+  rows[0].enabled = rows[0].supervisor = rows[0].standardOverride = true;
+  users->Load(rows);
+  return users;
+}
+}  // namespace
+
+TEST(LoginForm, AnsweredThroughTheModalSeam) {
+  com::ScopedSeam<LoginPrompt*> prompt(setLoginPrompt, &LoginFormPrompt());
+  ui::testing::Recorder recorder;
+  auto users = supervisorTable();
+  auto login = com::make<UserLogin>();
+
+  recorder.onModal([](ui::Form& form) {
+    auto& f = dynamic_cast<frmLogin&>(form);
+    f.txtName()->setText("Boss");
+    f.txtPassword()->setText("1111");
+    f.cmdOK.put_Value(true);
+  });
+  EXPECT_TRUE(login->HasAccess(users, 7));
+  login->Detach();
+
+  auto again = com::make<UserLogin>();
+  recorder.onModal([](ui::Form& form) { dynamic_cast<frmLogin&>(form).cmdCancel.put_Value(true); });
+  EXPECT_FALSE(again->HasAccess(users, 7)) << "cancelled";
+  again->Detach();
+}
