@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QHBoxLayout>
 
+#include "qx740/Dax.h"
+
 namespace maker {
 
 namespace {
@@ -98,6 +100,19 @@ void PIShowDateTime::put_DateFormatValue(std::uint8_t format) {
 void PIShowDateTime::put_TimeFormatValue(std::uint8_t format) {
   timeFormat_ = format;
   refresh();
+}
+
+void PIShowDateTime::ShowNetworkVariable(const com::Ptr<qx740::DaxNetworkVariable>& variable) {
+  if (!variable) com::Raise(com::vbErrObjectNotSet, "No network variable to show");
+  ClockFields c;
+  const auto failed = com::guard([&] {
+    auto fields = variable->get_Fields();
+    auto field = [&](const char* name) { return fields->Item(com::Variant(name))->get_Value().toLong(); };
+    c = {field("year"), field("month"), field("day"), field("hour"), field("minute"), field("second")};
+  });
+  // Fields that cannot be read make no clock: -1 is no month and no hour.
+  if (failed) c = {-1, -1, -1, -1, -1, -1};
+  ShowClock(c);
 }
 
 void PIShowDateTime::ShowClock(const ClockFields& clock) {
