@@ -19,6 +19,7 @@
 #include "internal.h"
 #include "res/res.h"
 #include "ui/guard.h"
+#include "ui/controllist.h"
 #include "ui/hosting.h"
 #include "ui/application.h"
 
@@ -98,6 +99,7 @@ Form::Form(std::string name) : name_(std::move(name)) {
   client_ = new QWidget(window_);
   client_->setObjectName("client");
   window_->setCentralWidget(client_);
+  controlList_ = std::make_unique<ControlList>(client_);
   controls_ = std::make_unique<Controls>(client_);
   hwnd_ = trackWindow(window_, name_);
   applyFlags();
@@ -116,6 +118,7 @@ Form::~Form() {
 QMainWindow* Form::window() const { return window_; }
 QWidget* Form::client() const { return client_; }
 Controls& Form::controls() { return *controls_; }
+ControlList& Form::controlList() { return *controlList_; }
 
 
 std::vector<Form*> LoadedForms() { return loadedForms(); }

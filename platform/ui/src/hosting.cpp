@@ -1,12 +1,26 @@
 #include "ui/hosting.h"
 
+#include <QCoreApplication>
+#include <QResizeEvent>
+
 #include "com/classes.h"
 #include "com/text.h"
 #include "internal.h"
+#include "ui/controllist.h"
+#include "ui/guard.h"
 
 namespace ui {
 
 IControl::~IControl() = default;
+void IControl::Sited(const std::weak_ptr<ControlExtender>&) {}
+void IControl::Removed() {}
+
+void sendPendingResize(QWidget* w) {
+  if (!w || !w->testAttribute(Qt::WA_PendingResizeEvent)) return;
+  w->setAttribute(Qt::WA_PendingResizeEvent, false);
+  QResizeEvent e(w->size(), QSize());
+  QCoreApplication::sendEvent(w, &e);
+}
 
 Control::~Control() {
   // A widget never hosted has no parent and is ours; a hosted one belongs to its container.
@@ -38,6 +52,17 @@ ControlExtender::~ControlExtender() { detach(); }
 
 void ControlExtender::checkAlive() const {
   if (!widget_) com::Raise(errControlNotFound, "Control '" + name_ + "' not found");
+}
+
+void ControlExtender::put_Width(double v) {
+  checkAlive();
+  geo_.setWidth(widget_, v);
+  sendPendingResize(widget_);
+}
+void ControlExtender::put_Height(double v) {
+  checkAlive();
+  geo_.setHeight(widget_, v);
+  sendPendingResize(widget_);
 }
 
 bool ControlExtender::get_Visible() const { return widget_ && !widget_->isHidden(); }
@@ -83,6 +108,12 @@ void ControlExtender::ZOrder(int position) {
 }
 
 void ControlExtender::detach() {
+  ControlList::forget(list_, this);
+  list_ = nullptr;
+  if (control_) {
+    auto control = control_;
+    runHandler([&] { control->Removed(); });
+  }
   link_.reset();
   destroyObject(widget_);
   widget_ = nullptr;
@@ -124,8 +155,12 @@ com::Ptr<ControlExtender> Controls::Add(std::string_view progId, std::string_vie
   if (!w) com::Raise(com::vbErrCantCreate, "'" + std::string(progId) + "' gave no window");
   auto [width, height] = control->DesignSize();
   w->hide();
-  w->setParent(container ? container : defaultContainer_);
   auto ext = com::make<ControlExtender>(std::string(name), control, w);
+  control->Sited(ext);
+  QWidget* parent = container ? container : defaultContainer_;
+  ext->list_ = ControlList::of(parent);
+  if (ext->list_) ext->list_->add(ext.get());
+  w->setParent(parent);
   ext->Move(0, 0, width, height);
   items_.emplace(key, ext);
   return ext;

@@ -7,6 +7,7 @@
 #include <Qt>
 
 class QObject;
+class QWidget;
 
 namespace ui {
 
@@ -17,5 +18,9 @@ inline std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
 
 // Deletes a Qt object now, or later when a handler may be on the stack.
 void destroyObject(QObject* object);
+
+// Delivers a resize that Qt holds back while the widget is hidden, so that a control's Resize
+// runs before the call that sized it returns, as in VB.
+void sendPendingResize(QWidget* widget);
 
 }  // namespace ui

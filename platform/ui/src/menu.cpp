@@ -8,6 +8,7 @@
 
 #include "com/error.h"
 #include "internal.h"
+#include "ui/controllist.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/guard.h"
@@ -22,6 +23,8 @@ Menu::Menu(Form& form, std::string_view caption) : form_(&form), parent_(nullptr
   // VB raises a top-level menu's Click when it opens.
   QObject::connect(menu_.data(), &QMenu::aboutToShow, guarded([this] { Click.raise(); }));
   form.updateMenuBar();
+  list_ = &form.controlList();
+  list_->add(this);
 }
 
 Menu::Menu(Menu& parent, std::string_view caption) : form_(parent.form_), parent_(&parent) {
@@ -34,6 +37,8 @@ Menu::Menu(Menu& parent, std::string_view caption, QAction* before, int index)
 }
 
 void Menu::init(QMenu* container, std::string_view caption, QAction* before) {
+  list_ = &form_->controlList();
+  list_->add(this);
   action_ = new QAction(container);
   container->insertAction(before, action_);
   put_Caption(caption);
@@ -45,6 +50,7 @@ void Menu::init(QMenu* container, std::string_view caption, QAction* before) {
 }
 
 Menu::~Menu() {
+  ControlList::forget(list_, this);
   if (topLevel_) {
     destroyObject(menu_);
     if (form_) form_->updateMenuBar();

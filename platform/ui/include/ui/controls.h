@@ -1,6 +1,7 @@
 #pragma once
 // Thin VB-style controls placed on a form's client area or in a frame, with geometry in twips,
-// and control arrays loaded at run time by (possibly sparse) index.
+// and control arrays loaded at run time by (possibly sparse) index. Every control joins the
+// control list of its form or user control (ui/controllist.h) in the order it is made.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,8 +14,12 @@
 
 #include "com/error.h"
 #include "com/event.h"
+#include "ui/controllist.h"
 #include "ui/twips.h"
 
+class QColor;
+class QEvent;
+class QObject;
 class QPushButton;
 class QLabel;
 class QGroupBox;
@@ -22,13 +27,39 @@ class QGroupBox;
 namespace ui {
 
 constexpr std::int32_t errInvalidPropertyValue = 380;
+constexpr std::int32_t errInvalidPropertyArrayIndex = 381;
 constexpr std::int32_t errNoSuchElement = 340;
 constexpr std::int32_t errAlreadyLoaded = 360;
 constexpr std::int32_t errCantUnloadDesignTime = 362;
 
+// VB colours (OLE_COLOR): red + green * 256 + blue * 65536, or a system colour 0x800000nn.
+using OleColor = std::uint32_t;
+constexpr OleColor RGB(int r, int g, int b) {
+  return static_cast<OleColor>((r & 255) | ((g & 255) << 8) | ((b & 255) << 16));
+}
+constexpr OleColor vbWindowBackground = 0x80000005;
+constexpr OleColor vbWindowText = 0x80000008;
+constexpr OleColor vbButtonFace = 0x8000000F;
+constexpr OleColor vbGrayText = 0x80000011;
+constexpr OleColor vbButtonText = 0x80000012;
+// The colour an OLE colour stands for (system colours from the application's palette).
+QColor qtColor(OleColor color);
+
+// VB's key codes (KeyDown, KeyUp) and shift bits.
+enum KeyCodeConstants : int {
+  vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyShift = 16, vbKeyControl = 17, vbKeyMenu = 18,
+  vbKeyEscape = 27, vbKeySpace = 32, vbKeyPageUp = 33, vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36,
+  vbKeyLeft = 37, vbKeyUp = 38, vbKeyRight = 39, vbKeyDown = 40, vbKeyInsert = 45, vbKeyDelete = 46,
+  vbKeyF1 = 112,
+};
+enum ShiftConstants : int { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
+// The VB key code of a Qt key (0 for keys VB has no code for).
+int vbKeyCode(int qtKey);
+
 class ControlBase {
 public:
-  explicit ControlBase(QWidget* widget);
+  // widget: made with its container as parent; the control joins the container's control list.
+  explicit ControlBase(QWidget* widget, ControlKind kind = ControlKind::Other);
   virtual ~ControlBase();
   ControlBase(const ControlBase&) = delete;
   ControlBase& operator=(const ControlBase&) = delete;
@@ -56,12 +87,42 @@ public:
   void put_ToolTipText(std::string_view text);
   std::int32_t get_HelpContextID() const { return helpContextId_; }
   void put_HelpContextID(std::int32_t id) { helpContextId_ = id; }
+  std::int32_t get_WhatsThisHelpID() const { return whatsThisHelpId_; }
+  void put_WhatsThisHelpID(std::int32_t id) { whatsThisHelpId_ = id; }
+  OleColor get_ForeColor() const { return foreColor_; }
+  void put_ForeColor(OleColor color);
+  bool get_FontBold() const;
+  void put_FontBold(bool bold);
+  // Whether Tab stops at the control (a control out of the tab order still takes the focus
+  // when clicked or given it by code).
+  bool get_TabStop() const { return tabStop_; }
+  void put_TabStop(bool on);
   void SetFocus();
   void ZOrder(int position = 0);
   // Index within its control array, -1 when it is no array element.
   int get_Index() const { return index_; }
+  ControlKind kind() const { return kind_; }
+
+  // Focus and keys, as VB raises them: GotFocus and LostFocus when the focus enters or leaves
+  // the control (not when another program's window takes it); KeyPress with the character's
+  // code, which a handler may replace, or discard by setting it to 0; KeyDown and KeyUp with
+  // the VB key code (by reference: 0 swallows the key) and the shift bits.
+  com::Event<> GotFocus;
+  com::Event<> LostFocus;
+  com::Event<std::int16_t&> KeyPress;
+  com::Event<std::int16_t&, std::int16_t> KeyDown;
+  com::Event<std::int16_t&, std::int16_t> KeyUp;
 
 protected:
+  // Watches the focus and key events of a part of the control (the edit field of a combo box)
+  // besides the widget itself.
+  void watch(QObject* part);
+  // Every event of a watched object passes here first; true swallows it. Controls with mouse
+  // events of their own override it and call the base.
+  virtual bool filterEvent(QObject* target, QEvent* event);
+  // Applies the fore colour to the widget (a control whose text sits in a part overrides it).
+  virtual void applyForeColor(const QColor& color);
+  friend class ControlEventFilter;
   // What Load copies from element 0 of an array (VB: every property but Visible, Index and
   // the tab order; a loaded element starts hidden).
   void copyBaseFrom(const ControlBase& other);
@@ -71,7 +132,16 @@ protected:
   TwipGeometry geo_;
   std::string tag_;
   std::int32_t helpContextId_ = 0;
+  std::int32_t whatsThisHelpId_ = 0;
+  OleColor foreColor_ = vbButtonText;
+  bool tabStop_ = true;
+  bool hasFocus_ = false;
+  bool resending_ = false;
   int index_ = -1;
+  ControlKind kind_;
+  ControlList* list_ = nullptr;
+  QPointer<QObject> filter_;
+  std::vector<QPointer<QObject>> parts_;
 };
 
 class CommandButton : public ControlBase {
@@ -89,19 +159,39 @@ public:
   com::Event<> Click;
 };
 
+// A label. Its caption carries VB access keys: "&x" underlines x, "&&" shows one "&".
 class Label : public ControlBase {
 public:
   Label(QWidget* container, std::string_view caption = {});
   QLabel* label() const;
-  std::string get_Caption() const;
+  std::string get_Caption() const { return caption_; }
   void put_Caption(std::string_view caption);
   bool get_AutoSize() const { return autoSize_; }
   void put_AutoSize(bool on);
   void copyFrom(const Label& other);
+  // The text as drawn (access-key marks taken out) and the access key (0 for none).
+  std::string displayText() const;
+  char accessKey() const;
+
+  com::Event<> Click;
+  com::Event<> DblClick;
+
+protected:
+  bool filterEvent(QObject* target, QEvent* event) override;
 
 private:
+  std::string caption_;
   bool autoSize_ = false;
+  bool afterDouble_ = false;
 };
+
+// A VB caption split into the text shown and its access key: "&&" is a literal "&", the first
+// lone "&" marks the character after it as the key, further lone "&" are dropped.
+struct AccessKeyText {
+  std::string text;
+  int keyPos = -1;  // byte position of the access key in text, -1 for none
+};
+AccessKeyText splitAccessKey(std::string_view caption);
 
 // A frame: a container with a caption; its children's positions are relative to it.
 class Frame : public ControlBase {

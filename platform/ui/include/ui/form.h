@@ -27,6 +27,7 @@ class QMenuBar;
 
 namespace ui {
 
+class ControlList;
 class Controls;
 class FormWindow;
 
@@ -63,6 +64,8 @@ public:
   // The client area: the container of the form's controls.
   QWidget* client() const;
   Controls& controls();
+  // Every control of the form in the order it was made, with its kind (menus included).
+  ControlList& controlList();
 
   void Load();
   bool loaded() const { return loaded_; }
@@ -153,6 +156,7 @@ private:
   FormWindow* window_;
   QWidget* client_;
   std::unique_ptr<Controls> controls_;
+  std::unique_ptr<ControlList> controlList_;
   HWND hwnd_ = 0;
   bool loaded_ = false;
   bool unloading_ = false;

@@ -50,6 +50,9 @@ public:
   virtual NamedEvent& ObjectEvents() = 0;
   // Designed size in twips (the size the extender starts with).
   virtual std::pair<double, double> DesignSize() = 0;
+  // The host placed the control (its extender), and removed it (before its window goes).
+  virtual void Sited(const std::weak_ptr<class ControlExtender>& extender);
+  virtual void Removed();
 };
 
 // Base of control classes: keeps the widget (deleting it when it was never hosted) and the
@@ -138,6 +141,7 @@ private:
 };
 
 class Controls;
+class ControlList;
 
 // What the host holds for a hosted control.
 class ControlExtender : public virtual com::Object {
@@ -160,13 +164,17 @@ public:
   double get_Height() const { return geo_.Height(widget_); }
   void put_Left(double v) { checkAlive(); geo_.setLeft(widget_, v); }
   void put_Top(double v) { checkAlive(); geo_.setTop(widget_, v); }
-  void put_Width(double v) { checkAlive(); geo_.setWidth(widget_, v); }
-  void put_Height(double v) { checkAlive(); geo_.setHeight(widget_, v); }
+  void put_Width(double v);
+  void put_Height(double v);
   void Move(double left, double top, double width = -1, double height = -1);
   void SetFocus();
   void ZOrder(int position = 0);
   std::string get_Tag() const { return tag_; }
   void put_Tag(std::string tag) { tag_ = std::move(tag); }
+  std::int32_t get_HelpContextID() const { return helpContextId_; }
+  void put_HelpContextID(std::int32_t id) { helpContextId_ = id; }
+  std::int32_t get_WhatsThisHelpID() const { return whatsThisHelpId_; }
+  void put_WhatsThisHelpID(std::int32_t id) { whatsThisHelpId_ = id; }
 
   // Every event of the control by name (VB's ObjectEvent).
   NamedEvent ObjectEvent;
@@ -180,7 +188,10 @@ private:
   QPointer<QWidget> widget_;
   TwipGeometry geo_;
   std::string tag_;
+  std::int32_t helpContextId_ = 0;
+  std::int32_t whatsThisHelpId_ = 0;
   com::ScopedConnection link_;
+  ControlList* list_ = nullptr;
 };
 
 // Creates objects by ProgID for Controls.Add: the class registry unless a test installed its own.

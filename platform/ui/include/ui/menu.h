@@ -18,6 +18,7 @@
 
 namespace ui {
 
+class ControlList;
 class Form;
 
 class Menu {
@@ -58,6 +59,7 @@ private:
   void init(QMenu* container, std::string_view caption, QAction* before);
   Form* form_;
   Menu* parent_;
+  ControlList* list_ = nullptr;
   QPointer<QMenu> menu_;
   QPointer<QAction> action_;
   std::string caption_;
