@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 
-#include "com/scoped_seam.h"
+#include "com/classes.h"
 #include "maker/controls/PIExtDataLine.h"
 #include "maker/controls/PISetDateTime.h"
 #include "maker/controls/PIShowDateTime.h"
@@ -20,18 +20,9 @@ using namespace maker;
 
 namespace {
 
-com::Ptr<com::Object> galleryFactory(std::string_view progId) {
-  if (progId == "QXCBaseUC.PIExtDataLine") return com::make<PIExtDataLine>();
-  if (progId == "PiClockEdit.PIShowDateTime") return com::make<PIShowDateTime>(PIShowDateTime::Parts::DayTime);
-  if (progId == PISetDateTime::kProgID) return com::make<PISetDateTime>();
-  if (progId == QtyUnits::kProgID) return com::make<QtyUnits>();
-  if (progId == UnknownWorkspace::kProgID) return com::make<UnknownWorkspace>();
-  com::Raise(static_cast<std::int32_t>(0x80040154u), "Class not registered");
-}
-
 TEST(Gallery, EveryMakerControlOnOneFormInTwips) {
   ASSERT_TRUE(QFontMetrics(QFont()).inFont('A')) << "no fonts: the picture would show boxes";
-  com::ScopedSeam<ui::ControlFactory> factory{ui::setControlFactory, galleryFactory};
+  com::registerServer(MAKER_CONTROLS_LIB);
   ui::Form form("frmGallery");
   form.Load();
   form.put_Caption("Maker's controls");
@@ -41,8 +32,8 @@ TEST(Gallery, EveryMakerControlOnOneFormInTwips) {
     const char* name;
     double left, top, width, height;
   } placed[] = {
-      {"QXCBaseUC.PIExtDataLine", "edlAnalogValue", 150, 150, 3600, 315},
-      {"PiClockEdit.PIShowDateTime", "pisdtDayTime", 150, 600, 3900, 285},
+      {PIExtDataLine::kProgID, "edlAnalogValue", 150, 150, 3600, 315},
+      {PIShowDateTime::kProgID, "pisdtDayTime", 150, 600, 3900, 285},
       {PISetDateTime::kProgID, "sdtDateTime", 150, 1050, 3600, 1200},
       {QtyUnits::kProgID, "QtyUnits1", 4050, 150, 4500, 2400},
       {UnknownWorkspace::kProgID, "ctlWorkspace", 150, 2700, 6000, 2400},
@@ -55,6 +46,7 @@ TEST(Gallery, EveryMakerControlOnOneFormInTwips) {
   auto line = com::query<PIExtDataLine>(form.controls().Item("edlAnalogValue")->get_Object());
   line->get_DataValue()->SetText("72.5", "\xC2\xB0" "F", "Value:");
   auto dayTime = com::query<PIShowDateTime>(form.controls().Item("pisdtDayTime")->get_Object());
+  dayTime->setParts(PIShowDateTime::Parts::DayTime);
   dayTime->put_Caption("Current Day and Time:");
   dayTime->ShowClock({2026, 12, 14, 13, 5, 9});
   form.Show();

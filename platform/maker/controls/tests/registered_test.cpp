@@ -7,7 +7,7 @@
 
 #include "com/classes.h"
 #include "interfaces/testing/fake_node.h"
-#include "maker/controls/PISetDateTime.h"
+#include "maker/controls/QXCControl.h"
 #include "maker/controls/QtyUnits.h"
 #include "maker/controls/UnknownWorkspace.h"
 #include "registry/registry.h"
@@ -49,13 +49,24 @@ TEST_F(Registered, FallbackWorkspaceTellsTheDeviceHasNoDisplayWithItsProgramId) 
   EXPECT_TRUE(label->text().contains("Program ID: unknown"));
 }
 
-TEST_F(Registered, DateTimeEditorIsCreatableByItsProgId) {
-  auto ext = form.controls().Add("PiClockEdit.PISetDateTime", "sdtDateTime");
-  auto editor = com::query<PISetDateTime>(ext->get_Object());
-  ASSERT_TRUE(editor);
-  auto qxc = com::query<QXCControl>(ext->get_Object());
-  ASSERT_TRUE(qxc && qxc->get_HasHelp());
-  EXPECT_FALSE(qxc->get_HasDataValue());
+TEST_F(Registered, EditorsAndDisplayAreCreatableByProgIdAsMakerControls) {
+  struct Case {
+    const char* progId;
+    bool hasValue;
+  } cases[] = {
+      {"PiClockEdit.PISetDateTime", false},
+      {"PiClockEdit.PIShowDateTime", false},
+      {"QXCBaseUC.PIExtDataLine", true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    auto ext = form.controls().Add(c.progId, "ctl" + std::to_string(n++));
+    auto qxc = com::query<QXCControl>(ext->get_Object());
+    ASSERT_TRUE(qxc) << c.progId;
+    EXPECT_TRUE(qxc->get_HasHelp()) << c.progId;
+    EXPECT_EQ(qxc->get_HasDataValue(), c.hasValue) << c.progId;
+    EXPECT_EQ(qxc->get_DataValue() != nullptr, c.hasValue) << c.progId;
+  }
 }
 
 TEST_F(Registered, UnitsControlByDispidKeepsTheChoiceAndRaisesBothEvents) {

@@ -15,6 +15,8 @@ namespace maker {
 
 class PIExtDataLine : public QXCControlBase, public com::Dispatchable<PIExtDataLine> {
 public:
+  static constexpr const char* kProgID = "QXCBaseUC.PIExtDataLine";
+  static constexpr const char* kCLSID = "{B36B710A-22B5-47A0-90F5-8018BFF15E7F}";
   PIExtDataLine();
   ~PIExtDataLine() override;
   static const com::DispatchTable<PIExtDataLine>& dispatchTable();

@@ -24,6 +24,8 @@ struct ClockFields {
 
 class PIShowDateTime : public QXCControlBase, public com::Dispatchable<PIShowDateTime> {
 public:
+  static constexpr const char* kProgID = "PiClockEdit.PIShowDateTime";
+  static constexpr const char* kCLSID = "{B9F96242-61C5-47BB-B45B-1993A7AE0067}";
   // What the display shows, chosen in the window design.
   enum class Parts {
     Date,     // the date in the controller's date format
