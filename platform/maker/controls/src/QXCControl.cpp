@@ -81,7 +81,7 @@ void QXCHelpInfo::SetPartHelpIDs(const com::Variant& ids) {
   } else if (ids.isNumeric()) {
     parts.push_back(ids.toLong());
   } else {
-    com::Raise(com::vbErrTypeMismatch, "Part help numbers must be numbers");
+    com::Raise(com::vbErrTypeMismatch, "Help numbers must be numbers");
   }
   parts_ = std::move(parts);
 }

@@ -98,7 +98,7 @@ TEST(PIExtDataLine, DecimalsSwitchAndTextLimitFilterTyping) {
   EXPECT_EQ(err->number(), 380);
 }
 
-TEST(QXCHelpInfo, PartNumbersFromArraysOrOneNumber) {
+TEST(QXCHelpInfo, NumbersPerPieceFromArraysOrOneNumber) {
   auto line = com::make<PIExtDataLine>();
   ASSERT_TRUE(line->get_HasHelp());
   auto help = line->get_HelpInfo();
