@@ -17,7 +17,7 @@ mkdir -p "$LONPLUG_HOME"
 echo "Data folder: $LONPLUG_HOME"
 
 # Register the component libraries of the system (those built so far).
-for name in lp_lns_control LnsPlugHost LnsNetLink LNS_CEA_QX740r03_PI LNS_CEA_QX740r03_CTL LNSPindleD5Proxy; do
+for name in lp_lns_control lp_maker_controls LnsPlugHost LnsNetLink LNS_CEA_QX740r03_PI LNS_CEA_QX740r03_CTL LNSPindleD5Proxy; do
   lib="$build/lib/lib$name.so"
   [ -f "$lib" ] && "$build/bin/regsvr" -s "$lib"
 done
