@@ -9,6 +9,7 @@
 
 #include "files/files.h"
 #include "ui/ui.h"
+#include "ui/vsflexgrid.h"
 
 namespace {
 
@@ -68,6 +69,11 @@ public:
     pbProgressBar.put_Max(446);
     pbProgressBar.put_Value(223);
     staStatusBar.Panels(1).put_Text("Ready");
+    vsfgDisplay.Move(9000, 3800, 2700, 1200);
+    vsfgDisplay.put_Rows(4);
+    vsfgDisplay.put_Cols(2);
+    vsfgDisplay.put_TextMatrix(0, 1, "Value");
+    vsfgDisplay.put_TextMatrix(1, 1, "72.5");
   }
 
   ui::Label lblName{client(), "User &Name:"};
@@ -89,6 +95,7 @@ public:
   ui::TreeView treActive{client()};
   ui::ProgressBar pbProgressBar{client()};
   ui::StatusBar staStatusBar{client()};
+  ui::VSFlexGrid vsfgDisplay{client()};
 };
 
 TEST(Gallery, EveryControlDrawnOffscreenWithItsTwipsGeometry) {
@@ -110,7 +117,7 @@ TEST(Gallery, EveryControlDrawnOffscreenWithItsTwipsGeometry) {
       {"lblName", &f.lblName, 120, 120, 1200, 255},          {"txtPassword", &f.txtPassword, 1440, 480, 2400, 315},
       {"optGroup(1)", &f.optGroup(1), 120, 660, 1800, 255},  {"picBar", &f.picBar, 15, 15, 885, 270},
       {"SSTabDisplay", &f.SSTabDisplay, 120, 2280, 5700, 2400}, {"lvwGroup", &f.lvwGroup, 6000, 600, 5700, 2000},
-      {"pbProgressBar", &f.pbProgressBar, 120, 4800, 5700, 255},
+      {"pbProgressBar", &f.pbProgressBar, 120, 4800, 5700, 255}, {"vsfgDisplay", &f.vsfgDisplay, 9000, 3800, 2700, 1200},
   };
   for (const Geometry& g : geometry) {
     SCOPED_TRACE(g.name);
@@ -133,6 +140,7 @@ TEST(Gallery, EveryControlDrawnOffscreenWithItsTwipsGeometry) {
   EXPECT_EQ(kinds, (std::vector<K>{K::Label, K::ComboBox, K::ComboBox, K::TextBox, K::CheckBox, K::Frame, K::OptionButton,
                                    K::PictureBox, K::Label, K::PictureBox, K::PictureBox, K::CommandButton, K::SSTab,
                                    K::Frame, K::Label, K::ListView, K::TreeView, K::ProgressBar, K::StatusBar,
+                                   K::VSFlexGrid,
                                    K::OptionButton, K::Other}));
 
   const std::string path = files::DataFolder() + "/gallery.png";
