@@ -19,6 +19,11 @@ void type(QWidget* w, const QString& text) {
   }
 }
 
+void press(QWidget* w, Qt::Key key) {
+  QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
+}
+
 void loseFocus(QWidget* w) {
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(w, &out);
@@ -96,6 +101,38 @@ TEST(PIExtDataLine, DecimalsSwitchAndTextLimitFilterTyping) {
   auto err = com::guard([&] { line->put_MaxLength(-1); });
   ASSERT_TRUE(err);
   EXPECT_EQ(err->number(), 380);
+}
+
+TEST(PIExtDataLine, TextLimitRestrictsTypingOnlyAndAnUntouchedEntryKeepsTheValue) {
+  enum Order { LimitThenShownThenValue, ValueThenLimitThenShown, ShownThenValueThenLimit };
+  for (Order order : {LimitThenShownThenValue, ValueThenLimitThenShown, ShownThenValueThenLimit}) {
+    SCOPED_TRACE(order);
+    auto line = com::make<PIExtDataLine>();
+    auto value = line->get_DataValue();
+    const auto setLimit = [&] { com::putProperty(line, "MaxLength", 4); };
+    const auto setValue = [&] { value->SetText("1234.5678", "%", "Level"); };
+    switch (order) {
+      case LimitThenShownThenValue: setLimit(), line->ControlWidget(), setValue(); break;
+      case ValueThenLimitThenShown: setValue(), setLimit(), line->ControlWidget(); break;
+      case ShownThenValueThenLimit: line->ControlWidget(), setValue(), setLimit(); break;
+    }
+    QLineEdit* entry = line->entry();
+    EXPECT_EQ(entry->text().toStdString(), "1234.5678");
+    loseFocus(entry);  // nothing typed: the value stays as code set it
+    EXPECT_EQ(value->get_Text(), "1234.5678");
+
+    // The user can shorten the text, not lengthen it, until it fits the limit.
+    entry->setCursorPosition(9);
+    type(entry, "9");
+    press(entry, Qt::Key_Backspace);
+    type(entry, "9");
+    EXPECT_EQ(entry->text().toStdString(), "1234.567");
+    for (int i = 0; i < 4; ++i) press(entry, Qt::Key_Backspace);
+    type(entry, "12");
+    EXPECT_EQ(entry->text().toStdString(), "1234");
+    loseFocus(entry);
+    EXPECT_EQ(value->get_Text(), "1234");
+  }
 }
 
 TEST(QXCHelpInfo, NumbersPerPieceFromArraysOrOneNumber) {
