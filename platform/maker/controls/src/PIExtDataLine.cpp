@@ -20,6 +20,7 @@ PIExtDataLine::~PIExtDataLine() = default;
 
 const com::DispatchTable<PIExtDataLine>& PIExtDataLine::dispatchTable() {
   return com::DispatchTable<PIExtDataLine>::once([](auto& t) {
+    addQXCControlMembers(t);
     t.get("Caption", &PIExtDataLine::get_Caption);
     t.get("HasDecimals", &PIExtDataLine::get_HasDecimals);
     t.put("HasDecimals", &PIExtDataLine::put_HasDecimals);

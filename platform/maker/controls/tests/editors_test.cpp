@@ -7,6 +7,7 @@
 
 #include "maker/controls/PIExtDataLine.h"
 #include "maker/controls/PISetDateTime.h"
+#include "ui/testing/recorder.h"
 
 using namespace maker;
 
@@ -227,6 +228,37 @@ TEST(PISetDateTime, ShowsAndGivesTheTimeInBothClockForms) {
     EXPECT_EQ(mi, 30);
     EXPECT_EQ(s, 15);
     EXPECT_EQ(date.toDate().serial, com::dateSerial(2026, 12, 14));
+  }
+}
+
+TEST(PISetDateTime, AnAnswerThatIsNoDateKeepsTheClockWithoutAnError) {
+  struct Case {
+    const char* what;
+    com::Variant answer;
+    QDate shown;
+  } cases[] = {
+      {"a text", com::Variant("tomorrow"), QDate(2001, 2, 3)},
+      {"past the last date", com::Variant(3.0e6), QDate(2001, 2, 3)},
+      {"before the first date", com::Variant(-7.0e5), QDate(2001, 2, 3)},
+      {"Null", com::Variant::null(), QDate(2001, 2, 3)},
+      {"an object", com::Variant(com::make<com::Collection>()), QDate(2001, 2, 3)},
+      {"a serial as a number", com::Variant(com::dateSerial(2026, 12, 14) + 0.5), QDate(2026, 12, 14)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::testing::Recorder boxes;
+    auto editor = com::make<PISetDateTime>();
+    editor->RequestDateTime.connect([&](com::Variant& when, bool& dst) {
+      when = c.answer;
+      dst = true;
+    });
+    QWidget host;
+    editor->ControlWidget()->setParent(&host);
+    editor->dateEdit()->setDate(QDate(2001, 2, 3));  // the clock the editor started from
+    host.show();
+    EXPECT_EQ(editor->dateEdit()->date(), c.shown);
+    EXPECT_TRUE(editor->dstBox()->isChecked());  // the flag counts even beside a bad date
+    EXPECT_TRUE(boxes.boxes().empty());
   }
 }
 
