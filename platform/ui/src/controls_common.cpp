@@ -33,24 +33,27 @@ TextBox::TextBox(QWidget* container, std::string_view text) : ControlBase(new QL
 QLineEdit* TextBox::edit() const { return static_cast<QLineEdit*>(widget_.data()); }
 std::string TextBox::get_Text() const { return widget_ ? ss(edit()->text()) : std::string(); }
 void TextBox::put_Text(std::string_view text) {
-  if (!widget_) return;
-  const QString t = qs(text);
-  // MaxLength limits typing only: a text from code is kept whole, and the user can then only
-  // shorten it until it fits.
-  if (t.size() > edit()->maxLength()) edit()->setMaxLength(static_cast<int>(t.size()));
-  edit()->setText(t);
-  applyLimit();
+  if (widget_) setTextWhole(edit(), qs(text), maxLength_);
+}
+void TextBox::applyLimit() {
+  if (widget_) applyTypingLimit(edit(), maxLength_);
 }
 
-// The edit field's own limit: MaxLength, or the length of a longer text that came from code.
+void setTextWhole(QLineEdit* edit, const QString& text, std::int32_t maxLength) {
+  // Raise the field's limit first, or Qt would cut the text to it.
+  if (text.size() > edit->maxLength()) edit->setMaxLength(static_cast<int>(text.size()));
+  edit->setText(text);
+  applyTypingLimit(edit, maxLength);
+}
+
+// The field's own limit: MaxLength, or the length of a longer text that came from code.
 // Lowering it never cuts the text; it resets the caret, which is kept.
-void TextBox::applyLimit() {
-  if (!widget_) return;
-  const int limit = std::max<int>(maxLength_ == 0 ? kNoLimit : maxLength_, static_cast<int>(edit()->text().size()));
-  if (limit == edit()->maxLength()) return;
-  const int caret = edit()->cursorPosition();
-  edit()->setMaxLength(limit);
-  edit()->setCursorPosition(caret);
+void applyTypingLimit(QLineEdit* edit, std::int32_t maxLength) {
+  const int limit = std::max<int>(maxLength == 0 ? kNoLimit : maxLength, static_cast<int>(edit->text().size()));
+  if (limit == edit->maxLength()) return;
+  const int caret = edit->cursorPosition();
+  edit->setMaxLength(limit);
+  edit->setCursorPosition(caret);
 }
 void TextBox::put_PasswordChar(std::string_view c) {
   passwordChar_ = std::string(c.substr(0, c.empty() ? 0 : 1));

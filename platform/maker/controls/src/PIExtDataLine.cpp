@@ -6,6 +6,7 @@
 
 #include "internal.h"
 #include "ui/controls.h"
+#include "ui/controls_common.h"
 #include "ui/guard.h"
 
 namespace maker {
@@ -19,6 +20,7 @@ PIExtDataLine::~PIExtDataLine() = default;
 
 const com::DispatchTable<PIExtDataLine>& PIExtDataLine::dispatchTable() {
   return com::DispatchTable<PIExtDataLine>::once([](auto& t) {
+    addQXCControlMembers(t);
     t.get("Caption", &PIExtDataLine::get_Caption);
     t.get("HasDecimals", &PIExtDataLine::get_HasDecimals);
     t.put("HasDecimals", &PIExtDataLine::put_HasDecimals);
@@ -38,10 +40,19 @@ QWidget* PIExtDataLine::createWidget() {
   row->addWidget(entry_, 1);
   row->addWidget(units_);
   w->setFocusProxy(entry_);
-  QObject::connect(entry_, &QLineEdit::textEdited, ui::guarded([this](const QString&) { Change.raise(); }));
-  // The entry's text becomes the value when the user leaves it, however the focus goes.
+  QObject::connect(entry_, &QLineEdit::textEdited, ui::guarded([this](const QString&) {
+                     edited_ = true;
+                     ui::applyTypingLimit(entry_, maxLength_);
+                     Change.raise();
+                   }));
+  // What the user typed becomes the value when they leave the entry, however the focus goes;
+  // leaving it untouched keeps the value as code set it.
   watchEvents(entry_, [this](QEvent& e) {
-    if (e.type() == QEvent::FocusOut && entry_) ui::runHandler([this] { value_->commit(entry_->text().toStdString()); });
+    if (e.type() != QEvent::FocusOut || !entry_ || !edited_) return;
+    ui::runHandler([this] {
+      edited_ = false;
+      value_->commit(entry_->text().toStdString());
+    });
   });
   applyFilter();
   showValue();
@@ -53,8 +64,10 @@ void PIExtDataLine::showValue() {
   label_->setText(QString::fromStdString(value_->get_Label()));
   label_->setVisible(!value_->get_Label().empty());
   units_->setText(QString::fromStdString(value_->get_Units()));
+  // The value replaces whatever the user had typed; the text limit does not cut it.
+  edited_ = false;
   const QString text = QString::fromStdString(value_->get_Text());
-  if (entry_->text() != text) entry_->setText(text);
+  if (entry_->text() != text) ui::setTextWhole(entry_, text, maxLength_);
 }
 
 void PIExtDataLine::put_HasDecimals(bool on) {
@@ -78,8 +91,7 @@ void PIExtDataLine::applyFilter() {
     entry_->setValidator(filter);
   }
   filter->setRegularExpression(QRegularExpression(pattern));
-  // QLineEdit's largest length stands for no limit.
-  entry_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+  ui::applyTypingLimit(entry_, maxLength_);
 }
 
 }  // namespace maker

@@ -20,10 +20,24 @@ PISetDateTime::~PISetDateTime() = default;
 
 const com::DispatchTable<PISetDateTime>& PISetDateTime::dispatchTable() {
   return com::DispatchTable<PISetDateTime>::once([](auto& t) {
+    addQXCControlMembers(t);
     t.get("TimeFormat", &PISetDateTime::get_TimeFormat);
     t.put("TimeFormat", &PISetDateTime::put_TimeFormat);
     t.get("DisplayFlag", &PISetDateTime::get_DisplayFlag);
     t.put("DisplayFlag", &PISetDateTime::put_DisplayFlag);
+    // The three values come back through the caller's by-reference arguments.
+    t.method("GetDateTime", [](PISetDateTime& o, com::Args& a) {
+      com::Variant& dst = com::argAt(a, 0);
+      com::Variant& time = com::argAt(a, 1);
+      com::Variant& date = com::argAt(a, 2);
+      bool saving = false;
+      com::Variant shownTime, shownDate;
+      o.GetDateTime(saving, shownTime, shownDate);
+      dst = com::Variant(saving);
+      time = std::move(shownTime);
+      date = std::move(shownDate);
+      return com::Variant();
+    });
   });
 }
 
@@ -85,9 +99,12 @@ void PISetDateTime::show(const com::Variant& when, bool dst) {
     ~Reset() { flag = false; }
   } reset{setting_};
   dst_->setChecked(dst);
-  if (when.isEmpty()) return;
+  // Anything but a date (Empty, a text, a number outside the dates) keeps the computer's clock:
+  // the holder's answer is a wish, not worth an error box.
+  com::DateValue wanted;
+  if (when.isEmpty() || com::guard([&] { wanted = when.toDate(); })) return;
   int y, mo, d, h, mi, s;
-  com::civilFromSerial(when.toDate().serial, y, mo, d, h, mi, s);
+  com::civilFromSerial(wanted.serial, y, mo, d, h, mi, s);
   date_->setDate(QDate(y, mo, d));
   time_->setTime(QTime(h, mi, s));
 }

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 
 #include "qx740/Dax.h"
+#include "ui/controls.h"
 
 namespace maker {
 
@@ -31,6 +32,7 @@ PIShowDateTime::~PIShowDateTime() = default;
 
 const com::DispatchTable<PIShowDateTime>& PIShowDateTime::dispatchTable() {
   return com::DispatchTable<PIShowDateTime>::once([](auto& t) {
+    addQXCControlMembers(t);
     t.get("Caption", &PIShowDateTime::get_Caption);
     t.put("Caption", [](PIShowDateTime& o, com::Args& a) {
       o.put_Caption(com::argAt(a, a.size() - 1).toString());
@@ -41,6 +43,15 @@ const com::DispatchTable<PIShowDateTime>& PIShowDateTime::dispatchTable() {
     t.get("TimeFormatValue", &PIShowDateTime::get_TimeFormatValue);
     t.put("TimeFormatValue", &PIShowDateTime::put_TimeFormatValue);
     t.get("Text", &PIShowDateTime::get_Text);
+    t.get("DisplayParts", &PIShowDateTime::get_DisplayParts);
+    t.put("DisplayParts", &PIShowDateTime::put_DisplayParts);
+    t.method("ShowNetworkVariable", [](PIShowDateTime& o, com::Args& a) {
+      const com::Variant& v = com::argAt(a, 0);
+      auto variable = v.as<qx740::DaxNetworkVariable>();
+      if (!variable && !v.isNothing()) com::Raise(com::vbErrTypeMismatch, "Not a network variable");
+      o.ShowNetworkVariable(variable);
+      return com::Variant();
+    });
   });
 }
 
@@ -90,6 +101,12 @@ void PIShowDateTime::put_Caption(std::string_view caption) {
 void PIShowDateTime::setParts(Parts parts) {
   parts_ = parts;
   refresh();
+}
+
+void PIShowDateTime::put_DisplayParts(std::int32_t parts) {
+  if (parts < 0 || parts > static_cast<std::int32_t>(Parts::DayTime))
+    com::Raise(ui::errInvalidPropertyValue, "Invalid property value");
+  setParts(static_cast<Parts>(parts));
 }
 
 void PIShowDateTime::put_DateFormatValue(std::uint8_t format) {

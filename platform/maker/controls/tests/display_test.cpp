@@ -1,11 +1,16 @@
 // The date and time display: every format code of the controller, for each kind of display.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLabel>
 
+#include "com/classes.h"
 #include "interfaces/testing/fake_node.h"
 #include "maker/controls/PIShowDateTime.h"
 #include "qx740/Dax.h"
+#include "ui/form.h"
+#include "ui/hosting.h"
 
 using namespace maker;
 using Parts = PIShowDateTime::Parts;
@@ -125,6 +130,50 @@ TEST(PIShowDateTime, ShowsTheFieldsOfTheControllersClockVariable) {
   auto nothing = com::guard([&] { display->ShowNetworkVariable(nullptr); });
   ASSERT_TRUE(nothing);
   EXPECT_EQ(nothing->number(), com::vbErrObjectNotSet);
+}
+
+TEST(PIShowDateTime, AFormHoldingItByProgIdChoosesThePartsAndShowsAVariableByName) {
+  com::registerServer(MAKER_CONTROLS_LIB);
+  ui::Form form("frmHost");
+  form.Load();
+  auto clock = clockOf({0x07, 0xEA, 12, 14, 13, 5, 9});
+  struct Case {
+    std::int32_t parts;
+    const char* shown;
+  } cases[] = {
+      {0, "14-Dec-2026"},
+      {1, "13:05:09"},
+      {2, "Monday 13:05:09"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    auto display = form.controls().Add(PIShowDateTime::kProgID, "pisdt" + std::to_string(n++))->get_Object();
+    com::putProperty(display, "DisplayParts", c.parts);
+    com::putProperty(display, "DateFormatValue", std::uint8_t(1));
+    com::putProperty(display, "TimeFormatValue", std::uint8_t(1));
+    com::callMethod(display, "ShowNetworkVariable", {com::Variant(clock)});
+    EXPECT_EQ(com::getProperty(display, "Text").toString(), c.shown) << c.parts;
+    EXPECT_EQ(com::getProperty(display, "DisplayParts").toLong(), c.parts);
+  }
+
+  auto display = form.controls().Add(PIShowDateTime::kProgID, "pisdtBad")->get_Object();
+  struct Bad {
+    const char* what;
+    std::function<void()> call;
+    std::int32_t error;
+  } bad[] = {
+      {"parts below", [&] { com::putProperty(display, "DisplayParts", -1); }, 380},
+      {"parts above", [&] { com::putProperty(display, "DisplayParts", 3); }, 380},
+      {"no variable", [&] { com::callMethod(display, "ShowNetworkVariable", {com::Variant::nothing()}); }, 91},
+      {"another object", [&] { com::callMethod(display, "ShowNetworkVariable", {com::Variant(display)}); }, 13},
+      {"not an object", [&] { com::callMethod(display, "ShowNetworkVariable", {com::Variant("nvoTimeSet")}); }, 13},
+  };
+  for (const auto& b : bad) {
+    auto err = com::guard(b.call);
+    ASSERT_TRUE(err) << b.what;
+    EXPECT_EQ(err->number(), b.error) << b.what;
+  }
+  EXPECT_EQ(com::getProperty(display, "DisplayParts").toLong(), 0);  // a refused value changes nothing
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "maker/controls/PIExtDataLine.h"
 #include "maker/controls/PISetDateTime.h"
+#include "ui/testing/recorder.h"
 
 using namespace maker;
 
@@ -17,6 +18,11 @@ void type(QWidget* w, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
     QApplication::sendEvent(w, &press);
   }
+}
+
+void press(QWidget* w, Qt::Key key) {
+  QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
 }
 
 void loseFocus(QWidget* w) {
@@ -96,6 +102,38 @@ TEST(PIExtDataLine, DecimalsSwitchAndTextLimitFilterTyping) {
   auto err = com::guard([&] { line->put_MaxLength(-1); });
   ASSERT_TRUE(err);
   EXPECT_EQ(err->number(), 380);
+}
+
+TEST(PIExtDataLine, TextLimitRestrictsTypingOnlyAndAnUntouchedEntryKeepsTheValue) {
+  enum Order { LimitThenShownThenValue, ValueThenLimitThenShown, ShownThenValueThenLimit };
+  for (Order order : {LimitThenShownThenValue, ValueThenLimitThenShown, ShownThenValueThenLimit}) {
+    SCOPED_TRACE(order);
+    auto line = com::make<PIExtDataLine>();
+    auto value = line->get_DataValue();
+    const auto setLimit = [&] { com::putProperty(line, "MaxLength", 4); };
+    const auto setValue = [&] { value->SetText("1234.5678", "%", "Level"); };
+    switch (order) {
+      case LimitThenShownThenValue: setLimit(), line->ControlWidget(), setValue(); break;
+      case ValueThenLimitThenShown: setValue(), setLimit(), line->ControlWidget(); break;
+      case ShownThenValueThenLimit: line->ControlWidget(), setValue(), setLimit(); break;
+    }
+    QLineEdit* entry = line->entry();
+    EXPECT_EQ(entry->text().toStdString(), "1234.5678");
+    loseFocus(entry);  // nothing typed: the value stays as code set it
+    EXPECT_EQ(value->get_Text(), "1234.5678");
+
+    // The user can shorten the text, not lengthen it, until it fits the limit.
+    entry->setCursorPosition(9);
+    type(entry, "9");
+    press(entry, Qt::Key_Backspace);
+    type(entry, "9");
+    EXPECT_EQ(entry->text().toStdString(), "1234.567");
+    for (int i = 0; i < 4; ++i) press(entry, Qt::Key_Backspace);
+    type(entry, "12");
+    EXPECT_EQ(entry->text().toStdString(), "1234");
+    loseFocus(entry);
+    EXPECT_EQ(value->get_Text(), "1234");
+  }
 }
 
 TEST(QXCHelpInfo, NumbersPerPieceFromArraysOrOneNumber) {
@@ -190,6 +228,37 @@ TEST(PISetDateTime, ShowsAndGivesTheTimeInBothClockForms) {
     EXPECT_EQ(mi, 30);
     EXPECT_EQ(s, 15);
     EXPECT_EQ(date.toDate().serial, com::dateSerial(2026, 12, 14));
+  }
+}
+
+TEST(PISetDateTime, AnAnswerThatIsNoDateKeepsTheClockWithoutAnError) {
+  struct Case {
+    const char* what;
+    com::Variant answer;
+    QDate shown;
+  } cases[] = {
+      {"a text", com::Variant("tomorrow"), QDate(2001, 2, 3)},
+      {"past the last date", com::Variant(3.0e6), QDate(2001, 2, 3)},
+      {"before the first date", com::Variant(-7.0e5), QDate(2001, 2, 3)},
+      {"Null", com::Variant::null(), QDate(2001, 2, 3)},
+      {"an object", com::Variant(com::make<com::Collection>()), QDate(2001, 2, 3)},
+      {"a serial as a number", com::Variant(com::dateSerial(2026, 12, 14) + 0.5), QDate(2026, 12, 14)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::testing::Recorder boxes;
+    auto editor = com::make<PISetDateTime>();
+    editor->RequestDateTime.connect([&](com::Variant& when, bool& dst) {
+      when = c.answer;
+      dst = true;
+    });
+    QWidget host;
+    editor->ControlWidget()->setParent(&host);
+    editor->dateEdit()->setDate(QDate(2001, 2, 3));  // the clock the editor started from
+    host.show();
+    EXPECT_EQ(editor->dateEdit()->date(), c.shown);
+    EXPECT_TRUE(editor->dstBox()->isChecked());  // the flag counts even beside a bad date
+    EXPECT_TRUE(boxes.boxes().empty());
   }
 }
 

@@ -2,11 +2,15 @@
 // hosts them, and driven the way their holders do: by interface or by DISPID.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 
 #include "com/classes.h"
 #include "interfaces/testing/fake_node.h"
+#include "maker/controls/PISetDateTime.h"
 #include "maker/controls/QXCControl.h"
 #include "maker/controls/QtyUnits.h"
 #include "maker/controls/UnknownWorkspace.h"
@@ -67,6 +71,78 @@ TEST_F(Registered, EditorsAndDisplayAreCreatableByProgIdAsMakerControls) {
     EXPECT_EQ(qxc->get_HasDataValue(), c.hasValue) << c.progId;
     EXPECT_EQ(qxc->get_DataValue() != nullptr, c.hasValue) << c.progId;
   }
+}
+
+TEST_F(Registered, MakerControlMembersAnswerByName) {
+  std::map<std::string, com::Ptr<com::Object>> objects{
+      {"edl", form.controls().Add("QXCBaseUC.PIExtDataLine", "edlValue")->get_Object()},
+      {"sdt", form.controls().Add("PiClockEdit.PISetDateTime", "sdtClock")->get_Object()},
+      {"pisdt", form.controls().Add("PiClockEdit.PIShowDateTime", "pisdtTime")->get_Object()},
+  };
+  // "edl.DataValue" is the object the member DataValue of "edl" gives, itself read by name.
+  auto target = [&](const std::string& path) {
+    const auto dot = path.find('.');
+    auto object = objects.at(path.substr(0, dot));
+    return dot == std::string::npos ? object : com::getProperty(object, path.substr(dot + 1)).toObject();
+  };
+  auto editor = com::query<PISetDateTime>(objects["sdt"]);
+  editor->dateEdit()->setDate(QDate(2026, 12, 14));
+  editor->timeEdit()->setTime(QTime(13, 5, 9));
+  editor->dstBox()->setChecked(true);
+
+  using K = com::DispKind;
+  const com::Variant nothing = com::Variant::nothing();
+  struct Case {
+    const char* path;
+    const char* member;
+    K kind;
+    com::Args args;
+    com::Variant result;        // for a put: what a get gives back afterwards
+    com::Args argsAfter = {};   // the by-reference arguments as the call leaves them
+  } cases[] = {
+      {"edl", "HasDataValue", K::PropertyGet, {}, true},
+      {"sdt", "HasDataValue", K::PropertyGet, {}, false},
+      {"pisdt", "HasHelp", K::PropertyGet, {}, true},
+      {"sdt", "DataValue", K::PropertyGet, {}, nothing},
+      {"pisdt", "Limits", K::PropertyGet, {}, nothing},
+      {"edl.DataValue", "SetText", K::Method, {"12.5", "%", "Level"}, {}},
+      {"edl.DataValue", "Text", K::PropertyGet, {}, "12.5"},
+      {"edl.Limits", "ValueFormat", K::PropertyPut, {"0.0"}, "0.0"},
+      {"edl.Limits", "MinimumValue", K::PropertyPut, {"-40"}, "-40"},
+      {"edl.Limits", "MaximumValue", K::PropertyGet, {}, "100"},
+      {"sdt.HelpInfo", "ContextID", K::PropertyPut, {21}, 21},
+      {"sdt.HelpInfo", "HelpID", K::PropertyPut, {645}, 645},
+      {"sdt.HelpInfo", "SetPartHelpIDs", K::Method, {com::Array::variants({-1, 627, 628})}, {}},
+      {"pisdt.HelpInfo", "HelpFile", K::PropertyPut, {"/help/QX740.chm"}, "/help/QX740.chm"},
+      {"sdt", "GetDateTime", K::Method, {{}, {}, {}}, {},
+       {true, com::Variant::date((13 * 3600 + 5 * 60 + 9) / 86400.0), com::Variant::date(com::dateSerial(2026, 12, 14))}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + "." + c.member);
+    auto object = target(c.path);
+    com::Variant got = com::callByName(object, c.member, c.kind, c.args);
+    if (c.kind == K::PropertyPut) got = com::getProperty(object, c.member);
+    if (c.result.isObject()) {
+      EXPECT_TRUE(got.isNothing());
+    } else {
+      EXPECT_EQ(got, c.result);
+    }
+    if (!c.argsAfter.empty()) {
+      EXPECT_EQ(c.args, c.argsAfter);
+    }
+  }
+
+  // What was set by name is what the interface gives.
+  auto line = com::query<QXCControl>(objects["edl"]);
+  EXPECT_EQ(line->get_DataValue()->get_Units(), "%");
+  EXPECT_EQ(line->get_Limits()->get_MinimumValue(), "-40");
+  auto help = com::query<QXCControl>(objects["sdt"])->get_HelpInfo();
+  EXPECT_EQ(help->PartHelpIDs(), (std::vector<std::int32_t>{-1, 627, 628}));
+  EXPECT_EQ(help->get_ContextID(), 21);
+  // GetDateTime needs its three arguments.
+  auto missing = com::guard([&] { com::callMethod(objects["sdt"], "GetDateTime", {com::Variant()}); });
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->number(), com::vbErrArgNotOptional);
 }
 
 TEST_F(Registered, UnitsControlByDispidKeepsTheChoiceAndRaisesBothEvents) {

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QString;
 class QRadioButton;
 
 namespace ui {
@@ -49,6 +50,13 @@ private:
   std::string passwordChar_;
   std::int32_t maxLength_ = 0;
 };
+
+// MaxLength over a Qt line edit, as VB's text fields have it: the limit (0: none) restricts
+// typing only. setTextWhole sets a text from code without cutting it, after which the user can
+// only shorten it until it fits; applyTypingLimit is called after each user edit
+// (QLineEdit::textEdited) and whenever the limit changes.
+void setTextWhole(QLineEdit* edit, const QString& text, std::int32_t maxLength);
+void applyTypingLimit(QLineEdit* edit, std::int32_t maxLength);
 
 enum ComboBoxStyle : int { vbComboDropdown = 0, vbComboDropdownList = 2 };
 

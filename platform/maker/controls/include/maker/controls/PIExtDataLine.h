@@ -1,7 +1,8 @@
 #pragma once
 // The maker's value editor: a label, an entry and the units behind it. The value object
 // (QXCControl.DataValue) holds the committed text; what the user types is committed when the
-// entry loses the focus, so a caller that moves the focus away first reads the new value.
+// entry loses the focus, so a caller that moves the focus away first reads the new value. A
+// focus loss without an edit leaves the value as it is.
 #include <cstdint>
 #include <string>
 
@@ -30,7 +31,8 @@ public:
   // With decimals the entry takes a decimal point; without, whole numbers only.
   bool get_HasDecimals() const { return decimals_; }
   void put_HasDecimals(bool on);
-  // Most characters the user can type; 0 for no limit, negative is error 380.
+  // Most characters the user can type; 0 for no limit, negative is error 380. A value set from
+  // code is shown and kept whole, however long.
   std::int32_t get_MaxLength() const { return maxLength_; }
   void put_MaxLength(std::int32_t length);
 
@@ -51,6 +53,7 @@ private:
   com::Ptr<DataLineLimits> limits_ = com::make<DataLineLimits>();
   com::ScopedConnection valueLink_;
   bool decimals_ = true;
+  bool edited_ = false;  // the user typed since the value was last shown
   std::int32_t maxLength_ = 0;
   QPointer<QLabel> label_;
   QPointer<QLineEdit> entry_;

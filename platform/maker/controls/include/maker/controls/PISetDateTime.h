@@ -30,11 +30,12 @@ public:
   void put_DisplayFlag(bool on);
 
   // The values as edited: the daylight-saving box, the time (a Date on day 0) and the date (a
-  // Date at midnight).
+  // Date at midnight). Late bound, they come back through the three by-reference arguments.
   void GetDateTime(bool& dst, com::Variant& time, com::Variant& date);
 
   // Raised when the editor is first shown: the holder puts the date and time to show into the
-  // Date (left Empty: the computer's clock stays) and the daylight-saving flag into dst.
+  // Date and the daylight-saving flag into dst. Anything left there that is not a date (Empty, a
+  // text, a serial outside the dates) keeps the computer's clock, without an error.
   ui::ControlEvent<com::Variant&, bool&> RequestDateTime{this, "RequestDateTime"};
   // Raised on each edit the user makes.
   ui::ControlEvent<> UserActivity{this, "UserActivity"};

@@ -26,11 +26,12 @@ class PIShowDateTime : public QXCControlBase, public com::Dispatchable<PIShowDat
 public:
   static constexpr const char* kProgID = "PiClockEdit.PIShowDateTime";
   static constexpr const char* kCLSID = "{B9F96242-61C5-47BB-B45B-1993A7AE0067}";
-  // What the display shows, chosen in the window design.
+  // What the display shows, chosen in the window design: in C++ through the constructor or
+  // setParts, by name through the property DisplayParts (the numbers below; others are 380).
   enum class Parts {
-    Date,     // the date in the controller's date format
-    Time,     // hour, minute and second in its time format
-    DayTime,  // the long weekday name and the time
+    Date = 0,     // the date in the controller's date format
+    Time = 1,     // hour, minute and second in its time format
+    DayTime = 2,  // the long weekday name and the time
   };
   // Date formats: 0 month first ("Dec-14-2026"), 1 day first ("14-Dec-2026"). Time formats:
   // 0 the 12-hour clock ("1:05:09 PM"), any other the 24-hour clock ("13:05:09").
@@ -42,6 +43,8 @@ public:
   void put_Caption(std::string_view caption);
   Parts parts() const { return parts_; }
   void setParts(Parts parts);
+  std::int32_t get_DisplayParts() const { return static_cast<std::int32_t>(parts_); }
+  void put_DisplayParts(std::int32_t parts);
 
   std::uint8_t get_DateFormatValue() const { return dateFormat_; }
   void put_DateFormatValue(std::uint8_t format);
@@ -49,7 +52,8 @@ public:
   void put_TimeFormatValue(std::uint8_t format);
 
   // Shows the clock fields of the variable (its value as last read). A variable whose fields
-  // cannot be read, or make no valid date and time, shows "???". Nothing is error 91.
+  // cannot be read, or make no valid date and time, shows "???". Nothing is error 91; by name,
+  // another object is error 13.
   void ShowNetworkVariable(const com::Ptr<qx740::DaxNetworkVariable>& variable);
   // The same from fields already read.
   void ShowClock(const ClockFields& clock);

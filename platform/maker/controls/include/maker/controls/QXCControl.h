@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "com/com.h"
@@ -112,5 +113,17 @@ public:
 private:
   com::Ptr<QXCHelpInfo> help_ = com::make<QXCHelpInfo>();
 };
+
+// Puts the QXCControl members into the late-binding table of a maker control, so that a form
+// holding it by ProgID reaches them by name as it does through the interface.
+template <class T>
+void addQXCControlMembers(com::DispatchTable<T>& t) {
+  static_assert(std::is_base_of_v<QXCControl, T>);
+  t.get("HasDataValue", [](T& o, com::Args&) { return com::Variant(o.get_HasDataValue()); });
+  t.get("DataValue", [](T& o, com::Args&) { return com::Variant(o.get_DataValue()); });
+  t.get("Limits", [](T& o, com::Args&) { return com::Variant(o.get_Limits()); });
+  t.get("HasHelp", [](T& o, com::Args&) { return com::Variant(o.get_HasHelp()); });
+  t.get("HelpInfo", [](T& o, com::Args&) { return com::Variant(o.get_HelpInfo()); });
+}
 
 }  // namespace maker
