@@ -316,6 +316,9 @@ void DaxNetworkVariable::put_Value(const com::Variant& value) {
   if (static_cast<int>(b.size()) != state_->layout.size)
     com::Raise(com::vbErrInvalidCall, state_->layout.name + " takes " + std::to_string(state_->layout.size) + " bytes, not " +
                                           std::to_string(b.size()));
+  // A record is checked as its fields are: an impossible date or time is refused whole.
+  if (auto bad = layout_::outsideLimits(state_->layout, b); !bad.empty())
+    com::Raise(com::vbErrOverflow, state_->layout.name + "." + bad + " is out of range");
   state_->bytes = std::move(b);
   state_->read = true;
   logSend(state_->layout.name, "", masked(state_->layout, state_->bytes, value));

@@ -172,6 +172,30 @@ TEST_F(Dax, ValuesThatDoNotFitLeaveTheFieldAsItWas) {
   }
 }
 
+TEST_F(Dax, ImpossibleClockSettingsAreRefused) {
+  auto clock = nv(0, "nviTimeSet");
+  const auto before = clock->Bytes();
+  struct Case {
+    const char* path;
+    Variant value;
+  };
+  for (const Case& c : {Case{"month", Variant(std::int16_t(13))}, Case{"day", Variant(std::int16_t(0))},
+                        Case{"hour", Variant(std::int16_t(24))}, Case{"second", Variant(std::int16_t(60))}}) {
+    auto field = clock->get_Fields()->Item(Variant(c.path));
+    EXPECT_EQ(errorOf([&] { field->put_Value(0, c.value); }), com::vbErrOverflow) << c.path;
+    EXPECT_EQ(errorOf([&] { field->put_RawValue(0, c.value); }), com::vbErrOverflow) << c.path;
+    EXPECT_EQ(clock->Bytes(), before) << c.path;
+  }
+  auto record = before;
+  record[2] = 13;
+  std::string why;
+  EXPECT_EQ(errorOf([&] { clock->put_Value(Variant(com::Array::bytes(record))); }, &why), com::vbErrOverflow);
+  EXPECT_NE(why.find("month"), std::string::npos) << why;
+  EXPECT_EQ(clock->Bytes(), before);
+  clock->get_Fields()->Item(Variant("minute"))->put_RawValue(0, Variant(std::int16_t(59)));
+  EXPECT_EQ(clock->get_Fields()->Item(Variant("minute"))->get_RawValue(0).toLong(), 59);
+}
+
 TEST_F(Dax, SendToAnUnreachableDeviceRaisesItsError) {
   auto cmd = nv(1, "nviOccManCmd");
   cmd->put_Value(Variant(std::int16_t(2)));

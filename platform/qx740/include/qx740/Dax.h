@@ -47,9 +47,11 @@ public:
   void put_Value(const com::Variant& value);
   com::Variant get_RawValue();
   void put_RawValue(const com::Variant& value);
-  // The same three forms of Value with a leading argument the callers pass as 0.
+  // The same forms of Value and RawValue with a leading argument the callers pass as 0.
   com::Variant get_Value(std::int16_t) { return get_Value(); }
   void put_Value(std::int16_t, const com::Variant& value) { put_Value(value); }
+  com::Variant get_RawValue(std::int16_t) { return get_RawValue(); }
+  void put_RawValue(std::int16_t, const com::Variant& value) { put_RawValue(value); }
   // Sub-fields of a structure element, and elements of an array field.
   com::Ptr<DaxFields> get_Fields();
   std::int32_t get_Count();  // elements of an array (1 for a single value)

@@ -141,6 +141,7 @@ Status writeRaw(Bytes& b, const Slot& s, double raw) {
   const Field& f = *s.field;
   if (!fits(b, s, f.size)) return Status::TooShort;
   if (!std::isfinite(raw) || raw < rawMin(f) || raw > rawMax(f)) return Status::OutOfRange;
+  if (f.rawLimited && (raw * f.scale < f.minValue || raw * f.scale > f.maxValue)) return Status::OutOfRange;
   if (f.type == Type::Float) {
     float v = static_cast<float>(raw);
     std::uint32_t bits;
@@ -180,6 +181,27 @@ Status writeValue(Bytes& b, const Slot& s, double value) {
   // To the nearest step, halves to even, as the automation conversions round.
   return writeRaw(b, s, std::nearbyint(raw));
 }
+
+namespace {
+std::string outside(const std::vector<Field>& fields, const Bytes& b, int base, const std::string& prefix) {
+  for (const auto& f : fields)
+    for (int e = 0; e < f.count; ++e) {
+      const std::string path = prefix + f.name + (f.isArray() ? "[" + std::to_string(e) + "]" : "");
+      const Slot s{&f, base + f.offset + e * f.size, false};
+      if (f.type == Type::Struct) {
+        std::string inner = outside(f.fields, b, s.offset, path + ".");
+        if (!inner.empty()) return inner;
+        continue;
+      }
+      if (!f.rawLimited || !fits(b, s, f.size)) continue;
+      const double v = readRaw(b, s) * f.scale;
+      if (v < f.minValue || v > f.maxValue) return path;
+    }
+  return {};
+}
+}  // namespace
+
+std::string outsideLimits(const Variable& variable, const Bytes& bytes) { return outside(variable.fields, bytes, 0, ""); }
 
 std::string readText(const Bytes& b, const Slot& s) {
   if (!s.field || s.whole || s.field->type != Type::Text || !fits(b, s, s.field->size)) return {};

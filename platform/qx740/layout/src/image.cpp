@@ -97,8 +97,8 @@ void ControllerImage::set(std::string_view name, int lm, std::string_view path, 
   Slot s = slotOf(name, lm, path, &image);
   Bytes next = image->bytes;
   if (writeValue(next, s, value) != Status::Ok)
-    throw std::invalid_argument("the value " + std::to_string(value) + " does not fit " + std::string(name) + "." +
-                                std::string(path));
+    throw std::invalid_argument((s.field->secret ? std::string("the value") : "the value " + std::to_string(value)) +
+                                " does not fit " + std::string(name) + "." + std::string(path));
   image->bytes = std::move(next);
 }
 
@@ -106,9 +106,10 @@ void ControllerImage::setText(std::string_view name, int lm, std::string_view pa
   NvImage* image = nullptr;
   Slot s = slotOf(name, lm, path, &image);
   Bytes next = image->bytes;
+  // A secret (a password) is never repeated in an error: the field is named alone.
   if (writeText(next, s, text) != Status::Ok)
-    throw std::invalid_argument("the text \"" + std::string(text) + "\" does not fit " + std::string(name) + "." +
-                                std::string(path));
+    throw std::invalid_argument((s.field->secret ? std::string("the text") : "the text \"" + std::string(text) + "\"") +
+                                " does not fit " + std::string(name) + "." + std::string(path));
   image->bytes = std::move(next);
 }
 
@@ -122,6 +123,27 @@ std::string ControllerImage::text(std::string_view name, int lm, std::string_vie
   NvImage* image = nullptr;
   Slot s = slotOf(name, lm, path, &image);
   return readText(image->bytes, s);
+}
+
+// Whether a setting's target (or a line without '=') names a secret field: any field of the
+// layouts whose name appears in it after a '.', so a misspelt variable still hides its value.
+bool ControllerImage::mentionsSecret(std::string_view target) const {
+  std::string lower;
+  for (char c : target) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto hasSecret = [&](const std::vector<Field>& fields, auto& self) -> bool {
+    for (const auto& f : fields) {
+      if (f.secret) {
+        std::string name;
+        for (char c : f.name) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.find("." + name) != std::string::npos) return true;
+      }
+      if (self(f.fields, self)) return true;
+    }
+    return false;
+  };
+  for (const auto& layout : layouts_)
+    if (hasSecret(layout.fields, hasSecret)) return true;
+  return false;
 }
 
 void ControllerImage::apply(std::string_view description) {
@@ -143,12 +165,18 @@ void ControllerImage::apply(std::string_view description) {
     }
     line = trim(line);
     if (line.empty()) continue;
+    // The line as an error shows it: a setting of a secret field shows its target only.
+    std::string shown = line;
     auto bad = [&](const std::string& why) {
-      throw std::invalid_argument("line " + std::to_string(lineNo) + ": " + why + ": " + line);
+      throw std::invalid_argument("line " + std::to_string(lineNo) + ": " + why + ": " + shown);
     };
     std::size_t eq = line.find('=');
-    if (eq == std::string::npos) bad("expected variable.field = value");
+    if (eq == std::string::npos) {
+      if (mentionsSecret(line)) shown = "(a secret field)";
+      bad("expected variable.field = value");
+    }
     std::string target = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
+    if (mentionsSecret(target)) shown = target;
     std::size_t dot = target.find_first_of(".[");
     std::string name = target.substr(0, dot), path = dot == std::string::npos ? "" : target.substr(dot);
     if (!path.empty() && path[0] == '.') path.erase(0, 1);
@@ -173,7 +201,7 @@ void ControllerImage::apply(std::string_view description) {
       } else {
         char* stop = nullptr;
         double d = std::strtod(value.c_str(), &stop);
-        if (value.empty() || *stop != '\0') bad("not a number: " + value);
+        if (value.empty() || *stop != '\0') bad(shown == line ? "not a number: " + value : "not a number");
         set(name, lm, path, d);
       }
     } catch (const std::invalid_argument& e) {
@@ -296,7 +324,7 @@ ControllerImage::ControllerImage(std::string_view location) {
   set("nciCodeInfo", 1, "appMinorRev", 5);
   set("nciCodeInfo", 1, "appBuildNum", 12);
   set("nciQXC_cfg2", 1, "dailySecondEvents", 1);
-  set("nciQXC_cfg2", 1, "exceptionSecondEvents", 0);
+  set("nciQXC_cfg2", 1, "exceptionSecondEvents", 1);
   set("nciQXC_cfg2", 1, "sevenDayDisplay", 1);
   const double scc[] = {85, 78, 75, 70, 66, 60};
   for (int i = 0; i < 6; ++i) {
@@ -349,14 +377,17 @@ ControllerImage::ControllerImage(std::string_view location) {
   }
   set(block("nvoUIStatus", 2, 1, 12), 1, el("input", 2, "fail"), 1);
   set(block("nvoUIStatus", 2, 1, 12), 1, el("input", 2, "cancel"), 1);
-  // Calibrations of the analog inputs and outputs.
+  // Calibrations of the inputs: the sensor's signal range (output) and the value it stands for.
+  // Most are 0-10 V for 0-100; the valve feedback is a 0-20000 Ohm resistance and the CO2
+  // sensor gives 0-2000 ppm.
   for (int i = 0; i < 36; ++i) {
     const std::string var = "nciUserCfgIn" + std::to_string(i / 9 + 1);
     const int e = i % 9;
+    const bool resistance = i == 10, co2 = i == 15;
     set(var, 1, el("cal", e, "outputLow"), 0);
-    set(var, 1, el("cal", e, "outputHigh"), 10);
+    set(var, 1, el("cal", e, "outputHigh"), resistance ? 20000 : 10);
     set(var, 1, el("cal", e, "valueLow"), 0);
-    set(var, 1, el("cal", e, "valueHigh"), 100);
+    set(var, 1, el("cal", e, "valueHigh"), co2 ? 2000 : 100);
     set(var, 1, el("cal", e, "factor"), 1);
   }
   // Analog outputs: six on the main board and four on module 1.
@@ -448,11 +479,16 @@ ControllerImage::ControllerImage(std::string_view location) {
     double factor;
     int resetEnabled, resetType, resetDay, resetInput;
   };
+  // The last three take a local binary variable, a switch input variable and a binary input,
+  // and reset on a binary input, a local binary variable and a switch input variable.
   static const Calc kCalcs[] = {{"Energy Total", 19, 3, 10, 1, 0.25, 1, 1, 15, 0},
                                 {"Fan Run Hours", 71, 2, 17, 2, 1, 1, 3, 0, 2},
-                                {"Heat Total", 20, 4, 3, 1, 1.5, 0, 0, 0, 0}};
+                                {"Heat Total", 20, 4, 3, 1, 1.5, 0, 0, 0, 0},
+                                {"Boiler Hours", 71, 5, 2, 2, 1, 1, 2, 0, 18},
+                                {"Chiller Hours", 71, 6, 3, 2, 1, 1, 4, 0, 1},
+                                {"Pump Hours", 71, 2, 18, 2, 1, 1, 5, 0, 4}};
   for (int c = 0; c < 6; ++c) {
-    if (c < 3) {
+    {
       const Calc& k = kCalcs[c];
       setText("nciCalcCfg", 1, el("calc", c, "name"), k.name);
       set("nciCalcCfg", 1, el("calc", c, "units"), k.units);
@@ -474,9 +510,6 @@ ControllerImage::ControllerImage(std::string_view location) {
         set("nvoCalcStatus", 1, el("calc", c, "startsYesterday"), 4);
         set("nvoCalcStatus", 1, el("calc", c, "startsLastPeriod"), 97);
       }
-    } else {
-      setText("nciCalcCfg", 1, el("calc", c, "name"), "Calculation " + std::to_string(c + 1));
-      set("nciCalcCfg", 1, el("calc", c, "units"), 119);
     }
   }
   // Daily schedule: start 7:00 / stop 18:00, second pair 19:00 / 21:00; Saturday short,
@@ -487,12 +520,13 @@ ControllerImage::ControllerImage(std::string_view location) {
                              weekday ? 19 * 3600.0 : 86400.0, weekday ? 21 * 3600.0 : 86400.0};
     for (int e = 0; e < 4; ++e) set("nciTimeSchedule", 1, "eventTime[" + std::to_string(d * 4 + e) + "]", times[e]);
   }
-  // Exception schedules: two holidays (device dates: seconds since 1 January 1970).
+  // Exception schedules: two holidays, 25-26 December 2026 and 1 January 2027 (device dates:
+  // seconds from 1 January 1980).
   struct Exception {
     const char* name;
     double start, stop;
   };
-  static const Exception kExceptions[] = {{"Christmas", 1798156800.0, 1798243200.0}, {"New Year", 1798761600.0, 1798761600.0}};
+  static const Exception kExceptions[] = {{"Christmas", 1482624000.0, 1482710400.0}, {"New Year", 1483228800.0, 1483228800.0}};
   for (int x = 0; x < 20; ++x) {
     const std::string var = block("nciExSched", 2, x / 4 * 4 + 1, x / 4 * 4 + 4);
     const int e = x % 4;
@@ -503,10 +537,14 @@ ControllerImage::ControllerImage(std::string_view location) {
       set(var, 1, el("exception", e, "stopDate"), kExceptions[x].stop);
       set(var, 1, el("exception", e, "eventTime[0]"), 8 * 3600);
       set(var, 1, el("exception", e, "eventTime[1]"), 12 * 3600);
+      set(var, 1, el("exception", e, "eventTime[2]"), 13 * 3600);
+      set(var, 1, el("exception", e, "eventTime[3]"), 16 * 3600 + 30 * 60);
     }
-    for (int k = x < 2 ? 2 : 0; k < 4; ++k) set(var, 1, el("exception", e, ("eventTime[" + std::to_string(k) + "]").c_str()), 86400);
+    for (int k = x < 2 ? 4 : 0; k < 4; ++k) set(var, 1, el("exception", e, ("eventTime[" + std::to_string(k) + "]").c_str()), 86400);
   }
-  // Displays: the home display and three custom ones; 4-6 are not used.
+  // Displays: the home display and three custom ones; 4-6 are not used. A network-variable line
+  // (kinds 8-13) names its variable by the key of its kind's catalogue: 4005 nviTemp01, 4198
+  // nvoTemp01.
   struct Line {
     int kind, point, adjustable;
     double lo, hi;
@@ -522,18 +560,19 @@ ControllerImage::ControllerImage(std::string_view location) {
       set(var, 1, el("line", i, "maxValue"), lines[k].hi);
     }
   };
-  display("nciHomeDisplay", "Home", {{5, 1, 0, 0, 0}, {5, 2, 0, 0, 0}, {7, 1, 0, 0, 0}, {9, 1, 0, 0, 0}});
-  display("nciDisplay1", "Temperatures", {{5, 1, 0, 0, 0}, {1, 1, 1, 55, 85}, {2, 1, 1, 60, 80}, {8, 1, 1, 0, 100}});
+  display("nciHomeDisplay", "Home", {{5, 1, 0, 0, 0}, {5, 2, 0, 0, 0}, {7, 1, 0, 0, 0}, {9, 4198, 0, 0, 0}});
+  display("nciDisplay1", "Temperatures", {{5, 1, 0, 0, 0}, {1, 1, 1, 55, 85}, {2, 1, 1, 60, 80}, {8, 4005, 1, 0, 100}});
   display("nciDisplay2", "Outputs", {{6, 1, 1, 0, 100}, {7, 1, 1, 0, 1}, {3, 1, 1, 0, 1}, {4, 2, 0, 0, 0}});
   display("nciDisplay3", "Plant", {{14, 1, 0, 0, 0}, {6, 2, 1, 0, 100}, {1, 2, 0, 0, 0}});
   for (int k = 4; k <= 6; ++k) setText("nciDisplay" + std::to_string(k), 1, "name", "Display " + std::to_string(k));
-  // Security users: two operators, none a supervisor, so the plug-in's security is off.
+  // Security users: two operators, none a supervisor, so the plug-in's security is off; the
+  // operator logs out after the short idle time.
   struct User {
     const char* name;
     const char* password;
     int enabled, supervisor, access;
   };
-  static const User kUsers[] = {{"Operator", "1234", 1, 0, 0x01C3}, {"Service", "5678", 1, 0, 0x1FFF}};
+  static const User kUsers[] = {{"Operator", "1234", 1, 0, 0x21C3}, {"Service", "5678", 1, 0, 0x1FFF}};
   for (int u = 0; u < 8; ++u) {
     const std::string base = "user[" + std::to_string(u) + "].";
     if (u < 2) {

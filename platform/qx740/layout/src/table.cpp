@@ -43,6 +43,12 @@ Field limited(Field f, double lo, double hi) {
   f.maxValue = hi;
   return f;
 }
+// Limits that hold for raw writes too: the field has no marks outside them.
+Field strict(Field f, double lo, double hi) {
+  f = limited(std::move(f), lo, hi);
+  f.rawLimited = true;
+  return f;
+}
 Field structure(std::string name, int offset, int stride, int count, std::vector<Field> fields) {
   Field f = num(std::move(name), offset, Type::Struct, 1, count);
   f.size = stride;
@@ -68,7 +74,10 @@ std::string blockName(const char* stem, int width, int first, int last) {
   return buf;
 }
 
-constexpr double kMinuteSeconds = 60;
+// Event times are seconds after midnight; 86400 is "no event".
+constexpr double kNoEvent = 86400;
+// Device dates count seconds from 1 January 1980 in an unsigned 32-bit number.
+constexpr int kFirstYear = 1980, kLastYear = 2115;
 
 std::vector<Field> statusFlags(int offset) {
   return {bitfield("fail", offset, 1, 0, 1), bitfield("on", offset, 1, 1, 1), bitfield("cancel", offset, 1, 2, 1)};
@@ -77,12 +86,13 @@ std::vector<Field> statusFlags(int offset) {
 std::vector<Variable> build() {
   std::vector<Variable> t;
   const Type u8 = Type::UInt8, i8 = Type::Int8, u16 = Type::UInt16, i16 = Type::Int16, u32 = Type::UInt32,
-             fl = Type::Float;
+             i32 = Type::Int32, fl = Type::Float;
   (void)i8;
 
   // Node object.
-  std::vector<Field> stamp = {num("year", 0, u16), num("month", 2, u8), num("day", 3, u8),
-                              num("hour", 4, u8),  num("minute", 5, u8), num("second", 6, u8)};
+  std::vector<Field> stamp = {strict(num("year", 0, u16), kFirstYear, kLastYear), strict(num("month", 2, u8), 1, 12),
+                              strict(num("day", 3, u8), 1, 31),      strict(num("hour", 4, u8), 0, 23),
+                              strict(num("minute", 5, u8), 0, 59),   strict(num("second", 6, u8), 0, 59)};
   t.push_back(var("nviTimeSet", 0, 7, stamp, false, 84));
   t.push_back(var("nvoTimeSet", 0, 7, stamp, false, 84));
   t.push_back(var("nvoAlarmMessage", 0, 31, {text("text", 0, 31)}, false, 36));
@@ -170,16 +180,16 @@ std::vector<Variable> build() {
        num("dacDaCoolSetpoint", 68, fl), num("dacDaHeatSetpoint", 72, fl), num("dacDuctStaticSetpoint", 76, fl),
        num("dacDuctStaticLimit", 80, fl), num("dacBldgStaticSetpoint", 84, fl), num("dacMaLowLimitSetpoint", 88, fl),
        num("dacOatSetpoint", 92, fl), num("dacBypassTime", 96, fl)});
-  cfg("nciTimeSchedule", 56, {num("eventTime", 0, u16, kMinuteSeconds, 28)});
+  cfg("nciTimeSchedule", 112, {strict(num("eventTime", 0, u32, 1, 28), 0, kNoEvent)});
   std::vector<Field> line = {num("kind", 0, u16), num("pointNumber", 2, u16), num("adjustable", 4, u8),
                              num("minValue", 5, fl), num("maxValue", 9, fl)};
   cfg("nciHomeDisplay", 120, {text("name", 0, 16), structure("line", 16, 13, 8, line)});
   for (int k = 1; k <= 6; ++k) cfg("nciDisplay" + std::to_string(k), 120, {text("name", 0, 16), structure("line", 16, 13, 8, line)});
   for (int k = 1; k <= 20; k += 4)
-    cfg(blockName("nciExSched", 2, k, k + 3), 112,
-        {structure("exception", 0, 28, 4,
+    cfg(blockName("nciExSched", 2, k, k + 3), 144,
+        {structure("exception", 0, 36, 4,
                    {num("active", 0, u8), text("name", 1, 11), num("startDate", 12, u32), num("stopDate", 16, u32),
-                    num("eventTime", 20, u16, kMinuteSeconds, 4)})});
+                    strict(num("eventTime", 20, u32, 1, 4), 0, kNoEvent)})});
   for (int k = 1; k <= 30; k += 6)
     cfg(blockName("nciSentorAv", 2, k, k + 5), 138,
         {structure("point", 0, 23, 6,
@@ -196,17 +206,17 @@ std::vector<Variable> build() {
                     text("openDescriptor", 20, 8), text("closedDescriptor", 28, 8), num("range", 36, fl),
                     num("offset", 40, fl), num("failAtEnd", 44, u8)})});
   for (int k = 1; k <= 4; ++k)
-    cfg("nciUserCfgIn" + std::to_string(k), 90,
-        {structure("cal", 0, 10, 9,
-                   {num("outputLow", 0, i16, 0.01), num("outputHigh", 2, i16, 0.01), num("valueLow", 4, i16, 0.01),
-                    num("valueHigh", 6, i16, 0.01), num("factor", 8, i16, 0.01)})});
+    cfg("nciUserCfgIn" + std::to_string(k), 180,
+        {structure("cal", 0, 20, 9,
+                   {num("outputLow", 0, i32, 0.01), num("outputHigh", 4, i32, 0.01), num("valueLow", 8, i32, 0.01),
+                    num("valueHigh", 12, i32, 0.01), num("factor", 16, i32, 0.01)})});
   for (int k = 1; k <= 5; ++k)
-    cfg("nciUserCfgOut" + std::to_string(k), 108,
-        {structure("cal", 0, 18, 6,
-                   {num("outputLow", 0, i16, 0.01), num("outputHigh", 2, i16, 0.01), num("valueLow", 4, i16, 0.01),
-                    num("valueHigh", 6, i16, 0.01), num("factor", 8, i16, 0.01), num("limitClose", 10, i16, 0.01),
-                    num("limitOpen", 12, i16, 0.01), num("outputClose", 14, i16, 0.01),
-                    num("outputOpen", 16, i16, 0.01)})});
+    cfg("nciUserCfgOut" + std::to_string(k), 216,
+        {structure("cal", 0, 36, 6,
+                   {num("outputLow", 0, i32, 0.01), num("outputHigh", 4, i32, 0.01), num("valueLow", 8, i32, 0.01),
+                    num("valueHigh", 12, i32, 0.01), num("factor", 16, i32, 0.01), num("limitClose", 20, i32, 0.01),
+                    num("limitOpen", 24, i32, 0.01), num("outputClose", 28, i32, 0.01),
+                    num("outputOpen", 32, i32, 0.01)})});
   {
     Field password = text("password", 16, 8);
     password.secret = true;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <map>
 
 #include "qx740/layout/codec.h"
@@ -119,6 +121,54 @@ TEST(LayoutCodec, ValuesThatDoNotFitChangeNothing) {
   EXPECT_EQ(readText(b, name), "Sixteen letters!");
 }
 
+TEST(LayoutCodec, DatesTimesAndCalibrationsKeepTheirRanges) {
+  struct Case {
+    const char* variable;
+    const char* path;
+    double value;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"nviTimeSet", "month", 13, false},       {"nviTimeSet", "month", 0, false},
+      {"nviTimeSet", "month", 12, true},        {"nviTimeSet", "day", 32, false},
+      {"nviTimeSet", "day", 0, false},          {"nviTimeSet", "hour", 24, false},
+      {"nviTimeSet", "minute", 60, false},      {"nviTimeSet", "second", 59, true},
+      {"nviTimeSet", "year", 1979, false},      {"nviTimeSet", "year", 2115, true},
+      {"nviTimeSet", "year", 2116, false},      {"nciTimeSchedule", "eventTime[5]", 86399, true},
+      {"nciTimeSchedule", "eventTime[5]", 30, true}, {"nciTimeSchedule", "eventTime[5]", 86400, true},
+      {"nciTimeSchedule", "eventTime[5]", 100000, false}, {"nciTimeSchedule", "eventTime[5]", -1, false},
+      {"nciExSched17_20", "exception[3].eventTime[3]", 86401, false},
+      {"nciExSched17_20", "exception[3].eventTime[3]", 45, true},
+      {"nciUserCfgIn4", "cal[8].outputHigh", 20000, true}, {"nciUserCfgIn4", "cal[8].valueHigh", 2000, true},
+      {"nciUserCfgOut5", "cal[5].outputOpen", -500.25, true},
+  };
+  for (const Case& c : cases) {
+    const Variable& v = *find(c.variable, std::string(c.variable) == "nviTimeSet" ? 0 : 1);
+    const Slot s = resolve(v, c.path);
+    ASSERT_TRUE(s.field) << c.path;
+    for (bool raw : {false, true}) {
+      SCOPED_TRACE(std::string(c.variable) + "." + c.path + " = " + std::to_string(c.value) + (raw ? " raw" : ""));
+      Bytes b(static_cast<std::size_t>(v.size), 0);
+      const double written = raw ? c.value / s.field->scale : c.value;
+      const Status st = raw ? writeRaw(b, s, std::nearbyint(written)) : writeValue(b, s, written);
+      if (!c.fits) {
+        EXPECT_EQ(st, Status::OutOfRange);
+        EXPECT_EQ(b, Bytes(b.size(), 0));
+      } else {
+        EXPECT_EQ(st, Status::Ok);
+        EXPECT_DOUBLE_EQ(readValue(b, s), raw ? std::nearbyint(written) * s.field->scale : c.value);
+      }
+    }
+  }
+  // A whole record is checked the same way.
+  const Variable& clock = *find("nviTimeSet", 0);
+  EXPECT_EQ(outsideLimits(clock, {0x07, 0xEA, 13, 14, 9, 30, 0}), "month");
+  EXPECT_EQ(outsideLimits(clock, {0x07, 0xEA, 12, 14, 9, 30, 0}), "");
+  Bytes schedule(112, 0);
+  schedule[4 * 27 + 1] = 0x02;  // eventTime[27] = 131072
+  EXPECT_EQ(outsideLimits(*find("nciTimeSchedule", 1), schedule), "eventTime[27]");
+}
+
 TEST(LayoutCodec, BitfieldsKeepTheirNeighbours) {
   const Variable& users = *find("nciUserNames", 1);
   Bytes b(216, 0);
@@ -154,6 +204,42 @@ TEST(LayoutCodec, PathsThatDoNotResolve) {
   EXPECT_TRUE(whole.whole);
   Slot third = element(whole, 3);
   EXPECT_EQ(subField(third, "value").offset, 1 + 3 * 2 + 1);
+}
+
+TEST(ControllerImage, ExceptionDatesCountFromNineteenEighty) {
+  using namespace std::chrono;
+  ControllerImage image;
+  auto date = [&](const char* field) {
+    const auto seconds = static_cast<long long>(image.value("nciExSched01_04", 1, std::string("exception[0].") + field));
+    return year_month_day(floor<days>(sys_days(1980y / January / 1) + std::chrono::seconds(seconds)));
+  };
+  EXPECT_EQ(image.text("nciExSched01_04", 1, "exception[0].name"), "Christmas");
+  EXPECT_EQ(date("startDate"), 2026y / December / 25);
+  EXPECT_EQ(date("stopDate"), 2026y / December / 26);
+}
+
+TEST(ControllerImage, ErrorsNeverShowASecret) {
+  ControllerImage image;
+  for (const char* line : {"nciUserNames.user[0].password = \"Secret1234567\"", "nciUserNames.user[0].password = 4242",
+                           "nciUserNames.user[9].password = \"Secret12\"", "nciUserNames.user[0].password \"Secret12\""}) {
+    try {
+      image.apply(line);
+      ADD_FAILURE() << line;
+    } catch (const std::invalid_argument& e) {
+      const std::string why = e.what();
+      EXPECT_EQ(why.find("Secret"), std::string::npos) << why;
+      EXPECT_EQ(why.find("4242"), std::string::npos) << why;
+      EXPECT_NE(why.find("line 1"), std::string::npos) << why;
+    }
+  }
+  EXPECT_EQ(image.text("nciUserNames", 1, "user[0].password"), "1234");
+  // Other fields still show the setting that failed.
+  try {
+    image.apply("nciUserNames.user[0].name = \"Seventeen letters\"");
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("Seventeen letters"), std::string::npos) << e.what();
+  }
 }
 
 TEST(ControllerImage, DefaultsAndDescriptions) {

@@ -51,6 +51,17 @@ com::Ptr<PointList> family(int size, F make) {
   return com::make<PointList>(std::move(items));
 }
 
+// A model over ZCF data is known by the file's name and its whole contents: data of the same
+// name but other contents (or two unnamed bindings) are other models.
+std::string zcfKey(const maker::ZcfContents& contents, const std::string& fileName) {
+  std::string key = "zcf:" + std::to_string(fileName.size()) + ":" + fileName + com::LCase(contents.programId);
+  for (const auto& [name, bytes] : contents.values) {
+    key += "|" + std::to_string(name.size()) + ":" + name + std::to_string(bytes.size()) + ":";
+    key.append(bytes.begin(), bytes.end());
+  }
+  return key;
+}
+
 std::string baseName(const std::string& path) {
   auto at = path.find_last_of("/\\");
   return at == std::string::npos ? path : path.substr(at + 1);
@@ -510,6 +521,17 @@ void DeviceCache::BindZcf(const maker::ZcfContents& contents, const std::string&
   localBinaryStatus_->fixed_ = conn;
   localAnalogStatus_->fixed_ = conn;
   security_->EndEdit();  // other data: edits of the old table do not carry over
+  // A model known by its ZCF data is known by the new data now; when another model already has
+  // that data, this one leaves the registry (its holders keep it).
+  if (registryKey_.rfind("zcf:", 0) == 0) {
+    auto& r = registry();
+    if (auto it = r.find(registryKey_); it != r.end() && it->second.get() == this) r.erase(it);
+    const std::string key = zcfKey(contents, fileName);
+    if (r.emplace(key, com::self<DeviceCache>(this)).second)
+      registryKey_ = key;
+    else
+      registryKey_.clear();
+  }
   loaded_ = false;
   load();
 }
@@ -550,7 +572,7 @@ void CacheManager::GetZcfCache(const maker::ZcfContents& contents, const std::st
   cache = nullptr;
   ok = false;
   if (!revision || com::LCase(contents.programId) != com::LCase(revision->get_ProgramID())) return;
-  const std::string key = "zcf:" + fileName;
+  const std::string key = zcfKey(contents, fileName);
   auto& r = registry();
   auto it = r.find(key);
   if (it == r.end()) {

@@ -151,7 +151,7 @@ void PressureInputStatus::read(DeviceConnection& conn) {
   p.cancel = r.Num("cancel") != 0;
 }
 
-// One pressure input: whatever number the caller uses names it.
+// One pressure input: whatever number the caller uses names it (the grid passes its row, 37).
 std::string PressureInputStatus::ValueText(const com::Ptr<PointItem>&, const com::Ptr<ValueList>& units) {
   return withUnits(FormatNumber(points_[0].value, 2), 58, units);
 }

@@ -110,6 +110,9 @@ TEST(DeviceCache, ReadsSavedConfiguration) {
     nciCalcCfg.calc[1].calcType = 2
     nciExSched05_08.exception[1].active = 1
     nciExSched05_08.exception[1].eventTime[2] = 3600
+    nciTimeSchedule.eventTime[1] = 86399
+    nciUserCfgIn2.cal[1].outputHigh = 20000
+    nciUserCfgOut1.cal[2].valueHigh = 500.25
     nciUserNames.user[1].name = ""
   )");
   CacheManager manager;
@@ -162,6 +165,9 @@ TEST(DeviceCache, ReadsSavedConfiguration) {
   EXPECT_EQ(cache->get_Calculations()->ItemAs<CalculationItem>(2)->get_CalcType(), 2);
   EXPECT_TRUE(cache->get_Schedules()->ExceptionActive(5));
   EXPECT_EQ(cache->get_Schedules()->ExceptionValue(6, 5), 3600);
+  EXPECT_EQ(cache->get_Schedules()->DailyEventTime(2, 0), 86399) << "a second before midnight stays";
+  EXPECT_EQ(cache->InputCalibrations(11)->get_OutputHigh(), 20000);
+  EXPECT_FLOAT_EQ(cache->OutputCalibrations(3)->get_ValueHigh(), 500.25f);
   EXPECT_TRUE(cache->InputCalibrations(36));
   EXPECT_FALSE(cache->OutputCalibrations(31));
   EXPECT_EQ(cache->get_SecurityUsers()->get_UserName(2), "User 2") << "a blank name shows as the default";
@@ -216,6 +222,38 @@ TEST(DeviceCache, SecurityDownloadSaveAndRebind) {
   EXPECT_EQ(other->get_UniversalInputs()->Item(1)->get_Name(), cache->get_UniversalInputs()->Item(1)->get_Name());
   other->Release();
   cache->Release();
+}
+
+TEST(CacheManager, ZcfModelsAreKnownByNameAndContents) {
+  qx740::layout::ControllerImage first, second;
+  second.apply("nciUIP01_03.input[0].name = \"Second\"");
+  CacheManager manager;
+  auto rev = com::make<qxrevision::Revision>();
+  auto get = [&](const qx740::layout::ControllerImage& image, const std::string& name) {
+    com::Ptr<DeviceCache> cache;
+    bool ok = false;
+    manager.GetZcfCache(zcfOf(image), name, rev, cache, ok);
+    EXPECT_TRUE(ok);
+    return cache;
+  };
+  auto nameOf = [](const com::Ptr<DeviceCache>& c) { return c->get_UniversalInputs()->Item(1)->get_Name(); };
+  for (const std::string file : {"unit.zcf", ""}) {
+    SCOPED_TRACE(file);
+    auto a = get(first, file), b = get(second, file), again = get(first, file);
+    EXPECT_NE(a, b) << "other contents, another model";
+    EXPECT_EQ(a, again);
+    EXPECT_EQ(nameOf(a), "Supply Air Temp");
+    EXPECT_EQ(nameOf(b), "Second");
+    for (const auto& c : {a, b, again}) c->Release();
+  }
+  // A model bound to other data is found by that data.
+  auto a = get(first, "unit.zcf");
+  a->BindZcf(zcfOf(second), "unit.zcf");
+  auto b = get(second, "unit.zcf"), c = get(first, "unit.zcf");
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(nameOf(c), "Supply Air Temp");
+  for (const auto& m : {a, b, c}) m->Release();
 }
 
 TEST(DeviceCache, BadSavedConfigurationIsRefused) {

@@ -144,7 +144,7 @@ TEST(OnlineModel, DisplayLinesAreWordedFromPointsStatusAndCatalogues) {
   )";
   // The calling library's resources: the output catalogue, the units and the override sources.
   std::vector<std::uint8_t> catalogue, units, sources;
-  for (int v : {4310, 4000, 0xC000, 72, 123}) put16(catalogue, v);
+  for (int v : {4310, 4000, 0xC000, 72, 123, 4198, 4073, 0xC002, 62, 105}) put16(catalogue, v);
   for (int v : {72, 1226}) put16(units, v);
   for (int v : {2, 2351}) put16(sources, v);
   ResourceLookups res{[&](int id, std::string_view type) -> std::optional<std::vector<std::uint8_t>> {
@@ -155,6 +155,7 @@ TEST(OnlineModel, DisplayLinesAreWordedFromPointsStatusAndCatalogues) {
                       },
                       [](int id) -> std::optional<std::string> {
                         if (id == 4000) return "nvoBypassTime";
+                        if (id == 4073) return "nvoTemp01";
                         if (id == 1226) return "min";
                         if (id == 2351) return "Operator Display / Service Tool";
                         return std::nullopt;
@@ -193,6 +194,8 @@ TEST(OnlineModel, DisplayLinesAreWordedFromPointsStatusAndCatalogues) {
   auto empty = display->Line(3);
   EXPECT_FALSE(empty->get_HasPoint());
   EXPECT_EQ(sm->LineName(empty), "");
+  // The default controller's network-variable lines carry catalogue keys.
+  EXPECT_EQ(sm->LineName(sm->Display(0)->Line(4)), "nvoTemp01");
   cache->Release();
 }
 
@@ -213,6 +216,7 @@ TEST(OnlineModel, StatusTextsByPointType) {
     nciAOP01_06.output[0].outputType = 6
     nvoAOStatus01_15.output[0].raw = 12
     nvoQXCStatus.pressureValue = -0.5
+    nvoQXCStatus.fail = 1
   )");
   auto cache = qx.model();
   auto units = com::make<ValueList>(ResourceLookups{
@@ -248,6 +252,13 @@ TEST(OnlineModel, StatusTextsByPointType) {
   EXPECT_TRUE(inputs->CancelFlag(2));
   EXPECT_FALSE(inputs->OnFlag(2));
   EXPECT_EQ(psi->get_InputType(), -2);
+  // The grid asks the one pressure input by its row, one after the inputs.
+  for (std::int16_t n : {1, 37}) {
+    EXPECT_FLOAT_EQ(static_cast<float>(psi->Value(n).toDouble()), -0.5f) << n;
+    EXPECT_TRUE(psi->FailFlag(n)) << n;
+    EXPECT_FALSE(psi->OnFlag(n) || psi->CancelFlag(n)) << n;
+    EXPECT_EQ(psi->Source(n) + psi->Priority(n), 0) << n;
+  }
   EXPECT_THROW(inputs->ValueText(nullptr), com::Error);
   cache->Release();
 }

@@ -106,11 +106,13 @@ public:
   ~CacheManager() override;
 
   // The model of the node's device in that mode (0 or 1): the same object for the same Neuron ID
-  // and mode while a holder keeps it. ok False and Nothing without a node or revision, for a
-  // node of another program, or when the node cannot be reached at all.
+  // and mode while a holder keeps it. ok False and Nothing without a node or revision, or for a
+  // node of another program. A node whose device does not answer still gives a model (ok True):
+  // its connection's IsConnected is False and its reads raise the node's error.
   void GetDeviceCache(const com::Ptr<I709Node>& node, const com::Ptr<IQXRevision>& revision, std::int16_t mode,
                       com::Ptr<DeviceCache>& cache, bool& ok);
-  // A model over ZCF data (a file's contents and its name), counted like a device's.
+  // A model over ZCF data (a file's contents and its name), counted like a device's: the same
+  // object for the same name and contents, another one when either differs.
   void GetZcfCache(const maker::ZcfContents& contents, const std::string& fileName,
                    const com::Ptr<IQXRevision>& revision, com::Ptr<DeviceCache>& cache, bool& ok);
   // A login of the caller's own over the process's login session.

@@ -53,7 +53,7 @@ protected:
   // The variables read, in point order, and how one element becomes a Point.
   virtual void read(DeviceConnection& conn) = 0;
   com::Ptr<DeviceConnection> connection();
-  Point& at(std::int16_t n);
+  virtual Point& at(std::int16_t n);
   std::vector<Point> points_;
   bool analog_;
   bool read_ = false;
@@ -88,6 +88,7 @@ public:
 
 protected:
   void read(DeviceConnection& conn) override;
+  Point& at(std::int16_t) override { return points_[0]; }
 };
 
 class BinaryOutputStatus : public StatusObject {

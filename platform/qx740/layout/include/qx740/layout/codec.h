@@ -46,6 +46,10 @@ Status writeValue(Bytes& bytes, const Slot& slot, double value);
 std::string readText(const Bytes& bytes, const Slot& slot);
 Status writeText(Bytes& bytes, const Slot& slot, std::string_view text);
 
+// The path of the first field of a whole record whose value lies outside limits that hold for
+// raw writes too (a month of 13, an event time past the day); empty when every field is inside.
+std::string outsideLimits(const Variable& variable, const Bytes& bytes);
+
 // The smallest and largest raw value a numeric field holds.
 double rawMin(const Field& field);
 double rawMax(const Field& field);

@@ -41,7 +41,8 @@ public:
   NvImage* find(std::string_view name, int lm);
 
   // Applies a description (above); std::invalid_argument naming the line and the setting on
-  // the first line it cannot apply, with nothing of that line changed.
+  // the first line it cannot apply, with nothing of that line changed. The value of a secret
+  // field (a password) never appears in the error: it names the field only.
   void apply(std::string_view description);
   // One setting: engineering value, or text for a text field.
   void set(std::string_view name, int lm, std::string_view path, double value);
@@ -52,6 +53,7 @@ public:
 private:
   void add(const Variable& layout, int snvt = -1);
   void addPlain(std::string name, int lm, int snvt, int length, Bytes value = {});
+  bool mentionsSecret(std::string_view target) const;
   Slot slotOf(std::string_view name, int lm, std::string_view path, NvImage** image) const;
   std::vector<NvImage> vars_;
   std::vector<Variable> layouts_;

@@ -8,7 +8,8 @@
 // controller.
 //
 // Object 0 (node object)
-//   nviTimeSet, nvoTimeSet (7)      year u16, month, day, hour, minute, second (u8 each)
+//   nviTimeSet, nvoTimeSet (7)      year u16 (1980-2115), month (1-12), day (1-31), hour (0-23),
+//                                   minute, second (0-59) u8 each; limits hold for raw writes too
 //   nvoAlarmMessage (31)            text: "P..." none since power-up, "0..." none, else 2 code
 //                                   characters and the message
 // Device level (-1)
@@ -76,17 +77,18 @@
 //   nciCalcCfg (174)                calc[6] of {name text 16, units int16, inputType u8,
 //                                   inputNumber u8, calcType u8, conversionFactor float,
 //                                   resetEnabled u8, resetType u8, resetDay u8, resetInput u8}
-//   nciTimeSchedule (56)            eventTime[28] u16 x60 (seconds after midnight, stored as
-//                                   minutes; element = day x 4 + event - 1, day 0 Sunday)
-//   nciExSched01_04 ... 17_20 (112) exception[4] of {active u8, name text 11, startDate u32,
-//                                   stopDate u32 (device dates, seconds), eventTime[4] u16 x60}
+//   nciTimeSchedule (112)           eventTime[28] u32 (seconds after midnight 0-86399, 86400 no
+//                                   event; element = day x 4 + event - 1, day 0 Sunday)
+//   nciExSched01_04 ... 17_20 (144) exception[4] of {active u8, name text 11, startDate u32,
+//                                   stopDate u32 (device dates: seconds from 1 January 1980),
+//                                   eventTime[4] u32 as above}
 //   nciHomeDisplay, nciDisplay1-6   name text 16, line[8] of {kind u16 (0-14, 256),
 //   (120)                           pointNumber u16, adjustable u8, minValue float, maxValue float}
-//   nciUserCfgIn1-4 (90)            input calibration, inputs 9(k-1)+1 to 9k: cal[9] of
-//                                   {outputLow, outputHigh, valueLow, valueHigh, factor int16 x0.01}
-//   nciUserCfgOut1-5 (108)          analog output calibration, outputs 6(k-1)+1 to 6k: cal[6] of
+//   nciUserCfgIn1-4 (180)           input calibration, inputs 9(k-1)+1 to 9k: cal[9] of
+//                                   {outputLow, outputHigh, valueLow, valueHigh, factor int32 x0.01}
+//   nciUserCfgOut1-5 (216)          analog output calibration, outputs 6(k-1)+1 to 6k: cal[6] of
 //                                   {outputLow, outputHigh, valueLow, valueHigh, factor,
-//                                   limitClose, limitOpen, outputClose, outputOpen int16 x0.01}
+//                                   limitClose, limitOpen, outputClose, outputOpen int32 x0.01}
 //   nciUserNames (216)              user[8] of {name text 16, password text 8 (secret: never
 //                                   shown in a log), enabled bit 0 and
 //                                   supervisor bit 1 of a byte, access u16 bits: 0-5 custom
@@ -116,6 +118,7 @@ struct Field {
   int bits = 0;       // bitfield: width
   bool secret = false;  // never shown in a log or a message
   bool hasLimits = false;
+  bool rawLimited = false;            // the limits hold for raw writes too
   double minValue = 0, maxValue = 0;  // engineering limits of a value write (hasLimits)
   std::vector<Field> fields;          // sub-fields of a structure element
   bool isArray() const { return count > 1; }

@@ -34,6 +34,9 @@ public:
   // Adds the controller to the network (made when missing) and gives a node over it, set up as
   // the service window sets up its node (Object Server 3.2, no file-type-2 configuration).
   // lnsErrDuplicate when the network has a device of that name.
+  // The node adapter keeps its LNS objects in process-wide globals, so a second build() in one
+  // process re-points the nodes of earlier builds at the new controller: a test uses one
+  // controller per process.
   com::Ptr<LnsNetLink::CPelNetNode> build();
   // The LNS objects the last build opened (kept open for the node).
   const lns::demo::OpenDevice& opened() const { return open_; }
