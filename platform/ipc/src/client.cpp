@@ -184,8 +184,13 @@ bool RemoteObject::waitServerExit(int limitMs) const {
   QElapsedTimer t;
   t.start();
   for (;;) {
-    auto r = d_->bus.interface()->isServiceRegistered(d_->service);
-    if (r.isValid() && !r.value()) return true;
+    // Asked with a short limit of its own: a bus that goes away while a question is on its way
+    // must not hold the wait up.
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << d_->service;
+    QDBusMessage r = d_->bus.call(ask, QDBus::Block, 1000);
+    if (r.type() == QDBusMessage::ReplyMessage && r.arguments().size() == 1 && !r.arguments()[0].toBool()) return true;
     // Without the bus there is nothing to wait for.
     if (!d_->bus.isConnected()) com::Raise(RPC_E_DISCONNECTED, "the session bus has gone", d_->progId);
     if (limitMs >= 0 && t.elapsed() >= limitMs) return false;
