@@ -108,6 +108,11 @@ TEST_F(Director, WaitExitEndsAtOnceWhenTheBusGoes) {
   const std::string out = "/proc/self/fd/" + std::to_string(d.out);
   for (int i = 0; i < 3000 && testing_tools::slurp(out).find("create ") == std::string::npos; ++i) ::usleep(10000);
   testing_tools::kill(daemon);
+  // The server the bus started goes too, and with it anything of the bus's that it kept open.
+  const std::string shown = testing_tools::slurp(out);
+  if (auto at = shown.find("server pid "); at != std::string::npos) {
+    if (const int server = std::atoi(shown.c_str() + at + 11); server > 0) ::kill(server, SIGKILL);
+  }
   int status = 0;
   bool ended = false;
   for (int i = 0; i < 3000 && !ended; ++i) {
