@@ -12,8 +12,6 @@
 namespace {
 
 constexpr int kDone = 0, kComError = 1, kUsage = 2, kNoServer = 3;
-// How long wait-exit waits for the server to leave the bus.
-constexpr int kExitLimitMs = 30000;
 
 int usage(const std::string& why) {
   if (!why.empty()) std::fprintf(stderr, "director: %s\n", why.c_str());
@@ -49,7 +47,7 @@ int fail(const com::Error& e) {
 
 struct Step {
   std::string verb;
-  std::vector<std::string> args;
+  std::vector<std::string> args;  // for "call": the method's name, then its arguments
 };
 
 // The words of a step after its verb, for verbs whose count does not depend on the contract.
@@ -60,26 +58,52 @@ int fixedCount(const std::string& verb) {
   return -1;
 }
 
+const ipc::ContractMethod* methodOf(const ipc::Contract& contract, const std::string& name) {
+  if (const auto* m = contract.find(name)) return m;
+  for (const auto& c : contract.methods)
+    if (com::iequals(c.name, name)) return &c;
+  return nullptr;
+}
+
+// Splits the words into steps exactly: a step takes as many words as it has arguments (a call
+// as many as its method in the contract), and the word after them must be a step again.
+// Without the contract (before activation) it stops at the first call. Answers the usage
+// error, or "".
+std::string parse(const std::vector<std::string>& words, const ipc::Contract* contract, std::vector<Step>& steps) {
+  steps.clear();
+  for (std::size_t i = 0; i < words.size();) {
+    const std::string& verb = words[i];
+    std::size_t n = 0;
+    if (verb == "call") {
+      if (i + 1 >= words.size()) return "call needs a NAME";
+      if (!contract) return "";
+      const ipc::ContractMethod* m = methodOf(*contract, words[i + 1]);
+      if (!m) return "the contract has no method \"" + words[i + 1] + "\"";
+      n = 1 + m->in.size();
+      if (i + 1 + n > words.size()) return words[i + 1] + " takes " + std::to_string(m->in.size()) + " argument(s)";
+    } else {
+      const int count = fixedCount(verb);
+      if (count < 0) return "unknown step \"" + verb + "\"";
+      n = static_cast<std::size_t>(count);
+      if (i + 1 + n > words.size()) return verb + " needs " + std::to_string(n) + " argument(s)";
+    }
+    steps.push_back(Step{verb, std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                                                        words.begin() + static_cast<std::ptrdiff_t>(i + 1 + n))});
+    i += 1 + n;
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage("");
   const std::string progId = argv[1];
   std::vector<std::string> words(argv + 2, argv + argc);
-  // Every step but the argument count of "call" is checked before anything starts.
-  for (std::size_t i = 0; i < words.size();) {
-    const std::string& verb = words[i];
-    int n = fixedCount(verb);
-    if (verb == "call") {
-      if (i + 1 >= words.size()) return usage("call needs a NAME");
-      i += 2;
-      while (i < words.size() && fixedCount(words[i]) < 0 && words[i] != "call") ++i;
-      continue;
-    }
-    if (n < 0) return usage("unknown step \"" + verb + "\"");
-    if (i + 1 + static_cast<std::size_t>(n) > words.size()) return usage(verb + " needs " + std::to_string(n) + " argument(s)");
-    i += 1 + static_cast<std::size_t>(n);
-  }
+  // The steps up to the first call are checked before anything starts; the rest once the
+  // contract is known, still before the first step runs.
+  std::vector<Step> steps;
+  if (std::string why = parse(words, nullptr, steps); !why.empty()) return usage(why);
 
   QCoreApplication app(argc, argv);
   std::vector<com::Ptr<ipc::RemoteObject>> objects;
@@ -101,28 +125,23 @@ int main(int argc, char** argv) {
     return e.hresult() == static_cast<com::HRESULT>(0x80040154u) ? kNoServer : statusOf(e);
   }
 
+  if (std::string why = parse(words, &objects.back()->contract(), steps); !why.empty()) return usage(why);
+
   try {
-    for (std::size_t i = 0; i < words.size();) {
-      const std::string verb = words[i++];
+    for (const Step& step : steps) {
+      const std::string& verb = step.verb;
       auto& o = objects.back();
       if (verb == "set") {
-        const std::string name = words[i++], value = words[i++];
+        const std::string& name = step.args[0];
+        const std::string& value = step.args[1];
         com::putProperty(o, name, com::Variant(value));
         std::printf("set %s = %s\n", name.c_str(), value.c_str());
       } else if (verb == "get") {
-        const std::string name = words[i++];
+        const std::string& name = step.args[0];
         std::printf("get %s = %s\n", name.c_str(), shown(com::getProperty(o, name)).c_str());
       } else if (verb == "call") {
-        const std::string name = words[i++];
-        const ipc::ContractMethod* m = o->contract().find(name);
-        if (!m) {
-          for (const auto& c : o->contract().methods)
-            if (com::iequals(c.name, name)) m = &c;
-        }
-        if (!m) return usage("the contract has no method \"" + name + "\"");
-        if (i + m->in.size() > words.size()) return usage(name + " takes " + std::to_string(m->in.size()) + " argument(s)");
-        com::Args args;
-        for (std::size_t k = 0; k < m->in.size(); ++k) args.emplace_back(words[i++]);
+        const std::string& name = step.args[0];
+        com::Args args(step.args.begin() + 1, step.args.end());
         com::Variant r = com::callMethod(o, name, args);
         std::printf("call %s = %s\n", name.c_str(), shown(r).c_str());
       } else if (verb == "create") {
@@ -135,10 +154,8 @@ int main(int argc, char** argv) {
       } else if (verb == "pid") {
         std::printf("pid %d\n", static_cast<int>(o->serverPid()));
       } else if (verb == "wait-exit") {
-        if (!o->waitServerExit(kExitLimitMs)) {
-          std::fprintf(stderr, "director: the server is still on the bus after %d s\n", kExitLimitMs / 1000);
-          return kNoServer;
-        }
+        // Until the server leaves the bus, however long it takes; a bus that goes ends it.
+        o->waitServerExit(-1);
         std::printf("wait-exit: the server has left the bus\n");
       }
       std::fflush(stdout);

@@ -46,6 +46,15 @@ bool gone(const QString& errorName) {
   return false;
 }
 
+// How often a create is sent again when it reached a server on its way out.
+constexpr int kCreateRetries = 3;
+
+bool endingServer(const QString& errorName) {
+  return errorName == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
+         errorName == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+         errorName == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown");
+}
+
 // The com::Error a failed reply stands for.
 [[noreturn]] void raiseReply(const QDBusMessage& reply, com::HRESULT otherwise, const std::string& what) {
   const auto args = reply.arguments();
@@ -59,6 +68,7 @@ bool gone(const QString& errorName) {
 
 struct RemoteObject::Impl {
   QDBusConnection bus = QDBusConnection(QString());
+  std::string progId;
   QString service;  // the server's unique name
   QString path;
   Contract contract;
@@ -116,7 +126,28 @@ std::int32_t RemoteObject::GetIDOfName(std::string_view name) const {
   return com::DISPID_UNKNOWN;
 }
 
+namespace {
+// Errors made here, on the client's side, name the class as their source, as the server's do.
+template <class F>
+com::Variant fromClass(const std::string& progId, F&& f) {
+  try {
+    return f();
+  } catch (const com::Error& e) {
+    if (!e.source().empty()) throw;
+    throw com::Error(e.number(), e.description(), progId);
+  }
+}
+}  // namespace
+
+com::Variant RemoteObject::Invoke(std::string_view name, com::DispKind kind, com::Args& args) {
+  return fromClass(d_->progId, [&] { return IDispatch::Invoke(name, kind, args); });
+}
+
 com::Variant RemoteObject::Invoke(std::int32_t dispid, com::DispKind kind, com::Args& args) {
+  return fromClass(d_->progId, [&] { return invoke(dispid, kind, args); });
+}
+
+com::Variant RemoteObject::invoke(std::int32_t dispid, com::DispKind kind, com::Args& args) {
   const ContractMethod* m = d_->method(dispid, kind);
   if (!m) com::Raise(com::vbErrNotSupported);
   if (args.size() < m->in.size()) com::Raise(com::vbErrArgNotOptional);
@@ -153,8 +184,15 @@ bool RemoteObject::waitServerExit(int limitMs) const {
   QElapsedTimer t;
   t.start();
   for (;;) {
-    auto r = d_->bus.interface()->isServiceRegistered(d_->service);
-    if (r.isValid() && !r.value()) return true;
+    // Asked with a short limit of its own: a bus that goes away while a question is on its way
+    // must not hold the wait up.
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << d_->service;
+    QDBusMessage r = d_->bus.call(ask, QDBus::Block, 1000);
+    if (r.type() == QDBusMessage::ReplyMessage && r.arguments().size() == 1 && !r.arguments()[0].toBool()) return true;
+    // Without the bus there is nothing to wait for.
+    if (!d_->bus.isConnected()) com::Raise(RPC_E_DISCONNECTED, "the session bus has gone", d_->progId);
     if (limitMs >= 0 && t.elapsed() >= limitMs) return false;
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(10);
@@ -175,6 +213,7 @@ com::Ptr<RemoteObject> CreateObject(std::string_view progId, std::string_view co
   if (!clsid || !busName || busName->empty()) throw notRegistered();
 
   auto impl = std::make_unique<RemoteObject::Impl>();
+  impl->progId = name;
   impl->bus = connectionNamed(connection);
   if (!impl->bus.isConnected()) {
     throw com::Error(RPC_S_SERVER_UNAVAILABLE, "no session bus: " + ss(impl->bus.lastError().message()), name);
@@ -184,6 +223,12 @@ com::Ptr<RemoteObject> CreateObject(std::string_view progId, std::string_view co
       QDBusMessage::createMethodCall(qs(*busName), detail::kClassObjectPath, detail::kClassInterface, QStringLiteral("CreateObject"));
   create.setArguments({qs(*clsid)});
   QDBusMessage reply = impl->bus.call(create, QDBus::Block, kNoLimit);
+  // A server that is ending still owns its name for a moment: a create that reaches it then
+  // finds no class object or no answer. Asked again, the bus starts a new server.
+  for (int again = 0; again < kCreateRetries && reply.type() != QDBusMessage::ReplyMessage && endingServer(reply.errorName());
+       ++again) {
+    reply = impl->bus.call(create, QDBus::Block, kNoLimit);
+  }
   if (reply.type() != QDBusMessage::ReplyMessage) raiseReply(reply, RPC_S_SERVER_UNAVAILABLE, "cannot start " + name);
   const auto out = reply.arguments();
   if (out.size() != 1) com::Raise(RPC_S_SERVER_UNAVAILABLE, "cannot start " + name + ": an answer without an object");

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "ipc/ipc.h"
 
@@ -19,8 +21,19 @@ extern char** environ;
 namespace ipc {
 
 Process::~Process() {
-  // Reaped when it has ended; a program still running goes on by itself.
-  if (!ended_) poll();
+  // A program still running goes on by itself; a waiter of its own reaps it when it ends, so
+  // that it never stays behind as a zombie.
+  if (ended_ || poll()) return;
+  const pid_t pid = pid_;
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the program is left to the end of this process.
+  }
 }
 
 bool Process::poll() {

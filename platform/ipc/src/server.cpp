@@ -74,18 +74,27 @@ int registerClasses(const std::vector<ServerClass>& classes, bool unregister) {
     std::fprintf(stderr, "cannot register: a line break in \"%s\"\n", folder.c_str());
     return 1;
   }
+  // Registration is all or nothing: what a failed one wrote is taken away again, so that no
+  // class is left half registered (keys without an activation file, or the other way round).
+  auto unregisterOne = [&](const ServerClass& c, bool removeServiceFile) {
+    reg::DeleteKeyTree("HKCR\\CLSID\\" + c.clsid);
+    if (!c.progId.empty()) reg::DeleteKeyTree("HKCR\\" + c.progId);
+    if (!removeServiceFile) return;
+    const std::string serviceFile = ServiceFilePath(BusName(c.clsid, folder));
+    std::error_code ec;
+    std::filesystem::remove(serviceFile, ec);
+    if (ec) throw std::runtime_error("cannot remove " + serviceFile + ": " + ec.message());
+  };
   int status = 0;
+  std::vector<std::pair<const ServerClass*, bool>> touched;  // class, its activation file written
   for (const auto& c : classes) {
     const std::string bus = BusName(c.clsid, folder);
     const std::string serviceFile = ServiceFilePath(bus);
     try {
       if (unregister) {
-        reg::DeleteKeyTree("HKCR\\CLSID\\" + c.clsid);
-        if (!c.progId.empty()) reg::DeleteKeyTree("HKCR\\" + c.progId);
-        std::error_code ec;
-        std::filesystem::remove(serviceFile, ec);
-        if (ec) throw std::runtime_error("cannot remove " + serviceFile + ": " + ec.message());
+        unregisterOne(c, true);
       } else {
+        touched.emplace_back(&c, false);
         const std::string key = "HKCR\\CLSID\\" + c.clsid;
         reg::WriteString(key + "\\LocalServer32", "", program);
         reg::WriteString(key + "\\LocalServer32", "BusName", bus);
@@ -99,10 +108,20 @@ int registerClasses(const std::vector<ServerClass>& classes, bool unregister) {
                            " -Embedding -DataFolder " + execArgument(folder) + "\n";
         if (std::string why = files::WriteAtomically(serviceFile, text, 0644); !why.empty())
           throw std::runtime_error(why);
+        touched.back().second = true;
       }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s %s: %s\n", unregister ? "unregister" : "register", c.progId.c_str(), e.what());
       status = 1;
+      if (!unregister) break;
+    }
+  }
+  if (status != 0 && !unregister) {
+    for (const auto& [c, serviceFileWritten] : touched) {
+      if (auto undone = com::guard([&] { unregisterOne(*c, serviceFileWritten); })) {
+        std::fprintf(stderr, "cannot undo the registration of %s: %s\n", c->progId.c_str(),
+                     undone->description().c_str());
+      }
     }
   }
   return status;
@@ -133,21 +152,14 @@ public:
     return true;
   }
 
+  // Objects are introspected by dispatch(), only for their owner.
   QString introspect(const QString& path) const override {
-    if (path == detail::kClassObjectPath) {
-      return QStringLiteral("<interface name=\"org.lonplug.ClassObject\">"
-                            "<method name=\"CreateObject\"><arg type=\"s\" direction=\"in\"/>"
-                            "<arg type=\"o\" direction=\"out\"/></method>"
-                            "<method name=\"Release\"><arg type=\"o\" direction=\"in\"/></method>"
-                            "</interface>");
-    }
-    auto it = objects_.find(path);
-    if (it == objects_.end()) return {};
-    QString xml = qs(it->second.cls->contract);
-    // The contract file is a whole <node>; introspection wants its interface.
-    int from = xml.indexOf(QLatin1String("<interface"));
-    int to = xml.lastIndexOf(QLatin1String("</interface>"));
-    return from >= 0 && to > from ? xml.mid(from, to - from + 12) : QString();
+    if (path != detail::kClassObjectPath) return {};
+    return QStringLiteral("<interface name=\"org.lonplug.ClassObject\">"
+                          "<method name=\"CreateObject\"><arg type=\"s\" direction=\"in\"/>"
+                          "<arg type=\"o\" direction=\"out\"/></method>"
+                          "<method name=\"Release\"><arg type=\"o\" direction=\"in\"/></method>"
+                          "</interface>");
   }
 
   // A client left the bus: its objects are released.
@@ -188,7 +200,16 @@ private:
     dispatch(m);
   }
 
+  static QString contractInterface(const ServerClass& cls) {
+    QString xml = qs(cls.contract);
+    // The contract file is a whole <node>; introspection wants its interface.
+    int from = xml.indexOf(QLatin1String("<interface"));
+    int to = xml.lastIndexOf(QLatin1String("</interface>"));
+    return from >= 0 && to > from ? xml.mid(from, to - from + 12) : QString();
+  }
+
   void replyError(const QDBusMessage& m, const com::Error& e) {
+    // The description comes first: a bus error's first text is its message, which tools show.
     QDBusMessage err = m.createErrorReply(detail::kComError, QString());
     err.setArguments({qs(e.description()), qs(e.source()), static_cast<int>(e.hresult())});
     bus_.send(err);
@@ -203,6 +224,14 @@ private:
         classCall(m);
       } else if (m.interface() == QLatin1String("org.freedesktop.DBus.Introspectable")) {
         QString body = introspect(m.path());
+        if (m.path().startsWith(detail::kObjectsPath + QLatin1Char('/'))) {
+          // An object shows its contract to its owner only, as it answers only its owner's calls.
+          auto it = objects_.find(m.path());
+          if (it == objects_.end() || it->second.owner != m.service()) {
+            return replyBusError(m, QDBusError::UnknownObject, QStringLiteral("no such object: ") + m.path());
+          }
+          body = contractInterface(*it->second.cls);
+        }
         bus_.send(m.createReply(QStringLiteral("<node>") + body + QStringLiteral("</node>")));
       } else {
         objectCall(m);
@@ -278,7 +307,15 @@ private:
         break;
       }
     }
-    com::Variant result = served.object->Invoke(name, kind, args);
+    com::Variant result;
+    try {
+      result = served.object->Invoke(name, kind, args);
+    } catch (...) {
+      // An error that names no source comes from the class, as a caller sees it.
+      com::Error e = com::errorFromCurrentException();
+      if (!e.source().empty()) throw e;
+      throw com::Error(e.number(), e.description(), served.cls->progId);
+    }
     if (method->out) bus_.send(m.createReply(detail::toWire(result, method->out)));
     else bus_.send(m.createReply());
   }
@@ -379,6 +416,7 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), watch,
                 SLOT(changed(QString, QString, QString)));
   }
+  std::vector<QString> ownedNames;
   if (g_startedByCom) {
     if (!bus.isConnected()) {
       std::fprintf(stderr, "no session bus: %s\n", ss(bus.lastError().message()).c_str());
@@ -400,6 +438,7 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
         std::fprintf(stderr, "%s is served by another process\n", ss(name).c_str());
         return 1;
       }
+      ownedNames.push_back(name);
     }
   }
   // A server of the bus has nothing left to serve once the bus has gone.
@@ -416,6 +455,10 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
     code = app.exec();
     g_serving = false;
   }
+  // The bus names go first: from here on a new client starts a new server instead of reaching
+  // this one while its objects go and its paths are taken off the bus.
+  if (bus.isConnected())
+    for (const auto& name : ownedNames) bus.interface()->unregisterService(name);
   if (host) {
     host->releaseAll();
     bus.unregisterObject(QStringLiteral("/org/lonplug"), QDBusConnection::UnregisterTree);

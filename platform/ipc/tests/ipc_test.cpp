@@ -218,9 +218,66 @@ TEST_F(Ipc, BadArgumentsFailBeforeTheyAreSent) {
       ADD_FAILURE() << c.method << " answered";
     } catch (const com::Error& e) {
       EXPECT_EQ(e.number(), c.number) << c.method << ": " << e.description();
+      EXPECT_EQ(e.source(), kProgId) << c.method;  // as the server would name it
     }
   }
   EXPECT_EQ(call(o, "get_Constructions").toLong(), 1);
+}
+
+TEST_F(Ipc, CreatesRacingAnEndingServerStartANewOne) {
+  auto o = ipc::CreateObject(kProgId);
+  for (int round = 0; round < 30; ++round) {
+    const pid_t ending = o->serverPid();
+    com::putProperty(o, "EndOnRelease", Variant(true));
+    o->release();  // the server ends right after its answer
+    try {
+      o = ipc::CreateObject(kProgId);
+    } catch (const com::Error& e) {
+      FAIL() << "round " << round << ": " << std::hex << e.hresult() << " " << e.source() << ": " << e.description();
+    }
+    EXPECT_NE(o->serverPid(), ending) << "round " << round;
+    EXPECT_EQ(call(o, "get_Constructions").toLong(), 1) << "round " << round;
+  }
+}
+
+TEST_F(Ipc, OnlyTheOwnerSeesAnObjectAndErrorsShowTheirTextOnTheBus) {
+  auto o = ipc::CreateObject(kProgId);  // the first object of its server
+  const QString bus = QString::fromStdString(ipc::BusName(kClsid, files::DataFolder()));
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+  ASSERT_TRUE(other.isConnected());
+  auto intro = QDBusMessage::createMethodCall(bus, "/org/lonplug/objects/1", "org.freedesktop.DBus.Introspectable",
+                                              "Introspect");
+  QDBusMessage r = other.call(intro);
+  EXPECT_EQ(r.errorName(), "org.freedesktop.DBus.Error.UnknownObject") << r.arguments().value(0).toString().toStdString();
+
+  // A bus tool shows the description of a COM error; the body keeps description, source, HRESULT.
+  auto create = QDBusMessage::createMethodCall(bus, "/org/lonplug/ClassObject", "org.lonplug.ClassObject", "CreateObject");
+  create << QString("{00000000-0000-0000-0000-000000000001}");
+  r = other.call(create);
+  ASSERT_EQ(r.errorName(), "org.lonplug.ComError");
+  EXPECT_EQ(r.errorMessage(), "Class not available");
+  ASSERT_EQ(r.arguments().size(), 3);
+  EXPECT_EQ(r.arguments()[0].toString(), "Class not available");
+  EXPECT_EQ(r.arguments()[2].toInt(), static_cast<int>(com::CLASS_E_CLASSNOTAVAILABLE));
+  auto tool = testing_tools::run({"/usr/bin/dbus-send", "--session", "--print-reply", "--dest=" + bus.toStdString(),
+                                  "/org/lonplug/ClassObject", "org.lonplug.ClassObject.CreateObject",
+                                  "string:{00000000-0000-0000-0000-000000000001}"});
+  EXPECT_NE(tool.err.find("org.lonplug.ComError: Class not available"), std::string::npos) << tool.err;
+  QDBusConnection::disconnectFromBus("other");
+}
+
+TEST_F(Ipc, AFailedRegistrationLeavesNothing) {
+  const std::string folder = home() + "/failing";
+  ::setenv("LONPLUG_HOME", folder.c_str(), 1);
+  reg::CloseDatabase();
+  const std::string bus = ipc::BusName(kClsid, files::DataFolder());
+  // The activation file cannot be written: a folder stands in its place.
+  fs::create_directories(ipc::ServiceFilePath(bus));
+  auto r = testing_tools::run({PROBE_SERVER, "/regserver"}, {folder, {}, false});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_FALSE(reg::KeyExists(std::string("HKCR\\CLSID\\") + kClsid));
+  EXPECT_FALSE(reg::KeyExists(std::string("HKCR\\") + kProgId));
+  EXPECT_TRUE(fs::is_directory(ipc::ServiceFilePath(bus)));  // what was there stays
 }
 
 TEST_F(Ipc, ASecondClientIsServedWhileTheFirstWaitsInANestedLoop) {
@@ -283,7 +340,8 @@ TEST_F(Ipc, FailedActivationsSayWhy) {
 
 TEST_F(Ipc, BoxesOfAServerAreScriptedOrTakeTheirDefaultAndAreLogged) {
   const std::string script = home() + "/script", log = home() + "/box log";
-  std::ofstream(script) << "no Really delete\n" << home() + "/chosen file.txt\n" << "cancel\n" << "yes Other box\n";
+  std::ofstream(script) << "no Really delete\n\n" << home() + "/chosen file.txt\n" << "cancel\n" << "yes Other box\n"
+                         << "  \n" << "retry\n";
   activationEnvironment({{"LONPLUG_SEAMS_SCRIPT", QString::fromStdString(script)},
                          {"LONPLUG_SEAMS_LOG", QString::fromStdString(log)}});
   auto o = ipc::CreateObject(kProgId);
@@ -292,7 +350,10 @@ TEST_F(Ipc, BoxesOfAServerAreScriptedOrTakeTheirDefaultAndAreLogged) {
   EXPECT_EQ(call(o, "AskFile", {Variant("Save")}).toString(), "");  // cancelled
   // A box the next line is not for takes its default button; the line waits for its box.
   EXPECT_EQ(call(o, "Ask", {Variant("Unscripted\nbox"), Variant(4 + 256)}).toLong(), 7);
+  // A box without the scripted button takes its default; the line waits for a box with it.
+  EXPECT_EQ(call(o, "Ask", {Variant("Other box"), Variant(0)}).toLong(), 1);
   EXPECT_EQ(call(o, "Ask", {Variant("Other box"), Variant(4)}).toLong(), 6);
+  EXPECT_EQ(call(o, "Ask", {Variant("Retry?"), Variant(5)}).toLong(), 4);  // past a blank line
   EXPECT_EQ(call(o, "Ask", {Variant("After the script"), Variant(1)}).toLong(), 1);
 
   std::ifstream in(log);
@@ -303,7 +364,9 @@ TEST_F(Ipc, BoxesOfAServerAreScriptedOrTakeTheirDefaultAndAreLogged) {
       "Open\topen\t\t" + home() + "/chosen file.txt\tscripted",
       "Save\topen\t\tcancel\tscripted",
       "Probe\t260\tUnscripted\\nbox\tno\tdefault",
+      "Probe\t0\tOther box\tok\tdefault\tthe script's yes is not a button of this box",
       "Probe\t4\tOther box\tyes\tscripted",
+      "Probe\t5\tRetry?\tretry\tscripted",
       "Probe\t1\tAfter the script\tok\tdefault",
   };
   EXPECT_EQ(lines, expected);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
 #include <QTimer>
 
 #include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -13,6 +15,14 @@
 namespace {
 
 std::string home() { return std::getenv("LONPLUG_HOME"); }
+
+// The state line of a process entry, for a failure message.
+std::string stateOf(const std::string& entry) {
+  std::ifstream in(entry + "/status");
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("State:", 0) == 0) return l;
+  return "";
+}
 
 std::vector<std::string> recordsOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,6 +74,23 @@ TEST(StartProcess, RefusesWhatItCannotStart) {
       EXPECT_FALSE(e.description().empty());
     }
   }
+}
+
+TEST(StartProcess, AProgramStillRunningWhenItsHandleGoesIsReapedWhenItEnds) {
+  pid_t pid = 0;
+  {
+    auto p = ipc::StartProcess("/bin/sleep", {"1000"});
+    pid = p->pid();
+  }
+  ::kill(pid, SIGKILL);
+  // Unreaped, it would stay behind as a zombie and keep its entry.
+  const std::string entry = "/proc/" + std::to_string(pid);
+  bool reaped = false;
+  for (int i = 0; i < 1000 && !reaped; ++i) {
+    reaped = !std::filesystem::exists(entry);
+    if (!reaped) QThread::msleep(10);
+  }
+  EXPECT_TRUE(reaped) << stateOf(entry);
 }
 
 TEST(WaitProcess, RunsTheEventLoopAndKeepsItsLimit) {

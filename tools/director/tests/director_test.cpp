@@ -1,6 +1,8 @@
 // The director drives the probe class on the test's private bus, as an LNS director would.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "testing_tools/run_program.h"
 
 namespace {
@@ -61,6 +63,69 @@ TEST_F(Director, ExitStatusTellsWhatFailed) {
     EXPECT_EQ(r.code, c.code) << shown << "\n" << r.out << r.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << shown << "\n" << r.err;
   }
+}
+
+TEST_F(Director, StepsTakeExactlyTheirWords) {
+  // An argument is an argument wherever it stands, even when it reads like a step.
+  auto r = director({"LonplugTest.Probe", "call", "EchoText", "get", "set", "Text", "release", "get", "Text"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("call EchoText = \"get\"\nset Text = release\nget Text = \"release\"\n"), std::string::npos)
+      << r.out;
+
+  // A word where a step belongs that is no step is a usage error, before any step runs.
+  struct Case {
+    std::vector<std::string> steps;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"pid", "call", "Echo16", "5", "jump"}, "unknown step \"jump\""},
+      {{"pid", "call", "Echo16", "1", "2"}, "unknown step \"2\""},
+      {{"pid", "call", "Wake"}, "Wake takes 1"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"LonplugTest.Probe"};
+    args.insert(args.end(), c.steps.begin(), c.steps.end());
+    r = director(args);
+    EXPECT_EQ(r.code, 2) << c.err << "\n" << r.out << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("\npid "), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(Director, WaitExitEndsAtOnceWhenTheBusGoes) {
+  // A bus of its own, which the test takes away while the director waits on it.
+  const std::string socket = std::string(std::getenv("LONPLUG_HOME")) + "/bus";
+  auto daemon = testing_tools::start({"/usr/bin/dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket});
+  for (int i = 0; i < 1000 && !std::filesystem::exists(socket); ++i) ::usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(socket)) << testing_tools::kill(daemon).err;
+  const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string kept = before ? before : "";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+  auto d = testing_tools::start({DIRECTOR, "LonplugTest.Probe", "wait-exit"});
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+
+  // Once it has its object, it waits for the server; then the bus goes.
+  const std::string out = "/proc/self/fd/" + std::to_string(d.out);
+  for (int i = 0; i < 3000 && testing_tools::slurp(out).find("create ") == std::string::npos; ++i) ::usleep(10000);
+  testing_tools::kill(daemon);
+  // The server the bus started goes too, and with it anything of the bus's that it kept open.
+  const std::string shown = testing_tools::slurp(out);
+  if (auto at = shown.find("server pid "); at != std::string::npos) {
+    if (const int server = std::atoi(shown.c_str() + at + 11); server > 0) ::kill(server, SIGKILL);
+  }
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 3000 && !ended; ++i) {
+    ended = ::waitpid(d.pid, &status, WNOHANG) == d.pid;
+    if (!ended) ::usleep(10000);
+  }
+  auto r = ended ? testing_tools::Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing_tools::readAll(d.out),
+                                          testing_tools::readAll(d.err)}
+                 : testing_tools::kill(d);
+  ASSERT_TRUE(ended) << "the director still waits: " << r.out << r.err;
+  EXPECT_EQ(r.code, 3) << r.out << r.err;
+  EXPECT_NE(r.out.find("create "), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("the session bus has gone"), std::string::npos) << r.err;
 }
 
 }  // namespace

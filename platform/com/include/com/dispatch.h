@@ -31,7 +31,7 @@ public:
   virtual std::int32_t GetIDOfName(std::string_view name) const = 0;
   virtual Variant Invoke(std::int32_t dispid, DispKind kind, Args& args) = 0;
   // By name: error 438 when the object has no such member.
-  Variant Invoke(std::string_view name, DispKind kind, Args& args);
+  virtual Variant Invoke(std::string_view name, DispKind kind, Args& args);
 };
 
 // The argument at position i; error 449 when the caller did not pass it.

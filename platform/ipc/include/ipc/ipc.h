@@ -93,13 +93,16 @@ public:
   // their property.
   std::int32_t GetIDOfName(std::string_view name) const override;
   com::Variant Invoke(std::int32_t dispid, com::DispKind kind, com::Args& args) override;
+  // By name: also an unknown name's error 438 names the class as its source.
+  com::Variant Invoke(std::string_view name, com::DispKind kind, com::Args& args) override;
 
   pid_t serverPid() const;
   const Contract& contract() const;
   // Releases the object now (its destructor runs in the server); later calls raise
   // RPC_E_DISCONNECTED.
   void release();
-  // Waits until the server has left the bus; false when it is still there after limitMs.
+  // Waits until the server has left the bus; false when it is still there after limitMs (< 0:
+  // no limit). Raises RPC_E_DISCONNECTED at once when the bus itself has gone.
   bool waitServerExit(int limitMs) const;
 
   struct Impl;
@@ -107,6 +110,7 @@ public:
 
 private:
   friend com::Ptr<RemoteObject> CreateObject(std::string_view, std::string_view);
+  com::Variant invoke(std::int32_t dispid, com::DispKind kind, com::Args& args);
   std::unique_ptr<Impl> d_;
 };
 

@@ -3,8 +3,11 @@
 //                         a line "ANSWER [PART]": ANSWER is ok, cancel, abort, retry, ignore, yes,
 //                         no or the number of the answer; PART, when given, must be in the prompt.
 //                         A file dialog takes a line: a file name, or "cancel".
+//                         A blank line is skipped. An answer the box has no button for is not
+//                         taken: the box takes its default and the line waits for a later box.
 //   LONPLUG_SEAMS_LOG     every box and dialog appended as a line: title, style, prompt, answer
-//                         and "scripted" or "default", separated by tabs.
+//                         and "scripted" or "default", separated by tabs; a box that passed over
+//                         a line of the script for want of its button says so in a sixth field.
 // With either set, nothing is ever shown: a box with no line for it takes its default button.
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <deque>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ui/seams.h"
 
@@ -30,6 +34,16 @@ int answerOf(const std::string& word) {
     if (lower == kAnswers[i] || word == std::to_string(i)) return i;
   }
   return 0;
+}
+
+// Whether a box of this style has the button of this answer.
+bool hasButton(int buttons, int answer) {
+  static const std::vector<int> kSets[6] = {{1}, {1, 2}, {3, 4, 5}, {6, 7, 2}, {6, 7}, {4, 2}};
+  int set = buttons & 7;
+  if (set > 5) set = 0;
+  for (int b : kSets[set])
+    if (b == answer) return true;
+  return false;
 }
 
 // A field of a log line: tabs and line breaks would split it.
@@ -55,6 +69,8 @@ public:
       if (!in) std::fprintf(stderr, "LONPLUG_SEAMS_SCRIPT: cannot read %s\n", script);
       for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A blank line answers nothing: it neither holds up the lines after it nor names a file.
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
         lines_.push_back(line);
       }
     }
@@ -63,18 +79,24 @@ public:
   int msgBox(const MsgBoxRequest& r) override {
     int answer = defaultAnswer(r.buttons);
     bool scripted = false;
+    std::string note;
     if (!lines_.empty()) {
       const std::string& line = lines_.front();
       const auto blank = line.find(' ');
       const int scriptedAnswer = answerOf(line.substr(0, blank));
       const std::string part = blank == std::string::npos ? std::string() : line.substr(blank + 1);
       if (scriptedAnswer && r.prompt.find(part) != std::string::npos) {
-        answer = scriptedAnswer;
-        scripted = true;
-        lines_.pop_front();
+        // An answer the box has no button for is not taken: the line waits for a box that has.
+        if (hasButton(r.buttons, scriptedAnswer)) {
+          answer = scriptedAnswer;
+          scripted = true;
+          lines_.pop_front();
+        } else {
+          note = std::string("the script's ") + kAnswers[scriptedAnswer] + " is not a button of this box";
+        }
       }
     }
-    write(r.title, std::to_string(r.buttons), r.prompt, kAnswers[answer], scripted);
+    write(r.title, std::to_string(r.buttons), r.prompt, kAnswers[answer], scripted, note);
     return answer;
   }
 
@@ -102,10 +124,10 @@ public:
 
 private:
   void write(const std::string& title, const std::string& style, const std::string& prompt, const std::string& answer,
-             bool scripted) {
+             bool scripted, const std::string& note = {}) {
     if (log_.empty()) return;
     const std::string line = field(title) + "\t" + field(style) + "\t" + field(prompt) + "\t" + field(answer) + "\t" +
-                             (scripted ? "scripted" : "default") + "\n";
+                             (scripted ? "scripted" : "default") + (note.empty() ? "" : "\t" + field(note)) + "\n";
     // Appended whole, and never through a link.
     int fd = ::open(log_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 || ::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
