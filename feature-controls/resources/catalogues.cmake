@@ -16,8 +16,10 @@ endforeach()
 file(READ "${SCRIPT}" hand)
 file(STRINGS "${TABLE}" rows)
 
+# The fault goes out on one line, as a compiler's would, before the script stops.
 function(fail line msg)
-  message(FATAL_ERROR "${TABLE}:${line}: ${msg}")
+  message(NOTICE "${TABLE}:${line}: error: ${msg}")
+  message(FATAL_ERROR "the catalogue table cannot be expanded")
 endfunction()
 
 # A decimal text without its leading zeros ("08" -> 8); math(EXPR) must not see them.
