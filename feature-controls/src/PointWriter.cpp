@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "QX740Ctl.h"
 #include "qx740/Dax.h"
 #include "qx740lib/DeviceConnection.h"
 
@@ -41,6 +42,9 @@ com::Ptr<qx740::DaxField> field(const com::Ptr<qx740::DaxNetworkVariable>& nv, s
 
 PointWriter::PointWriter(OverrideView& view, maker::MessageHelper& messages, maker::StringLookup texts)
     : view_(view), messages_(messages), texts_(std::move(texts)) {}
+
+PointWriter::PointWriter(OverrideView& view)
+    : PointWriter(view, MessageHelper(), [](int id) { return LoadString(id); }) {}
 
 float PointWriter::LeadingNumber(std::string_view text) {
   std::size_t i = 0;

@@ -57,6 +57,8 @@ public:
   // messages: the library's helper (boxes, formats, LonMark object indexes); texts: the
   // library's string table, for the messages that are filled in before they are shown.
   PointWriter(OverrideView& view, maker::MessageHelper& messages, maker::StringLookup texts);
+  // With the library's own helper and texts.
+  explicit PointWriter(OverrideView& view);
 
   // Each answers True when the request was sent. A rejected value shows its range message; a
   // request that could not be made or sent shows message 5050 with the reason. Nothing is

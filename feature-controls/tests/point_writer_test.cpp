@@ -289,3 +289,15 @@ TEST_F(PointWrites, WritesThatCannotBeMadeSayWhyAndSendNothing) {
   for (const auto& call : recorder.calls()) EXPECT_EQ(call.buttons, 16) << call.text;
   EXPECT_TRUE(sent().empty());
 }
+
+TEST(PointWriter, UsesTheLibrarysOwnTexts) {
+  ui::testing::Recorder recorder;
+  recorder.expectBox("The value could not be written to the controller.\nThere is no connection", ui::vbOK)
+      .expectBox("between -163.8 and 163.8 %.", ui::vbOK);
+  FakeView view;
+  PointWriter writer(view);
+  EXPECT_FALSE(writer.WriteVarRequest(false, nullptr));
+  view.analog->value->SetText("170", "", "");
+  EXPECT_FALSE(writer.WriteAopRequest(false, nullptr));
+  recorder.verify();
+}
