@@ -5,6 +5,7 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/event.h"
+#include "com/format.h"
 #include "com/object.h"
 #include "com/text.h"
 #include "com/variant.h"
