@@ -1,6 +1,5 @@
 #include "Layouts.h"
 
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,8 +18,9 @@ namespace LNS_CEA_QX740r03_CTL {
 
 namespace {
 
-// The largest size or coordinate a window can take, in twips.
-constexpr double kMaxTwips = static_cast<double>(QWIDGETSIZE_MAX) * ui::kTwipsPerPixel;
+// The largest size or coordinate a window can take (the widget layer's limit of 2^24 - 1
+// pixels), in twips.
+constexpr double kMaxTwips = static_cast<double>((1 << 24) - 1) * ui::kTwipsPerPixel;
 
 ScreenLookup& screenLookup() {
   static ScreenLookup lookup;
