@@ -11,6 +11,7 @@
 #include "qxrevision/Revision.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/hosting.h"
 #include "ui/twips.h"
 #include "ui/vsflexgrid.h"
 
@@ -110,6 +111,12 @@ ScreenLookup setScreenLookup(ScreenLookup lookup) {
 }
 
 void SetHelpIDs(const com::Ptr<com::Object>& control, std::int32_t contextId, std::int32_t whatsThisId) {
+  // The host's extender holds the help numbers of a hosted control.
+  if (auto extender = com::query<ui::ControlExtender>(control)) {
+    extender->put_HelpContextID(contextId);
+    extender->put_WhatsThisHelpID(whatsThisId);
+    return;
+  }
   com::guard([&] { com::putProperty(control, "HelpContextID", contextId); });
   com::guard([&] { com::putProperty(control, "WhatsThisHelpID", whatsThisId); });
 }
