@@ -83,7 +83,11 @@ bool ShowOccupancyStatus(const com::Ptr<qx740lib::DeviceCache>& cache, const qx7
 
 void ShowExceptionState(const com::Ptr<qx740lib::DeviceConnection>& connection, ui::Label& label,
                         std::string_view caption) {
-  auto nv = connection->get_DaxNode()->LonMarkObject(1)->NetworkVariable("nvoActiveExceptn");
+  // A missing connection, device or controller object is the caller's error, as in VB.
+  auto node = connection ? connection->get_DaxNode() : nullptr;
+  auto object = node ? node->LonMarkObject(1) : nullptr;
+  if (!object) com::Raise(com::vbErrObjectNotSet);
+  auto nv = object->NetworkVariable("nvoActiveExceptn");
   if (!nv) {
     label.put_Visible(false);
     return;

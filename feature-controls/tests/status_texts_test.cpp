@@ -147,6 +147,10 @@ TEST_F(Occupancy, AModelErrorShowsItsNumberAndTheExceptionLabelFollowsTheControl
   EXPECT_EQ(sent, 1);
   // The exception label has no handler of its own.
   EXPECT_TRUE(com::guard([&] { ShowExceptionState(cache->get_Connection(), label, "x"); }).has_value());
+  // Without a connection it is an error to the caller, not a crash.
+  auto none = com::guard([&] { ShowExceptionState(nullptr, label, "x"); });
+  ASSERT_TRUE(none.has_value());
+  EXPECT_EQ(none->number(), com::vbErrObjectNotSet);
 }
 
 TEST(DeviceDateTime, Texts) {
