@@ -3,27 +3,13 @@
 // override dialog's list.
 #include <cstdint>
 
+#include "qx740lib/ReportItemType.h"
+
 namespace LNS_CEA_QX740r03_CTL {
 
-// Point kinds of display lines, override entries and report rows.
-enum ReportItemType : std::int32_t {
-  ritNone = 0,
-  ritAVLocal = 1,
-  ritAVSentor = 2,
-  ritBVLocal = 3,
-  ritBVSentor = 4,
-  ritUIValue = 5,
-  ritAOValue = 6,
-  ritBOValue = 7,
-  ritNviQX = 8,
-  ritNvoQX = 9,
-  ritNviSCC = 10,
-  ritNvoSCC = 11,
-  ritNviDAC = 12,
-  ritNvoDAC = 13,
-  ritPSIInput = 14,
-  ritNviCalcInput = 256,
-};
+// Point kinds of display lines, override entries and report rows: the device model's.
+using qx740lib::ReportItemType;
+using enum qx740lib::ReportItemType;
 
 // The point selection word: the kind in the high 16 bits, the grid row (fixed rows counted)
 // in the low 16 bits.

@@ -62,11 +62,6 @@ std::string zcfKey(const maker::ZcfContents& contents, const std::string& fileNa
   return key;
 }
 
-std::string baseName(const std::string& path) {
-  auto at = path.find_last_of("/\\");
-  return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 }  // namespace
 
 DeviceCache::DeviceCache(com::Ptr<DeviceConnection> connection, ResourceLookups lookups)
@@ -111,7 +106,7 @@ void DeviceCache::Refresh(bool full) {
 void DeviceCache::readLocation() {
   if (!connection_) return;
   if (connection_->IsZcf()) {
-    location_ = baseName(connection_->ZcfFileName());
+    location_ = com::splitPath(connection_->ZcfFileName()).second;
     return;
   }
   location_ = connection_->LocationText();
@@ -139,7 +134,7 @@ void DeviceCache::load() {
   if (online) {
     location = conn.LocationText();
   } else {
-    location = baseName(conn.ZcfFileName());
+    location = com::splitPath(conn.ZcfFileName()).second;
   }
 
   int e = 0;
@@ -181,14 +176,26 @@ void DeviceCache::load() {
     p->minimumOnTime = static_cast<float>(r->Num(Path("output", e, "minOnTime")));
     return p;
   });
+  // What every analog and every binary variable record holds, local or from the network.
+  auto analogPoint = [&e](const Record& r) {
+    auto p = com::make<ValueItem>();
+    p->analog = true;
+    p->name = r.Text(Path("point", e, "name"));
+    p->unitsCode = static_cast<std::int16_t>(r.Num(Path("point", e, "units")));
+    p->decimalPlaces = static_cast<std::uint8_t>(r.Num(Path("point", e, "decimals")));
+    return p;
+  };
+  auto binaryPoint = [&e](const Record& r) {
+    auto p = com::make<ValueItem>();
+    p->name = r.Text(Path("point", e, "name"));
+    p->zeroDescriptor = r.Text(Path("point", e, "zeroDescriptor"));
+    p->nonZeroDescriptor = r.Text(Path("point", e, "oneDescriptor"));
+    return p;
+  };
   auto localAv = family<ValueItem>(count(rev, &IQXRevision::get_AVs, 120), [&](int n) -> com::Ptr<ValueItem> {
     auto r = block(recs, "nciAV", 3, 6, n, e);
     if (!r) return nullptr;
-    auto p = com::make<ValueItem>();
-    p->analog = true;
-    p->name = r->Text(Path("point", e, "name"));
-    p->unitsCode = static_cast<std::int16_t>(r->Num(Path("point", e, "units")));
-    p->decimalPlaces = static_cast<std::uint8_t>(r->Num(Path("point", e, "decimals")));
+    auto p = analogPoint(*r);
     p->controlSource = static_cast<std::int16_t>(r->Num(Path("point", e, "controlSource")));
     p->currentValue = static_cast<float>(r->Num(Path("point", e, "value")));
     return p;
@@ -196,10 +203,7 @@ void DeviceCache::load() {
   auto localBv = family<ValueItem>(count(rev, &IQXRevision::get_BVs, 120), [&](int n) -> com::Ptr<ValueItem> {
     auto r = block(recs, "nciBV", 3, 4, n, e);
     if (!r) return nullptr;
-    auto p = com::make<ValueItem>();
-    p->name = r->Text(Path("point", e, "name"));
-    p->zeroDescriptor = r->Text(Path("point", e, "zeroDescriptor"));
-    p->nonZeroDescriptor = r->Text(Path("point", e, "oneDescriptor"));
+    auto p = binaryPoint(*r);
     p->controlSource = static_cast<std::int16_t>(r->Num(Path("point", e, "controlSource")));
     p->currentValue = static_cast<float>(r->Num(Path("point", e, "value")));
     return p;
@@ -207,21 +211,14 @@ void DeviceCache::load() {
   auto basAv = family<ValueItem>(count(rev, &IQXRevision::get_AVTs, 30), [&](int n) -> com::Ptr<ValueItem> {
     auto r = block(recs, "nciSentorAv", 2, 6, n, e);
     if (!r) return nullptr;
-    auto p = com::make<ValueItem>();
-    p->analog = true;
-    p->name = r->Text(Path("point", e, "name"));
-    p->unitsCode = static_cast<std::int16_t>(r->Num(Path("point", e, "units")));
-    p->decimalPlaces = static_cast<std::uint8_t>(r->Num(Path("point", e, "decimals")));
+    auto p = analogPoint(*r);
     p->commLossValue = static_cast<float>(r->Num(Path("point", e, "commLossValue")));
     return p;
   });
   auto basBv = family<ValueItem>(count(rev, &IQXRevision::get_BVTs, 30), [&](int n) -> com::Ptr<ValueItem> {
     auto r = block(recs, "nciSentorBv", 2, 4, n, e);
     if (!r) return nullptr;
-    auto p = com::make<ValueItem>();
-    p->name = r->Text(Path("point", e, "name"));
-    p->zeroDescriptor = r->Text(Path("point", e, "zeroDescriptor"));
-    p->nonZeroDescriptor = r->Text(Path("point", e, "oneDescriptor"));
+    auto p = binaryPoint(*r);
     p->commLossValue = static_cast<float>(r->Num(Path("point", e, "commLossValue")));
     return p;
   });

@@ -162,18 +162,20 @@ std::string PressureInputStatus::RawText(const com::Ptr<PointItem>&, const com::
 
 // ---- outputs and variables of the building automation system ---------------------------------
 
-BinaryOutputStatus::BinaryOutputStatus() : StatusObject(30, false) {}
-
-void BinaryOutputStatus::read(DeviceConnection& conn) {
-  auto r = Record::Read(conn, "nvoBOStatus", 1);
+void StatusObject::readBinaryRecord(DeviceConnection& conn, const char* variable, const char* element) {
+  auto r = Record::Read(conn, variable, 1);
   if (!r) return;
   for (int i = 0; i < 30; ++i) {
     auto& p = points_[static_cast<std::size_t>(i)];
-    p.value = p.raw = r.Num(Path("output", i, "value"));
-    p.source = static_cast<std::int16_t>(r.Num(Path("output", i, "source")));
-    p.priority = static_cast<std::int16_t>(r.Num(Path("output", i, "priority")));
+    p.value = p.raw = r.Num(Path(element, i, "value"));
+    p.source = static_cast<std::int16_t>(r.Num(Path(element, i, "source")));
+    p.priority = static_cast<std::int16_t>(r.Num(Path(element, i, "priority")));
   }
 }
+
+BinaryOutputStatus::BinaryOutputStatus() : StatusObject(30, false) {}
+
+void BinaryOutputStatus::read(DeviceConnection& conn) { readBinaryRecord(conn, "nvoBOStatus", "output"); }
 
 AnalogOutputStatus::AnalogOutputStatus() : StatusObject(30, true) {}
 
@@ -202,16 +204,7 @@ std::string AnalogOutputStatus::RawText(const com::Ptr<PointItem>& point, const 
 
 BasBinaryStatus::BasBinaryStatus() : StatusObject(30, false) {}
 
-void BasBinaryStatus::read(DeviceConnection& conn) {
-  auto r = Record::Read(conn, "nvoBVTStatus", 1);
-  if (!r) return;
-  for (int i = 0; i < 30; ++i) {
-    auto& p = points_[static_cast<std::size_t>(i)];
-    p.value = p.raw = r.Num(Path("point", i, "value"));
-    p.source = static_cast<std::int16_t>(r.Num(Path("point", i, "source")));
-    p.priority = static_cast<std::int16_t>(r.Num(Path("point", i, "priority")));
-  }
-}
+void BasBinaryStatus::read(DeviceConnection& conn) { readBinaryRecord(conn, "nvoBVTStatus", "point"); }
 
 BasAnalogStatus::BasAnalogStatus() : StatusObject(30, true) {}
 

@@ -54,6 +54,8 @@ protected:
   virtual void read(DeviceConnection& conn) = 0;
   com::Ptr<DeviceConnection> connection();
   virtual Point& at(std::int16_t n);
+  // Binary points whose status record of object 1 holds value, source and priority per element.
+  void readBinaryRecord(DeviceConnection& conn, const char* variable, const char* element);
   std::vector<Point> points_;
   bool analog_;
   bool read_ = false;

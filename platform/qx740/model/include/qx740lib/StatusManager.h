@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/com.h"
+#include "qx740lib/ReportItemType.h"
 #include "qx740lib/Resources.h"
 
 namespace qx740lib {
@@ -16,26 +17,6 @@ namespace qx740lib {
 class DeviceCache;
 class StatusObject;
 class ValueList;
-
-// Point kinds of display lines and report rows.
-enum ReportItemType : std::int32_t {
-  ritNone = 0,
-  ritAVLocal = 1,
-  ritAVSentor = 2,
-  ritBVLocal = 3,
-  ritBVSentor = 4,
-  ritUIValue = 5,
-  ritAOValue = 6,
-  ritBOValue = 7,
-  ritNviQX = 8,
-  ritNvoQX = 9,
-  ritNviSCC = 10,
-  ritNvoSCC = 11,
-  ritNviDAC = 12,
-  ritNvoDAC = 13,
-  ritPSIInput = 14,
-  ritNviCalcInput = 256,
-};
 
 class DisplayLine : public com::Object {
 public:
