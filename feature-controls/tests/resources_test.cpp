@@ -1,7 +1,6 @@
 // The control library's value lists and texts, read through the device model's ValueList with
 // this test's copy of the library's resources lent as its look-ups.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -39,15 +38,14 @@ struct ListSize {
 };
 
 const ListSize kLists[] = {
-    {1200, false, 2},  {1201, false, 14}, {1202, false, 37}, {1203, false, 5},  {1204, false, 2},
-    {1205, false, 40}, {1210, true, 188}, {1211, true, 138}, {1212, true, 16},  {1213, true, 14},
-    {1214, true, 16},  {1215, true, 20},  {1216, true, 40},  {1220, false, 6},  {1221, false, 2},
-    {1222, false, 10}, {1223, false, 4},  {1224, false, 9},  {1230, false, 10}, {1231, false, 12},
-    {1232, false, 12}, {1240, true, 4},   {1300, false, 3},  {1301, false, 5},  {1310, false, 3},
-    {1311, false, 7},  {1400, false, 1},  {1401, false, 3},  {1402, false, 5},  {1403, false, 7},
-    {1404, false, 4},  {1405, false, 4},  {1406, false, 8},  {1500, false, 3},  {1501, false, 5},
-    {1502, false, 16}, {1503, false, 7},  {1504, false, 3},  {1505, false, 2},  {1506, false, 3},
-    {1507, false, 3},  {1508, false, 6},  {1509, false, 3},
+    {1200, false, 2},  {1201, false, 14}, {1202, false, 37}, {1203, false, 5},  {1204, false, 2}, {1205, false, 40},
+    {1210, true, 188}, {1211, true, 138}, {1212, true, 16},  {1213, true, 14},  {1214, true, 16}, {1215, true, 20},
+    {1216, true, 40},  {1220, false, 6},  {1221, false, 2},  {1222, false, 10}, {1223, false, 4}, {1224, false, 9},
+    {1230, false, 10}, {1231, false, 12}, {1232, false, 12}, {1240, true, 4},   {1300, false, 3}, {1301, false, 5},
+    {1310, false, 3},  {1311, false, 7},  {1400, false, 1},  {1401, false, 3},  {1402, false, 5}, {1403, false, 7},
+    {1404, false, 4},  {1405, false, 4},  {1406, false, 8},  {1500, false, 3},  {1501, false, 5}, {1502, false, 16},
+    {1503, false, 7},  {1504, false, 3},  {1505, false, 2},  {1506, false, 3},  {1507, false, 3}, {1508, false, 6},
+    {1509, false, 3},
 };
 
 }  // namespace
@@ -150,17 +148,27 @@ TEST(ControlResources, ValueToText) {
     const char* text;
   };
   const Case cases[] = {
-      {1205, 62, "°C"},           {1205, 260, "%Open"},
-      {1202, 47, "W"},            {1203, 261, "%Heat"},
+      {1205, 62, "°C"},
+      {1205, 260, "%Open"},
+      {1202, 47, "W"},
+      {1203, 261, "%Heat"},
       {1504, 2, "Run Hours\nStarts"},
-      {1501, 255, "{ null }"},    {1501, 3, "Occupied Standby"},
-      {1222, -2, "Pressure"},     {1222, 0, "Not Used"},
+      {1501, 255, "{ null }"},
+      {1501, 3, "Occupied Standby"},
+      {1222, -2, "Pressure"},
+      {1222, 0, "Not Used"},
       {1220, 4, "Resistance (0-20000 Ohms)"},
-      {1402, 1, "Minimum On/Off"}, {1402, 4, "Sentor Orbiq"},
-      {1406, 257, "Not Used"},    {1406, 5, "Binary Variable (Local)"},
-      {1502, 255, "{Unknown}"},   {1502, 6, "Off"}, {1502, 14, "Dehumidifying"},
-      {1503, 5, "Fire"},          {1300, 1, "Optimal\nEvents"},
-      {1311, 7, "Saturday"},      {1509, 2, "Not Used"},
+      {1402, 1, "Minimum On/Off"},
+      {1402, 4, "Sentor Orbiq"},
+      {1406, 257, "Not Used"},
+      {1406, 5, "Binary Variable (Local)"},
+      {1502, 255, "{Unknown}"},
+      {1502, 6, "Off"},
+      {1502, 14, "Dehumidifying"},
+      {1503, 5, "Fire"},
+      {1300, 1, "Optimal\nEvents"},
+      {1311, 7, "Saturday"},
+      {1509, 2, "Not Used"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(load(c.list)->Text(c.value), c.text) << "list " << c.list << " value " << c.value;
@@ -206,7 +214,8 @@ TEST(ControlResources, StringsWithBreaksQuotesAndPlaceholders) {
       {2506, "Allow\nAdjustment"},
       {5010, "The valid override value for an Analog Output is between %s and %s %."},
       {5030, "The valid \"change\" value for the selected Network Variable is between %s and %s !"},
-      {5042, "An error has occurred in creating an internal object used to Load/Save ZCF files:\nError: %0\nDescr: %s\n"},
+      {5042,
+       "An error has occurred in creating an internal object used to Load/Save ZCF files:\nError: %0\nDescr: %s\n"},
       {5050, "The value could not be written to the controller.\n%s"},
       {5404, "Opening Configuration File: %s ..."},
       {5421, "[QX740/741 Device]"},
