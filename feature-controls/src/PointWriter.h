@@ -54,12 +54,12 @@ inline constexpr std::int32_t kMsgNetworkVariableRange = 5030;
 inline constexpr std::int32_t kMsgAnalogVariableRange = 5031;
 inline constexpr std::int32_t kMsgWriteFailed = 5050;
 // The reasons that go into 5050.
-inline constexpr std::int32_t kMsgNoConnection = 5051;
-inline constexpr std::int32_t kMsgNoController = 5052;
-inline constexpr std::int32_t kMsgNoVariable = 5053;       // "%s" the variable's name
-inline constexpr std::int32_t kMsgNoSuchOutput = 5054;     // "%0" the output's number
-inline constexpr std::int32_t kMsgNoEntrySelected = 5055;
-inline constexpr std::int32_t kMsgNoSwitchOption = 5056;
+inline constexpr std::int32_t kMsgNoConnection = 5061;
+inline constexpr std::int32_t kMsgNoController = 5062;
+inline constexpr std::int32_t kMsgNoVariable = 5063;       // "%s" the variable's name
+inline constexpr std::int32_t kMsgNoSuchOutput = 5064;     // "%0" the output's number
+inline constexpr std::int32_t kMsgNoEntrySelected = 5065;
+inline constexpr std::int32_t kMsgNoSwitchOption = 5066;
 
 class PointWriter {
 public:

@@ -22,12 +22,12 @@ const std::map<int, std::string> kTexts = {
     {5030, "The valid \"change\" value for the selected Network Variable is between %s and %s !"},
     {5031, "The valid \"change\" value for the selected Analog Variable is between %s and %s !"},
     {5050, "The value could not be written to the controller.\\n%s"},
-    {5051, "There is no connection to the controller."},
-    {5052, "The controller is not available."},
-    {5053, "The network variable \"%s\" was not found on the controller."},
-    {5054, "Output %0 does not exist.  The outputs are numbered 1 to 30."},
-    {5055, "No network variable is selected."},
-    {5056, "No switch state (Off, On or Not Used) is selected."},
+    {5061, "There is no connection to the controller."},
+    {5062, "The controller is not available."},
+    {5063, "The network variable \"%s\" was not found on the controller."},
+    {5064, "Output %0 does not exist.  The outputs are numbered 1 to 30."},
+    {5065, "No network variable is selected."},
+    {5066, "No switch state (Off, On or Not Used) is selected."},
 };
 
 std::optional<std::string> lookup(int id) {
