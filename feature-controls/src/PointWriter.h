@@ -31,11 +31,13 @@ public:
   virtual std::int16_t Identifier() = 0;
   // The point's type index (95 switch, 128 tod event...).
   virtual std::int16_t TypeIndex() = 0;
-  // The selected list entry: its text (a network variable's name for input kinds) and word.
+  // The selected list entry: its text (a network variable's name for input kinds; empty when
+  // no entry is selected) and word.
   virtual std::string SelectedText() = 0;
   virtual std::int32_t SelectedWord() = 0;
   virtual bool EnumFrameShown() = 0;
-  // The index of the chosen binary option (0 inactive, 1 active) and switch option.
+  // The index of the chosen binary option (0 inactive, 1 active) and switch option (-1 when
+  // none is chosen).
   virtual int BinaryOption() = 0;
   virtual int SwitchOption() = 0;
   // The value editors; Nothing when the dialog has none.
@@ -51,6 +53,13 @@ inline constexpr std::int32_t kMsgAnalogOutputRange = 5010;
 inline constexpr std::int32_t kMsgNetworkVariableRange = 5030;
 inline constexpr std::int32_t kMsgAnalogVariableRange = 5031;
 inline constexpr std::int32_t kMsgWriteFailed = 5050;
+// The reasons that go into 5050.
+inline constexpr std::int32_t kMsgNoConnection = 5061;
+inline constexpr std::int32_t kMsgNoController = 5062;
+inline constexpr std::int32_t kMsgNoVariable = 5063;       // "%s" the variable's name
+inline constexpr std::int32_t kMsgNoSuchOutput = 5064;     // "%0" the output's number
+inline constexpr std::int32_t kMsgNoEntrySelected = 5065;
+inline constexpr std::int32_t kMsgNoSwitchOption = 5066;
 
 class PointWriter {
 public:
@@ -61,8 +70,9 @@ public:
   explicit PointWriter(OverrideView& view);
 
   // Each answers True when the request was sent. A rejected value shows its range message; a
-  // request that could not be made or sent shows message 5050 with the reason. Nothing is
-  // sent in either case.
+  // request that could not be made or sent (no connection, no selected entry, no switch
+  // state chosen, a device-model failure) shows message 5050 with the reason. Nothing is sent
+  // in either case.
   bool WriteVarRequest(bool analog, const com::Ptr<qx740lib::DeviceConnection>& connection);
   bool WriteAopRequest(bool release, const com::Ptr<qx740lib::DeviceConnection>& connection);
   bool WriteBopRequest(bool release, const com::Ptr<qx740lib::DeviceConnection>& connection);
@@ -71,14 +81,19 @@ public:
 
   void ShowRangeError(std::int32_t messageId, OverrideView::Editor editor);
 
-  // The number a text begins with ("." as decimal point); 0 when it does not begin with one.
-  static float LeadingNumber(std::string_view text);
+  // VB's Val: blanks, tabs and line breaks anywhere are skipped; then an optional sign,
+  // digits with one "." and an exponent ("E" or "D"), or "&H"/"&O" with hex or octal digits
+  // (16-bit when they fit in four hex or six octal digits, so "&HFFFF" is -1, else 32-bit);
+  // the first character that cannot continue the number ends it. 0 when there is none.
+  static double Val(std::string_view text);
 
 private:
   using Editor = OverrideView::Editor;
   // Reads the editor's value; false (and the range message) when it lies outside the limits.
   bool checkedValue(Editor editor, std::int32_t messageId, float& value);
   void showWriteFailed(const std::string& reason);
+  // Message 5050 with one of the library's reasons.
+  void refuse(std::int32_t reasonId, const com::Variant& argument = com::Variant());
   // Runs one write; whatever stops it before the send is reported (5050) and nothing is sent.
   bool attempt(const std::function<void()>& write);
   std::string text(std::int32_t id);

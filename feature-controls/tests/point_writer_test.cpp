@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "PointWriter.h"
@@ -21,6 +22,12 @@ const std::map<int, std::string> kTexts = {
     {5030, "The valid \"change\" value for the selected Network Variable is between %s and %s !"},
     {5031, "The valid \"change\" value for the selected Analog Variable is between %s and %s !"},
     {5050, "The value could not be written to the controller.\\n%s"},
+    {5061, "There is no connection to the controller."},
+    {5062, "The controller is not available."},
+    {5063, "The network variable \"%s\" was not found on the controller."},
+    {5064, "Output %0 does not exist.  The outputs are numbered 1 to 30."},
+    {5065, "No network variable is selected."},
+    {5066, "No switch state (Off, On or Not Used) is selected."},
 };
 
 std::optional<std::string> lookup(int id) {
@@ -70,6 +77,13 @@ struct FakeView : OverrideView {
   void SetFocusTarget(Editor e) override { focus.push_back(e); }
 };
 
+// Each test gets a network of its own: the simulated networks live for the whole process, and
+// a second controller of the same name in one network is refused.
+std::string ownNetwork() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string("Controllers ") + test->test_suite_name() + " " + test->name();
+}
+
 // One controller on a simulated device; every field write is logged as "variable.path=value".
 class PointWrites : public ::testing::Test {
 protected:
@@ -92,7 +106,7 @@ protected:
     return out;
   }
 
-  qx740::testing::ControllerBuilder builder;
+  qx740::testing::ControllerBuilder builder{"QX-T", ownNetwork()};
   com::Ptr<LnsNetLink::CPelNetNode> node;
   com::Ptr<qx740lib::DeviceConnection> connection;
   std::vector<std::string> sends;
@@ -213,8 +227,10 @@ TEST_F(PointWrites, RangeChecksAcceptBothLimitsAndRejectBeyond) {
     bool accepted;
   };
   const Case cases[] = {{"163.84", true}, {"-163.84", true}, {"abc", true}, {"", true}, {"12.5 %", true},
-                        {"163.85", false}, {"-163.85", false}};
-  recorder.expectBox("between -163.8 and 163.8 %.", ui::vbOK).expectBox("between -163.8 and 163.8 %.", ui::vbOK);
+                        {"1 6 3.8", true}, {"163.85", false}, {"-163.85", false},
+                        {"1e3", false},     // the exponent counts: 1000, not 1
+                        {"1e400", false}};  // beyond a Single
+  for (int i = 0; i < 4; ++i) recorder.expectBox("between -163.8 and 163.8 %.", ui::vbOK);
   for (const auto& c : cases) {
     sends.clear();
     view.focus.clear();
@@ -227,7 +243,7 @@ TEST_F(PointWrites, RangeChecksAcceptBothLimitsAndRejectBeyond) {
   EXPECT_EQ(recorder.calls().back().buttons, 16);
   EXPECT_EQ(recorder.calls().back().title, "Test");
   EXPECT_EQ(view.focus, std::vector<OverrideView::Editor>{OverrideView::Editor::Analog});
-  EXPECT_EQ(sent().size(), 5u);
+  EXPECT_EQ(sent().size(), 6u);
 }
 
 TEST_F(PointWrites, RejectedEditorsGiveTheirMessageAndFocus) {
@@ -254,23 +270,40 @@ TEST_F(PointWrites, WritesThatCannotBeMadeSayWhyAndSendNothing) {
     const char* reason;
   };
   const Case cases[] = {
-      {"no connection", [&] { return writer.WriteBopRequest(true, nullptr); }, "There is no connection"},
+      {"no connection", [&] { return writer.WriteBopRequest(true, nullptr); },
+       "There is no connection to the controller."},
       {"no node", [&] {
          auto offline = com::make<qx740lib::DeviceConnection>(com::Ptr<I709Node>(), nullptr);
          return writer.WriteVarRequest(false, offline);
-       }, "The controller is not available"},
+       }, "The controller is not available."},
       {"missing variable", [&] {
          view.text = "nviNoSuch";
          return writer.ReleaseInputNv(8, connection);
-       }, "nviNoSuch"},
+       }, "The network variable \"nviNoSuch\" was not found on the controller."},
+      {"no entry to release", [&] {
+         view.text = "";
+         return writer.ReleaseInputNv(8, connection);
+       }, "No network variable is selected."},
+      {"no entry to change", [&] {
+         view.text = "";
+         view.type = 105;
+         return writer.WriteInputNv(8, connection);
+       }, "No network variable is selected."},
+      {"switch without a state", [&] {
+         view.text = "nviSwitch01";
+         view.type = 95;
+         view.sw = -1;
+         view.level->value->SetText("500", "", "");  // not range-checked either
+         return writer.WriteInputNv(8, connection);
+       }, "No switch state (Off, On or Not Used) is selected."},
       {"output 31", [&] {
          view.identifier = 31;
          return writer.WriteAopRequest(true, connection);
-       }, "Output 31"},
+       }, "Output 31 does not exist.  The outputs are numbered 1 to 30."},
       {"output 0", [&] {
          view.identifier = 0;
          return writer.WriteBopRequest(false, connection);
-       }, "Output 0"},
+       }, "Output 0 does not exist."},
       {"value out of the field's range", [&] {
          view.text = "nviOccManCmd";
          view.enumShown = true;
@@ -288,16 +321,42 @@ TEST_F(PointWrites, WritesThatCannotBeMadeSayWhyAndSendNothing) {
   recorder.verify();
   for (const auto& call : recorder.calls()) EXPECT_EQ(call.buttons, 16) << call.text;
   EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(sends.empty());
+  EXPECT_TRUE(view.focus.empty());
 }
 
 TEST(PointWriter, UsesTheLibrarysOwnTexts) {
   ui::testing::Recorder recorder;
-  recorder.expectBox("The value could not be written to the controller.\nThere is no connection", ui::vbOK)
-      .expectBox("between -163.8 and 163.8 %.", ui::vbOK);
+  recorder.expectBox("The value could not be written to the controller.\nThere is no connection to the controller.", ui::vbOK)
+      .expectBox("between -163.8 and 163.8 %.", ui::vbOK)
+      .expectBox("controller.\nOutput 31 does not exist.  The outputs are numbered 1 to 30.", ui::vbOK)
+      .expectBox("controller.\nNo switch state (Off, On or Not Used) is selected.", ui::vbOK);
   FakeView view;
   PointWriter writer(view);
   EXPECT_FALSE(writer.WriteVarRequest(false, nullptr));
   view.analog->value->SetText("170", "", "");
   EXPECT_FALSE(writer.WriteAopRequest(false, nullptr));
+  view.identifier = 31;
+  EXPECT_FALSE(writer.WriteBopRequest(false, nullptr));
+  view.text = "nviSwitch01";
+  view.type = 95;
+  view.sw = -1;
+  EXPECT_FALSE(writer.WriteInputNv(8, nullptr));
   recorder.verify();
+}
+
+TEST(PointWriter, ValReadsANumberAsVBDoes) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"1e2", 100},      {"2D3", 2000},    {"1e-2", 0.01},   {"1e", 1},        {"1e+", 1},     {" 1 2", 12},
+      {"- 4", -4},       {"\t5\n", 5},     {"+7", 7},        {"-3.5", -3.5},   {".5", 0.5},    {"1.2.3", 1.2},
+      {"12abc", 12},     {"1,5", 1},       {"12.5 %", 12.5}, {"abc", 0},       {"", 0},        {"--5", 0},
+      {"&H10", 16},      {"&h1f", 31},     {"&HFFFF", -1},   {"&H10000", 65536}, {"&HFFFFFFFF", -1},
+      {"&H1G", 1},       {"&O17", 15},     {"&O177777", -1}, {"&", 0},         {"&X1", 0},     {"1e400", inf},
+      {"-1e400", -inf},  {"1e-400", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PointWriter::Val(c.text), c.value) << c.text;
 }

@@ -160,8 +160,15 @@ TEST(ControlResources, ValueToText) {
       {1220, 4, "Resistance (0-20000 Ohms)"},
       {1402, 1, "Minimum On/Off"},
       {1402, 4, "Sentor Orbiq"},
+      {1404, 2, "Binary Input"},  // the binary sources of 1403, renumbered 2 to 5
+      {1404, 3, "Binary Variable (Orbiq)"},
+      {1404, 4, "Binary Variable (Local)"},
+      {1404, 5, "Network Variable Input (nvi)"},
+      {1403, 3, "Pulse Input"},
+      {1403, 6, "Network Variable Input (nvi)"},
       {1406, 257, "Not Used"},
-      {1406, 5, "Binary Variable (Local)"},
+      {1406, 3, "Binary Variable (Orbiq)"},  // as 1404
+      {1406, 5, "Network Variable Input (nvi)"},
       {1502, 255, "{Unknown}"},
       {1502, 6, "Off"},
       {1502, 14, "Dehumidifying"},
@@ -201,6 +208,9 @@ TEST(ControlResources, ModuleConfigurations) {
   EXPECT_EQ(e[3].text, "12-UI / 0-BO / 0-AO");
   EXPECT_EQ(e[3].flags, 0x020C);
   for (const auto& r : e) EXPECT_EQ(r.snvt, 0);
+  // Keyed by the module type the controller stores.
+  EXPECT_EQ(modules->Text(1), "2-UI / 4-BO / 0-AO");
+  EXPECT_EQ(modules->Text(3), "12-UI / 0-BO / 0-AO");
 }
 
 TEST(ControlResources, StringsWithBreaksQuotesAndPlaceholders) {
