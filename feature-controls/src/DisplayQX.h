@@ -83,6 +83,13 @@ public:
   virtual void ShowModal() = 0;
 };
 
+// An object the code goes on to use: Nothing raises 91, as a call on Nothing does.
+template <class T>
+T& Need(const com::Ptr<T>& object) {
+  if (!object) com::Raise(com::vbErrObjectNotSet, "Object variable or With block variable not set");
+  return *object;
+}
+
 // The module state number of an expansion module's status element: the number at the start of
 // its text, rounded.
 std::int16_t ModuleStatusNumber(const com::Variant& value);

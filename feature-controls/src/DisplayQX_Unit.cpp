@@ -33,18 +33,16 @@ std::string SelfDocCaption(const std::string& selfDoc) {
 }
 
 com::Ptr<qx740::DaxNetworkVariable> DisplayQX::NetworkVariable(std::int16_t object, const std::string& name) const {
-  if (!m_oCache) com::Raise(com::vbErrObjectNotSet, "Object variable or With block variable not set");
-  auto node = m_oCache->get_Connection()->get_DaxNode();
-  if (!node) com::Raise(com::vbErrObjectNotSet, "Object variable or With block variable not set");
-  auto lonMarkObject = node->LonMarkObject(object);
-  if (!lonMarkObject) com::Raise(com::vbErrObjectNotSet, "Object variable or With block variable not set");
-  return lonMarkObject->NetworkVariable(name);
+  auto connection = Need(m_oCache).get_Connection();
+  auto node = Need(connection).get_DaxNode();
+  auto lonMarkObject = Need(node).LonMarkObject(object);
+  return Need(lonMarkObject).NetworkVariable(name);
 }
 
 void DisplayQX::RefreshUnitTab() {
   if (!m_bCacheOK) return;
   const std::int16_t pointer = SetBusyCursor();
-  (void)com::guard([&] { ShowOccupancyStatus(m_oCache, *m_vlOccupancy, *lblOpStatusText, m_bytOccManCmd); });
+  (void)com::guard([&] { ShowOccupancyStatus(m_oCache, Need(m_vlOccupancy), *lblOpStatusText, m_bytOccManCmd); });
   if (m_frmOverride) (void)com::guard([&] { m_frmOverride->StatusUpdate(); });
 
   // Diagnostic
@@ -82,9 +80,9 @@ void DisplayQX::RefreshUnitTab() {
   if (nv) {
     (void)com::guard([&] { nv->Read(); });
     auto config = com::guardOr(com::Ptr<qx740lib::UnitConfig>(), [&] { return m_oCache->get_UnitConfig(); });
-    (void)com::guard([&] { DateTimeDisplay(pisdtDate)->put_DateFormatValue(config->get_DateFormat() & 0xFF); });
+    (void)com::guard([&] { DateTimeDisplay(pisdtDate)->put_DateFormatValue(Need(config).get_DateFormat() & 0xFF); });
     (void)com::guard([&] { DateTimeDisplay(pisdtDate)->ShowNetworkVariable(nv); });
-    (void)com::guard([&] { DateTimeDisplay(pisdtTime)->put_TimeFormatValue(config->get_TimeFormat() & 0xFF); });
+    (void)com::guard([&] { DateTimeDisplay(pisdtTime)->put_TimeFormatValue(Need(config).get_TimeFormat() & 0xFF); });
     (void)com::guard([&] { DateTimeDisplay(pisdtTime)->ShowNetworkVariable(nv); });
   }
 
@@ -110,8 +108,9 @@ void DisplayQX::RefreshUnitTab() {
     (void)com::guard([&] { nv->Read(); });
     for (int i = 0; i < 4; ++i) {
       (void)com::guard([&] {
-        auto value = nv->get_Fields()->Item(com::Variant("ioBusDeviceStatus"), com::Variant(std::int16_t(i)))->get_Value();
-        lblModuleStatus(i).put_Caption(m_vlModuleStatus->Text(ModuleStatusNumber(value)));
+        auto fields = nv->get_Fields();
+        auto value = Need(Need(fields).Item(com::Variant("ioBusDeviceStatus"), com::Variant(std::int16_t(i)))).get_Value();
+        lblModuleStatus(i).put_Caption(Need(m_vlModuleStatus).Text(ModuleStatusNumber(value)));
       });
     }
   }
@@ -131,7 +130,11 @@ void DisplayQX::RefreshGeneralTab() {
   }
 
   com::Ptr<qx740::DaxDeviceInfo> info;
-  (void)com::guard([&] { info = m_oCache->get_Connection()->get_DaxNode()->get_DeviceInfo(); });
+  (void)com::guard([&] {
+    auto connection = m_oCache->get_Connection();
+    auto node = Need(connection).get_DaxNode();
+    info = Need(node).get_DeviceInfo();
+  });
   if (info) {
     (void)com::guard([&] { lblNIDText->put_Caption(info->get_NeuronID()); });
     (void)com::guard([&] { lblStateText->put_Caption(info->StateText(false, true)); });
@@ -146,9 +149,9 @@ void DisplayQX::RefreshGeneralTab() {
     (void)com::guard([&] {
       nv->Read();
       auto fields = nv->get_Fields();
-      auto major = fields->Item(com::Variant("appMajorRev"))->get_Value();
-      auto minor = fields->Item(com::Variant("appMinorRev"))->get_Value();
-      auto build = fields->Item(com::Variant("appBuildNum"))->get_Value();
+      auto major = Need(Need(fields).Item(com::Variant("appMajorRev"))).get_Value();
+      auto minor = Need(fields->Item(com::Variant("appMinorRev"))).get_Value();
+      auto build = Need(fields->Item(com::Variant("appBuildNum"))).get_Value();
       firmware = com::Format(major, "0.") + com::Format(minor, "00.") + com::Format(build, "000");
     });
   }
