@@ -1,8 +1,5 @@
 #include "DisplayRows.h"
 
-#include <cctype>
-#include <cmath>
-
 #include "QX740Ctl.h"
 #include "com/format.h"
 #include "qx740lib/DeviceCache.h"
@@ -319,55 +316,6 @@ bool CalculationHasValues(std::int16_t calcType, qx740lib::CalculationStatus& s,
            s.LastPeriodValue(k) != 0 || s.TodayCount(k) != 0 || s.CurrentPeriodCount(k) != 0 ||
            s.YesterdayCount(k) != 0 || s.LastPeriodCount(k) != 0;
   return false;
-}
-
-// ---- Unit and General texts --------------------------------------------------------------------
-
-double LeadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  auto blank = [&] { return i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'); };
-  auto digit = [&] { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); };
-  while (blank()) ++i;
-  const auto start = i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  bool any = false;
-  while (digit()) ++i, any = true;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (digit()) ++i, any = true;
-  }
-  if (!any) return 0;
-  auto end = i;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    auto j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
-      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
-      end = j;
-    }
-  }
-  const std::string number(text.substr(start, end - start));
-  const double v = std::strtod(number.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0;
-}
-
-std::string SelfDocLabelText(std::string_view selfDoc) {
-  const auto semi = selfDoc.find(';');
-  if (semi != std::string_view::npos) selfDoc.remove_prefix(semi + 1);
-  std::string out;
-  out.reserve(selfDoc.size());
-  for (char c : selfDoc) {
-    out += c;
-    if (c == '&') out += '&';
-  }
-  return out;
-}
-
-std::string FirmwareText(const com::Variant& major, const com::Variant& minor, const com::Variant& build) {
-  return com::guardOr(std::string(kFirmwareUnknown), [&] {
-    return com::Format(com::Variant(major.toDouble()), "0") + "." + com::Format(com::Variant(minor.toDouble()), "00") +
-           "." + com::Format(com::Variant(build.toDouble()), "000");
-  });
 }
 
 }  // namespace LNS_CEA_QX740r03_CTL

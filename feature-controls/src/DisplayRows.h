@@ -2,7 +2,7 @@
 // The rows of the status display's grids as the device model words them: the point grids
 // (inputs, outputs, variables) read lazily, only the rows in view and each once between two
 // resets of its read mark; the operator-display lines and their override button; the
-// calculation cells; and the few value texts of the Unit and General tabs.
+// calculation cells.
 //
 // The routines work on a grid and the model objects they are given; the status display owns
 // the objects and decides when to call them.
@@ -119,14 +119,5 @@ void FillCalculationRow(ui::VSFlexGrid& grid, std::int32_t row, qx740lib::PointL
                         qx740lib::CalculationStatus* status, const RowTexts& texts, std::string_view templ);
 // Whether calculation k (type 1 or 2) has anything to clear. Errors pass.
 bool CalculationHasValues(std::int16_t calcType, qx740lib::CalculationStatus& status, std::int16_t k);
-
-// VB's Val: the number at the start of a text (0 when there is none).
-double LeadingNumber(std::string_view text);
-// The self-documentation text as a label shows it: the part after the first ";" (all of it
-// without one), every "&" doubled.
-std::string SelfDocLabelText(std::string_view selfDoc);
-// Firmware revision "0.00.000"; "?.??.???" is the placeholder.
-inline constexpr const char* kFirmwareUnknown = "?.??.???";
-std::string FirmwareText(const com::Variant& major, const com::Variant& minor, const com::Variant& build);
 
 }  // namespace LNS_CEA_QX740r03_CTL

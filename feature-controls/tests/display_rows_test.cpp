@@ -1,6 +1,5 @@
 // Rows of the status display's grids over a simulated controller: the point rows and their
-// colours, lazy reading, the operator-display lines and their button, the calculation cells and
-// the value texts of the Unit and General tabs.
+// colours, lazy reading, the operator-display lines and their button and the calculation cells.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -375,29 +374,4 @@ TEST(CellTexts, CalculationCells) {
   EXPECT_EQ(TotalCellText(0.0f), "0.0000");
   EXPECT_EQ(TotalCellText(-3.25f), "-3.2500");
   EXPECT_EQ(TotalCellText(1234.56789f), "1234.5679");
-}
-
-TEST(UnitAndGeneralTexts, ModuleStatusSelfDocumentationAndFirmware) {
-  struct Number {
-    const char* text;
-    double value;
-  } numbers[] = {{"1.6 x", 1.6}, {"  2", 2}, {"x", 0}, {"", 0}, {"-1.5e1z", -15}, {".5", 0.5}, {"3e", 3}};
-  for (const auto& n : numbers) EXPECT_DOUBLE_EQ(LeadingNumber(n.text), n.value) << n.text;
-  auto status = list(1509);
-  EXPECT_EQ(status->Text(com::CInt(com::Variant(LeadingNumber("1.6 x")))), "Not Used");
-  EXPECT_EQ(status->Text(com::CInt(com::Variant(LeadingNumber("0.5")))), "Comm Down");  // VB rounds half to even
-
-  struct SelfDoc {
-    const char* raw;
-    const char* label;
-  } docs[] = {{"x;a&b", "a&&b"}, {"no comment & more", "no comment && more"}, {"a;b;c", "b;c"}, {"tail;", ""}};
-  for (const auto& d : docs) EXPECT_EQ(SelfDocLabelText(d.raw), d.label) << d.raw;
-
-  struct Firmware {
-    com::Variant major, minor, build;
-    const char* text;
-  } firmware[] = {{std::int32_t(1), std::int32_t(5), std::int32_t(12), "1.05.012"},
-                  {std::int32_t(2), std::int32_t(0), std::int32_t(7), "2.00.007"},
-                  {std::string("x"), std::int32_t(0), std::int32_t(7), kFirmwareUnknown}};
-  for (const auto& f : firmware) EXPECT_EQ(FirmwareText(f.major, f.minor, f.build), f.text);
 }
