@@ -394,8 +394,7 @@ void DisplayQX::UserControl_Terminate() {
 }
 
 void DisplayQX::AnswerConnection(com::Ptr<qx740lib::DeviceConnection>& oConn) {
-  if (!m_oCache) com::Raise(com::vbErrObjectNotSet, "Object variable or With block variable not set");
-  oConn = m_oCache->get_Connection();
+  oConn = Need(m_oCache).get_Connection();
 }
 
 void DisplayQX::putref_frmOverride(const com::Ptr<OverrideDialog>& dialog) {
@@ -413,10 +412,8 @@ void DisplayQX::RestoreCursor(std::int16_t pointer) { ui::SetScreenMousePointer(
 void DisplayQX::ResizeInputsTab() { LayoutGridTab(2, *vsfgInputs); }
 
 com::Variant DisplayQX::get_ActiveDevice() {
-  if (!m_oCache) com::Raise(com::vbErrObjectNotSet, "Object variable or With block variable not set");
-  auto connection = m_oCache->get_Connection();
-  if (!connection) com::Raise(com::vbErrObjectNotSet, "Object variable or With block variable not set");
-  return com::Variant(connection->get_ActiveNode());
+  auto connection = Need(m_oCache).get_Connection();
+  return com::Variant(Need(connection).get_ActiveNode());
 }
 
 com::Variant DisplayQX::get_AllDevices() { return com::Variant::nothing(); }
@@ -450,7 +447,7 @@ void DisplayQX::SetActiveDevice(com::Variant& vActiveDevice, com::Variant&) {
   if (m_oCache) {
     (void)com::guard([&] {
       auto manager = m_oCache->get_StatusManager();
-      manager->RegisterStatusObjects(m_oStatusInputs, m_oStatusBOs, m_oStatusAOs, m_oCache->get_LocalBinaryStatus(),
+      Need(manager).RegisterStatusObjects(m_oStatusInputs, m_oStatusBOs, m_oStatusAOs, m_oCache->get_LocalBinaryStatus(),
                                      m_oStatusBVTs, m_oCache->get_LocalAnalogStatus(), m_oStatusAVTs, m_oStatusPSI);
       manager->SetOverrideSourceList(m_vlOverrideSources);
     });
@@ -458,6 +455,7 @@ void DisplayQX::SetActiveDevice(com::Variant& vActiveDevice, com::Variant&) {
   if (m_bCacheOK) {
     (void)com::guard([&] {
       auto mod = com::CreateInstance(LNS_CEA_QX740r03_PI::kModCLSID);
+      (void)Need(mod);
       com::callMethod(mod, "UpdateActiveDevice", {vActiveDevice});
     });
   }
@@ -476,7 +474,8 @@ void DisplayQX::cmdSetDateTime_Click() {
   // An access check that raises refuses: no dialog opens unchecked.
   bool granted = com::guardOr(false, [&] {
     bool ok = false;
-    m_oUser->HasAccess(m_oCache->get_SecurityUsers(), 6, ok);
+    auto users = Need(m_oCache).get_SecurityUsers();
+    Need(m_oUser).HasAccess(users, 6, ok);
     return ok;
   });
   if (!granted) return;
@@ -490,7 +489,7 @@ void DisplayQX::cmdSetDateTime_Click() {
   }
   (void)com::guard([&] { RefreshUnitTab(); });
   m_frmSetDateTime = nullptr;
-  (void)com::guard([&] { m_oUser->NoteActivity(); });
+  (void)com::guard([&] { Need(m_oUser).NoteActivity(); });
 }
 
 // ---- Tabs and refresh ----
@@ -609,7 +608,8 @@ void DisplayQX::m_vsfgGrid_AfterUserResize(std::int32_t Row, std::int32_t Col) {
     if (n > 0 && m_oRevision && n <= m_oRevision->get_Calcs()) {
       // Before binding there is no model: the row keeps its own size rule.
       (void)com::guard([&] {
-        auto item = com::query<qx740lib::CalculationItem>(m_oCache->get_Calculations()->Item(static_cast<std::int16_t>(n)));
+        auto calculations = Need(m_oCache).get_Calculations();
+        auto item = com::query<qx740lib::CalculationItem>(Need(calculations).Item(static_cast<std::int16_t>(n)));
         halve = item && item->get_CalcType() == 2;
       });
     }

@@ -32,6 +32,9 @@
 namespace maker {
 class PIShowDateTime;
 }
+namespace qx740 {
+class DaxNetworkVariable;
+}
 
 namespace LNS_CEA_QX740r03_CTL {
 
@@ -81,6 +84,20 @@ public:
   virtual void Initialize(const com::Ptr<qx740lib::DeviceCache>& cache) = 0;
   virtual void ShowModal() = 0;
 };
+
+// An object the code goes on to use: Nothing raises 91, as a call on Nothing does.
+template <class T>
+T& Need(const com::Ptr<T>& object) {
+  if (!object) com::Raise(com::vbErrObjectNotSet, "Object variable or With block variable not set");
+  return *object;
+}
+
+// The module state number of an expansion module's status element: the number at the start of
+// its text, rounded.
+std::int16_t ModuleStatusNumber(const com::Variant& value);
+// The self-documentation string as a label shows it: the part after the first ";" (all of it
+// without one), with "&" doubled.
+std::string SelfDocCaption(const std::string& selfDoc);
 
 class DisplayQX : public ui::UserControl, public _DisplayQX, public I709DevicePluginDisplay {
 public:
@@ -163,6 +180,9 @@ public:
   // ---- Unit and General tabs ----
   void RefreshUnitTab();
   void RefreshGeneralTab();
+  // A network variable of the bound device by LonMark object and name; Nothing when the device
+  // has no such variable. Without a device model or node it raises.
+  com::Ptr<qx740::DaxNetworkVariable> NetworkVariable(std::int16_t object, const std::string& name) const;
 
   // Displays, point grids and Application tab
   // (members of these tabs may be added in this section)
