@@ -38,6 +38,8 @@ class DaxNetworkVariable;
 
 namespace LNS_CEA_QX740r03_CTL {
 
+struct RowTexts;
+
 // A control array whose elements sit in different containers (the frames of the tabs).
 template <class T>
 class ControlSet {
@@ -227,6 +229,12 @@ public:
   void FormatTotalCell(std::int32_t row, std::int32_t col, float value);
   void UpdateClearCalcButton();
   void cmdClearCalc_Click();
+  // The lists and texts the grid rows show values with.
+  RowTexts rowTexts() const;
+  // The controller's counts: the bound revision, else one made for the purpose.
+  IQXRevision& Counts();
+  com::Ptr<IQXRevision> m_oCounts;
+  bool m_bInDisplayClick = false;
   // (end of the Displays, point grids and Application tab section)
 
   // ---- State ----

@@ -386,7 +386,8 @@ TEST_F(StatusDisplay, SetupGridRebuildsOnlyForANewRowCount) {
 
 TEST_F(StatusDisplay, UserResizingKeepsHeadersAndMinimumsAndHalvesRunHourRows) {
   auto& c = host();
-  bind("nciCalcCfg.calc[0].calcType = 2\nnciCalcCfg.calc[1].calcType = 1");
+  bind("nciCalcCfg.calc[0].calcType = 2\nnciCalcCfg.calc[1].calcType = 1\nnciCalcCfg.calc[3].calcType = 1\n"
+       "nciCalcCfg.calc[4].calcType = 1\nnciCalcCfg.calc[5].calcType = 1");
   c.Upload();
   c.SSTabDisplay->put_Tab(7);
   ui::VSFlexGrid& g = *c.vsfgCalculations;
@@ -402,7 +403,8 @@ TEST_F(StatusDisplay, UserResizingKeepsHeadersAndMinimumsAndHalvesRunHourRows) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.row * 10000 + k.twips);
     EXPECT_TRUE(g.userResizeRow(k.row, k.twips));
-    for (int r = 1; r < 8; ++r) EXPECT_EQ(g.get_RowHeight(r), k.expected) << r;
+    // The refill after the resize shows the run-hours row (row 2) twice as high again.
+    for (int r = 1; r < 8; ++r) EXPECT_EQ(g.get_RowHeight(r), r == 2 ? 2 * k.expected : k.expected) << r;
   }
   const std::int32_t header = g.get_RowHeight(0);
   EXPECT_FALSE(g.userResizeRow(0, 900));
