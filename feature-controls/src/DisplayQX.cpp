@@ -47,12 +47,6 @@ com::ScopedConnection link(com::Event<A...>& event, F f) {
   return com::ScopedConnection(event, typename com::Event<A...>::Handler(std::move(f)));
 }
 
-struct GridDesign {
-  int tab;
-  std::vector<const char*> headers;
-  std::vector<std::int32_t> widths;
-};
-
 }  // namespace
 
 DisplayQX::SetDateTimeFactory DisplayQX::setSetDateTimeFactory(SetDateTimeFactory factory) {
@@ -198,7 +192,7 @@ void DisplayQX::buildForm() {
     lblDspChange = label(in, "2182:&Change ...", 4800, 330, 1200);
     lblDspOverride->put_Visible(false);
     lblDspChange->put_Visible(false);
-    vsfgDisplay = grid(1, in, 720, {"", "2183:Name", "2184:Value", "2185:Control Source"}, {495, 3000, 1800, 2400},
+    vsfgDisplay = grid(1, in, 720, {"", "2183:Name", "2184:Value", "2185:Control Source"}, {495, 3000, 1800, 3000},
                        gridW, innerH - 720 - 150);
   }
   // Inputs
@@ -242,7 +236,6 @@ void DisplayQX::buildForm() {
                       {"", "2232:Name", "2233:Value", "2234:Control Source"});
   // Application: the schedule frame above the calculations frame.
   {
-    QWidget* base = fraBase(7).container();
     const double schedH = 1260;
     auto& sched = inner(17, 7, "2240:Schedule", kFrameLeft, kFrameTop, innerW, schedH);
     QWidget* in = sched.container();
@@ -254,7 +247,6 @@ void DisplayQX::buildForm() {
     DateTimeDisplay(pisdtDayTime)->put_Caption("2243:Current Day and Time:");
     const double calcTop = kFrameTop + schedH + 60;
     auto& calcs = inner(7, 7, "2241:Calculations", kFrameLeft, calcTop, innerW, innerH - schedH - 60);
-    (void)base;
     cmdClearCalc = button(calcs.container(), "2252:Clear Calculation", innerW - kButtonWidth - 150, 240);
     vsfgCalculations = grid(7, calcs.container(), 720,
                             {"", "2244:Name", "2245:Type", "2246:Units", "2247:Today", "2248:Current\nPeriod",
