@@ -81,6 +81,9 @@ public:
                              const com::Ptr<StatusObject>& basBinary, const com::Ptr<StatusObject>& localAnalog,
                              const com::Ptr<StatusObject>& basAnalog, const com::Ptr<StatusObject>& pressure);
   void SetOverrideSourceList(const com::Ptr<ValueList>& list) { sources_ = list; }
+  // For tests: the source registered in slot 0 to 7 (the order above) and the source list.
+  com::Ptr<StatusObject> registeredStatus(int slot) const { return status_.at(slot).lock(); }
+  com::Ptr<ValueList> overrideSourceList() const { return sources_; }
 
   void setDisplays(std::vector<com::Ptr<qx740lib::CustomDisplay>> displays) { displays_ = std::move(displays); }
 
