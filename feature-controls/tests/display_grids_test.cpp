@@ -82,7 +82,7 @@ TEST_F(Hosted, DisplaysTabListsTheDisplaysAndTheButtonFollowsTheLine) {
     const char* caption;
     bool enabled;
   } cases[] = {
-      {1, 1, "&Override ...", true}, {2, 2, "&Override ...", true}, {3, 3, "&Change ...", false},
+      {1, 1, "&Override ...", true}, {2, 2, "&Override ...", true},  {3, 3, "&Change ...", false},
       {4, 4, "&Change ...", false},  {1, 2, "&Override ...", false},
   };
   for (const auto& c : cases) {
@@ -140,8 +140,9 @@ TEST_F(Hosted, PointGridsShowSourcesColoursAndExpansionRows) {
 }
 
 TEST_F(Hosted, ScrollingReadsOnlyTheRowsThatComeIntoView) {
-  build("nciRemoteIOCnfg.moduleType[0] = 3\nnciRemoteIOCnfg.moduleType[1] = 3\n"
-        "nciRemoteIOCnfg.moduleType[2] = 3\nnciRemoteIOCnfg.moduleType[3] = 3\n");
+  build(
+      "nciRemoteIOCnfg.moduleType[0] = 3\nnciRemoteIOCnfg.moduleType[1] = 3\n"
+      "nciRemoteIOCnfg.moduleType[2] = 3\nnciRemoteIOCnfg.moduleType[3] = 3\n");
   auto d = place();
   tab(*d, 6);
   d->optAVGroup(1).put_Value(true);
@@ -233,7 +234,7 @@ TEST_F(Hosted, ClearCalculationAsksWritesAndTellsWhatStoppedIt) {
     int answer;  // 0: no question
     bool fault;
     std::vector<std::string> boxes;  // parts of the boxes shown, in order
-    const char* today;                // column 4 afterwards
+    const char* today;               // column 4 afterwards
   } cases[] = {
       {"no", 2, 7, false, {"Energy Total"}, "12.5000"},
       {"write fails", 2, 6, true, {"Energy Total", "The calculation could not be cleared.\nbus jammed"}, "12.5000"},
