@@ -226,10 +226,10 @@ void DisplayQX::buildForm() {
                        const char* group1, ControlSet<ui::OptionButton>& options,
                        const std::vector<const char*>& headers) {
     auto& f = inner(tab, tab, caption, kFrameLeft, kFrameTop, innerW, innerH);
-    auto& view = inner(viewIndex, tab, viewCaption, 120, 240, innerW - 120 - 150, 900, f.container());
+    auto& view = inner(viewIndex, tab, viewCaption, 120, 240, innerW - 120 - 150, 960, f.container());
     for (int i = 0; i < 2; ++i) {
       auto o = std::make_unique<ui::OptionButton>(view.container(), i == 0 ? group0 : group1);
-      o->Move(120, 240 + i * 300, innerW - 120 - 150 - 120 - 150, kLabelHeight);
+      o->Move(120, 300 + i * 300, innerW - 120 - 150 - 120 - 150, kLabelHeight);
       options.add(i, std::move(o));
     }
     return grid(tab, f.container(), 1260, headers, {495, 3000, 1800, 2700}, gridW, innerH - 1260 - 150);
@@ -266,7 +266,7 @@ void DisplayQX::buildForm() {
   {
     auto& f = inner(8, 8, "2164:General", kFrameLeft, kFrameTop, innerW, innerH);
     QWidget* in = f.container();
-    const double valueLeft = 2640, valueW = innerW - valueLeft - 150;
+    const double valueLeft = 2880, valueW = innerW - valueLeft - 150;
     struct Row {
       std::unique_ptr<ui::Label>* caption;
       std::unique_ptr<ui::Label>* value;
@@ -281,7 +281,7 @@ void DisplayQX::buildForm() {
     };
     double top = 360;
     for (auto& r : rows) {
-      *r.caption = label(in, r.text, 120, top, 2400);
+      *r.caption = label(in, r.text, 120, top, 2640);
       const bool selfDoc = r.value == &lblSelfDocText;
       *r.value = label(in, "", valueLeft, top, valueW, selfDoc ? 735 : kLabelHeight);
       top += 420;

@@ -2,7 +2,11 @@
 // tabs, on a simulated controller.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -23,6 +27,7 @@
 #include "qx740lib/CallLog.h"
 #include "qxrevision/Revision.h"
 #include "ui/form.h"
+#include "ui/twips.h"
 
 using namespace LNS_CEA_QX740r03_CTL;
 
@@ -49,7 +54,7 @@ private:
 };
 
 // The control as a host holds it: created by its ProgID on a form, placed and sized.
-class Display : public ::testing::Test {
+class StatusDisplay : public ::testing::Test {
 protected:
   void SetUp() override {
     com::registerServer(CTL_LIB);
@@ -106,7 +111,7 @@ std::int32_t minimumGridHeight(ui::VSFlexGrid& g) {
 
 // ---- Identity, interfaces and life cycle ----
 
-TEST_F(Display, AnswersThePluginDisplayInterfaceAndMakesItsObjectsInAHost) {
+TEST_F(StatusDisplay, AnswersThePluginDisplayInterfaceAndMakesItsObjectsInAHost) {
   auto& c = host();
   auto display = com::query<I709DevicePluginDisplay>(extender->get_Object());
   ASSERT_TRUE(display);
@@ -149,7 +154,7 @@ TEST_F(Display, AnswersThePluginDisplayInterfaceAndMakesItsObjectsInAHost) {
   ASSERT_TRUE(c.m_oUser);
 }
 
-TEST_F(Display, InADesignEnvironmentCreatesNothingAndSavesNoLayout) {
+TEST_F(StatusDisplay, InADesignEnvironmentCreatesNothingAndSavesNoLayout) {
   auto& c = host(false);
   EXPECT_FALSE(c.m_bUserMode);
   EXPECT_FALSE(c.m_vlUnits);
@@ -164,7 +169,7 @@ TEST_F(Display, InADesignEnvironmentCreatesNothingAndSavesNoLayout) {
   EXPECT_FALSE(ok);
 }
 
-TEST_F(Display, BindingGetsBothModelsThenRegistersTheEightSourcesAndCreatesTheModule) {
+TEST_F(StatusDisplay, BindingGetsBothModelsThenRegistersTheEightSourcesAndCreatesTheModule) {
   auto& c = host();
   qx740lib::CallLog log;
   com::ScopedSeam logged(qx740lib::setCallLog, &log);
@@ -205,7 +210,7 @@ TEST_F(Display, BindingGetsBothModelsThenRegistersTheEightSourcesAndCreatesTheMo
   EXPECT_TRUE(com::sameObject(com::query<I709DevicePluginDisplay>(d)->get_ActiveDevice().toObject(), node));
 }
 
-TEST_F(Display, AnArgumentThatIsNoNodeChangesNothing) {
+TEST_F(StatusDisplay, AnArgumentThatIsNoNodeChangesNothing) {
   auto& c = host();
   bind();
   auto model = c.m_oCache;
@@ -220,7 +225,7 @@ TEST_F(Display, AnArgumentThatIsNoNodeChangesNothing) {
   EXPECT_TRUE(com::creationLog().empty());
 }
 
-TEST_F(Display, RebindingToADeviceWithoutAModelLetsTheFormerDeviceGo) {
+TEST_F(StatusDisplay, RebindingToADeviceWithoutAModelLetsTheFormerDeviceGo) {
   auto& c = host();
   bind();
   EXPECT_EQ(qx740lib::CacheManager::CachedCount(), 2);
@@ -237,7 +242,7 @@ TEST_F(Display, RebindingToADeviceWithoutAModelLetsTheFormerDeviceGo) {
   EXPECT_EQ(c.lblAlarmMsgText->get_Caption(), "");
 }
 
-TEST_F(Display, TerminateEndsTheStatusObjectsAndLetsBothModelsGo) {
+TEST_F(StatusDisplay, TerminateEndsTheStatusObjectsAndLetsBothModelsGo) {
   auto& c = host();
   bind();
   auto inputs = c.m_oStatusInputs;
@@ -258,7 +263,7 @@ TEST_F(Display, TerminateEndsTheStatusObjectsAndLetsBothModelsGo) {
 
 // ---- Upload and tabs ----
 
-TEST_F(Display, FirstUploadEnablesNineTabsAndShowsTheUnitTabOnce) {
+TEST_F(StatusDisplay, FirstUploadEnablesNineTabsAndShowsTheUnitTabOnce) {
   auto& c = host();
   bind();
   auto dialog = com::make<CountingOverride>();
@@ -287,7 +292,7 @@ TEST_F(Display, FirstUploadEnablesNineTabsAndShowsTheUnitTabOnce) {
   EXPECT_EQ(c.SSTabDisplay->get_Tabs(), 9);
 }
 
-TEST_F(Display, UploadBeforeBindingEnablesTheTabsAndLeavesTheUnitTabEmpty) {
+TEST_F(StatusDisplay, UploadBeforeBindingEnablesTheTabsAndLeavesTheUnitTabEmpty) {
   auto& c = host();
   qx740lib::CallLog log;
   com::ScopedSeam logged(qx740lib::setCallLog, &log);
@@ -299,7 +304,7 @@ TEST_F(Display, UploadBeforeBindingEnablesTheTabsAndLeavesTheUnitTabEmpty) {
   EXPECT_FALSE(c.fraInner(0).get_Visible());
 }
 
-TEST_F(Display, EachTabSetsItsHelpContextAndBindsItsGrid) {
+TEST_F(StatusDisplay, EachTabSetsItsHelpContextAndBindsItsGrid) {
   auto& c = host();
   c.Upload();
   struct Case {
@@ -325,7 +330,7 @@ TEST_F(Display, EachTabSetsItsHelpContextAndBindsItsGrid) {
   EXPECT_EQ(c.m_vsfgGrid, nullptr);
 }
 
-TEST_F(Display, ControlsCarryTheirHelpTopics) {
+TEST_F(StatusDisplay, ControlsCarryTheirHelpTopics) {
   auto& c = host();
   struct Case {
     ui::ControlBase* control;
@@ -350,7 +355,7 @@ TEST_F(Display, ControlsCarryTheirHelpTopics) {
 
 // ---- Grids: set-up, resizing and stored layouts ----
 
-TEST_F(Display, SetupGridRebuildsOnlyForANewRowCount) {
+TEST_F(StatusDisplay, SetupGridRebuildsOnlyForANewRowCount) {
   auto& c = host();
   ui::VSFlexGrid& g = *c.vsfgAOs;
   g.put_Rows(3);
@@ -379,7 +384,7 @@ TEST_F(Display, SetupGridRebuildsOnlyForANewRowCount) {
   EXPECT_FALSE(c.SetupGrid(nullptr, true, 4, "C"));
 }
 
-TEST_F(Display, UserResizingKeepsHeadersAndMinimumsAndHalvesRunHourRows) {
+TEST_F(StatusDisplay, UserResizingKeepsHeadersAndMinimumsAndHalvesRunHourRows) {
   auto& c = host();
   bind("nciCalcCfg.calc[0].calcType = 2\nnciCalcCfg.calc[1].calcType = 1\nnciCalcCfg.calc[3].calcType = 1\n"
        "nciCalcCfg.calc[4].calcType = 1\nnciCalcCfg.calc[5].calcType = 1");
@@ -410,7 +415,7 @@ TEST_F(Display, UserResizingKeepsHeadersAndMinimumsAndHalvesRunHourRows) {
   EXPECT_FALSE(c.m_bColsChanged[3]);
 }
 
-TEST_F(Display, ResizingBeforeBindingDropsTheModelError) {
+TEST_F(StatusDisplay, ResizingBeforeBindingDropsTheModelError) {
   auto& c = host();
   c.Upload();
   c.SSTabDisplay->put_Tab(7);
@@ -419,7 +424,7 @@ TEST_F(Display, ResizingBeforeBindingDropsTheModelError) {
   EXPECT_EQ(c.vsfgCalculations->get_RowHeight(3), 600);
 }
 
-TEST_F(Display, OnlyResizedGridsAreStoredAndStoredLayoutsComeBack) {
+TEST_F(StatusDisplay, OnlyResizedGridsAreStoredAndStoredLayoutsComeBack) {
   {
     auto& c = host();
     c.Upload();
@@ -450,7 +455,7 @@ TEST_F(Display, OnlyResizedGridsAreStoredAndStoredLayoutsComeBack) {
   other->Terminate();
 }
 
-TEST_F(Display, GridTabsKeepTheirMinimumsInASmallControl) {
+TEST_F(StatusDisplay, GridTabsKeepTheirMinimumsInASmallControl) {
   auto& c = host();
   extender->Move(0, 0, 600, 600);
   struct Case {
@@ -472,7 +477,7 @@ TEST_F(Display, GridTabsKeepTheirMinimumsInASmallControl) {
 
 // ---- Unit tab ----
 
-TEST_F(Display, UnitTabShowsTheDiagnosticInItsColours) {
+TEST_F(StatusDisplay, UnitTabShowsTheDiagnosticInItsColours) {
   auto& c = host();
   bind();
   struct Case {
@@ -496,7 +501,7 @@ TEST_F(Display, UnitTabShowsTheDiagnosticInItsColours) {
   }
 }
 
-TEST_F(Display, UnitTabNamesTheDeviceAndShowsItsClock) {
+TEST_F(StatusDisplay, UnitTabNamesTheDeviceAndShowsItsClock) {
   auto& c = host();
   bind();
   EXPECT_FALSE(c.fraInner(0).get_Visible());
@@ -511,7 +516,7 @@ TEST_F(Display, UnitTabNamesTheDeviceAndShowsItsClock) {
 }
 
 // (The node makes the location from the device's name, which is never blank.)
-TEST_F(Display, AControllerWithoutLocationShowsThePlaceholderName) {
+TEST_F(StatusDisplay, AControllerWithoutLocationShowsThePlaceholderName) {
   auto& c = host();
   builder.image().find("nciLocation", -1)->name = "nciLocationX";
   bind();
@@ -519,7 +524,7 @@ TEST_F(Display, AControllerWithoutLocationShowsThePlaceholderName) {
   EXPECT_EQ(c.fraName->get_Caption(), "[QX740/741 Device]");
 }
 
-TEST_F(Display, UnitTabShowsTheModuleStates) {
+TEST_F(StatusDisplay, UnitTabShowsTheModuleStates) {
   auto& c = host();
   bind();
   setBytes("nvoQXCStatus", {1, 0, 2, 7});
@@ -540,7 +545,7 @@ TEST(ModuleStatus, TakesTheNumberAtTheStartRounded) {
   for (const auto& k : cases) EXPECT_EQ(ModuleStatusNumber(k.value), k.number) << k.value.toString();
 }
 
-TEST_F(Display, AControllerWithoutModuleStatusShowsReadErrorFourTimes) {
+TEST_F(StatusDisplay, AControllerWithoutModuleStatusShowsReadErrorFourTimes) {
   auto& c = host();
   builder.image().find("nvoQXCStatus", 1)->name = "nvoQXCStatusX";
   bind();
@@ -548,7 +553,7 @@ TEST_F(Display, AControllerWithoutModuleStatusShowsReadErrorFourTimes) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(c.lblModuleStatus(i).get_Caption(), "Read Error") << i;
 }
 
-TEST_F(Display, SetDateTimeOpensTheClockOnlyWithTheAccessRight) {
+TEST_F(StatusDisplay, SetDateTimeOpensTheClockOnlyWithTheAccessRight) {
   std::vector<std::string> log;
   com::ScopedSeam factory(DisplayQX::setSetDateTimeFactory,
                           DisplayQX::SetDateTimeFactory([&] { return com::make<RecordingClock>(log); }));
@@ -578,7 +583,7 @@ TEST_F(Display, SetDateTimeOpensTheClockOnlyWithTheAccessRight) {
 
 // ---- General tab ----
 
-TEST_F(Display, GeneralTabShowsTheIdentityAndFirmware) {
+TEST_F(StatusDisplay, GeneralTabShowsTheIdentityAndFirmware) {
   auto& c = host();
   bind();
   struct Case {
@@ -600,7 +605,7 @@ TEST_F(Display, GeneralTabShowsTheIdentityAndFirmware) {
   EXPECT_NE(c.lblMfgIDText->get_Caption(), "");
 }
 
-TEST_F(Display, GeneralTabWithoutCodeInfoShowsThePlaceholder) {
+TEST_F(StatusDisplay, GeneralTabWithoutCodeInfoShowsThePlaceholder) {
   auto& c = host();
   builder.image().find("nciCodeInfo", 1)->name = "nciCodeInfoX";
   bind();
@@ -625,4 +630,80 @@ TEST(SelfDocumentation, ShowsThePartAfterTheFirstSemicolonLiterally) {
   label.put_Caption(SelfDocCaption("x;a&b"));
   EXPECT_EQ(label.displayText(), "a&b");
   EXPECT_EQ(label.accessKey(), 0);
+}
+
+// ---- Seen: every tab of QX-1 drawn offscreen, its layout in twips ----
+
+// Pictures go to LONPLUG_DISPLAY_SHOTS when it names a folder (tab-0-Unit.png ... tab-8-General.png).
+TEST_F(StatusDisplay, EveryTabOfQX1IsDrawnWithItsDesignedLayout) {
+  ASSERT_TRUE(QFontMetrics(QApplication::font()).inFont('A')) << "no fonts: Qt would draw boxes";
+  auto& c = host();
+  bind();
+  c.Upload();
+  QApplication::processEvents();
+
+  // The control's frame: tab strip 360, frames 30 in and 60 smaller.
+  EXPECT_EQ(c.SSTabDisplay->get_Width(), 9600);
+  EXPECT_EQ(c.SSTabDisplay->get_Height(), 6600);
+  for (int t = 0; t < 9; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(c.fraBase(t).get_Left(), 30);
+    EXPECT_EQ(c.fraBase(t).get_Top(), 390);
+    EXPECT_EQ(c.fraBase(t).get_Width(), 9540);
+    EXPECT_EQ(c.fraBase(t).get_Height(), 6180);
+  }
+  // Unit: the name frame as wide as the tab allows, its buttons 150 from its right edge.
+  EXPECT_EQ(c.fraName->get_Width(), 9300);
+  EXPECT_EQ(c.cmdSetDateTime->get_Left(), 9300 - 1800 - 150);
+  EXPECT_EQ(c.cmdOverride(0).get_Left(), c.cmdSetDateTime->get_Left());
+  EXPECT_EQ(c.lblOpStatusText->get_Width(), c.cmdOverride(0).get_Left() - c.lblOpStatusText->get_Left() - 120);
+  EXPECT_EQ(c.lblAlarmMsgText->get_Width(), 9300 - c.lblAlarmMsgText->get_Left() - 150);
+  EXPECT_EQ(c.fraInner(0).get_Height(), 6180 - c.fraInner(0).get_Top() - 120);
+  // Grid tabs: inner frames fill the tab less 120, grids fill them less 150.
+  struct Grid {
+    int tab;
+    ui::VSFlexGrid* grid;
+  } grids[] = {{1, c.vsfgDisplay.get()}, {2, c.vsfgInputs.get()}, {3, c.vsfgBOs.get()}, {4, c.vsfgAOs.get()},
+               {5, c.vsfgBVs.get()},     {6, c.vsfgAVs.get()},    {7, c.vsfgCalculations.get()}};
+  for (const auto& k : grids) {
+    SCOPED_TRACE(k.tab);
+    auto& inner = c.fraInner(k.tab);
+    EXPECT_EQ(inner.get_Width(), 9540 - inner.get_Left() - 120);
+    EXPECT_EQ(inner.get_Height(), 6180 - inner.get_Top() - 120);
+    EXPECT_EQ(k.grid->get_Width(), inner.get_Width() - k.grid->get_Left() - 150);
+    EXPECT_EQ(k.grid->get_Height(), inner.get_Height() - k.grid->get_Top() - 150);
+  }
+  EXPECT_EQ(c.cmdOverride(1).get_Left(), c.vsfgDisplay->get_Left() + c.vsfgDisplay->get_Width() - 1800);
+  EXPECT_EQ(c.cmdOverride(3).get_Left(), c.fraInner(3).get_Width() - 1800 - 150);
+  EXPECT_EQ(c.fraInner(15).get_Width(), c.fraInner(5).get_Width() - c.fraInner(15).get_Left() - 150);
+  EXPECT_EQ(c.optAVGroup(1).get_Width(), c.optAVGroup(0).get_Width());
+  EXPECT_EQ(c.fraInner(17).get_Width(), c.fraInner(7).get_Width());
+  EXPECT_EQ(c.cmdClearCalc->get_Left(), c.vsfgCalculations->get_Left() + c.vsfgCalculations->get_Width() - 1800);
+  EXPECT_EQ(c.lblSchedException->get_Left(), c.fraInner(17).get_Width() - c.lblSchedException->get_Width() - 150);
+  EXPECT_EQ(c.lblSelfDocText->get_Width(), c.fraInner(8).get_Width() - c.lblSelfDocText->get_Left() - 150);
+
+  // Captions came from the string table.
+  EXPECT_EQ(c.SSTabDisplay->get_TabCaption(7), "Application");
+  EXPECT_EQ(c.fraInner(0).get_Caption(), "Expansion Module Communication Status");
+  EXPECT_EQ(c.vsfgCalculations->get_TextMatrix(0, 5), "Current\nPeriod");
+  EXPECT_EQ(c.DateTimeDisplay(c.pisdtDayTime)->get_Caption(), "Current Day and Time:");
+
+  const char* names[] = {"Unit", "Displays", "Inputs", "BOs", "AOs", "BVs", "AVs", "Application", "General"};
+  const char* wanted = std::getenv("LONPLUG_DISPLAY_SHOTS");
+  const std::filesystem::path folder =
+      wanted && *wanted ? std::filesystem::path(wanted) : std::filesystem::path(lns::dataFolder()) / "shots";
+  std::filesystem::create_directories(folder);
+  for (int t = 0; t < 9; ++t) {
+    SCOPED_TRACE(t);
+    c.SSTabDisplay->put_Tab(t);
+    EXPECT_EQ(c.SSTabDisplay->get_TabCaption(t), names[t]);
+    QApplication::processEvents();
+    const auto file = folder / ("tab-" + std::to_string(t) + "-" + names[t] + ".png");
+    std::string why;
+    ASSERT_TRUE(ui::SavePicturePng(c.container(), file.string(), &why)) << why;
+    QImage picture(QString::fromStdString(file.string()));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), ui::pixelsFromTwips(9600));
+    EXPECT_EQ(picture.height(), ui::pixelsFromTwips(6600));
+  }
 }
