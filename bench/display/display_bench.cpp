@@ -1,9 +1,8 @@
 // DisplayQX.Upload with the AVs tab current, the local group chosen and all 120 rows in view, on
 // the demo controller QX-1: the device model's refresh, the seven status objects and the forced
 // fill of every row. Target: under 16 ms.
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
 
@@ -74,7 +73,8 @@ void BM_ForcedShowLocalAnalogVariables(benchmark::State& state) {
   auto display = placeOnLocalAnalogVariables(open, state);
   if (!display) return;
   for (auto _ : state) display->ShowAnalogVariablesTab(true);
-  if (!LNS_CEA_QX740r03_CTL::RowIsRead(*display->vsfgAVs, 120)) state.SkipWithError("the show did not read the last row");
+  if (!LNS_CEA_QX740r03_CTL::RowIsRead(*display->vsfgAVs, 120))
+    state.SkipWithError("the show did not read the last row");
   display->Terminate();
 }
 BENCHMARK(BM_ForcedShowLocalAnalogVariables)->Unit(benchmark::kMillisecond);

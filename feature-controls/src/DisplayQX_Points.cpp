@@ -138,7 +138,7 @@ void DisplayQX::FillBinaryVariablesGrid() {
   auto& cache = need(m_oCache);
   auto points = bas ? cache.get_BasBinaryVariables() : cache.get_LocalBinaryVariables();
   com::Ptr<qx740lib::StatusObject> status = bas ? com::Ptr<qx740lib::StatusObject>(m_oStatusBVTs)
-                                                 : com::Ptr<qx740lib::StatusObject>(cache.get_LocalBinaryStatus());
+                                                : com::Ptr<qx740lib::StatusObject>(cache.get_LocalBinaryStatus());
   FillVisibleRows(grid, [&](std::int32_t row, RowStyle&) {
     FillVariableRow(grid, row, pointOf(grid, row), need(points), need(status), nullptr, texts);
   });
@@ -152,7 +152,7 @@ void DisplayQX::FillAnalogVariablesGrid() {
   auto& cache = need(m_oCache);
   auto points = bas ? cache.get_BasAnalogVariables() : cache.get_LocalAnalogVariables();
   com::Ptr<qx740lib::StatusObject> status = bas ? com::Ptr<qx740lib::StatusObject>(m_oStatusAVTs)
-                                                 : com::Ptr<qx740lib::StatusObject>(cache.get_LocalAnalogStatus());
+                                                : com::Ptr<qx740lib::StatusObject>(cache.get_LocalAnalogStatus());
   FillVisibleRows(grid, [&](std::int32_t row, RowStyle&) {
     FillVariableRow(grid, row, pointOf(grid, row), need(points), need(status), m_vlUnits, texts);
   });

@@ -184,8 +184,8 @@ void SetupDisplayRows(ui::VSFlexGrid& grid, const qx740lib::CustomDisplay& displ
   }
 }
 
-void FillDisplayRow(ui::VSFlexGrid& grid, qx740lib::StatusManager& manager,
-                    const com::Ptr<qx740lib::DisplayLine>& line, std::int32_t row) {
+void FillDisplayRow(ui::VSFlexGrid& grid, qx740lib::StatusManager& manager, const com::Ptr<qx740lib::DisplayLine>& line,
+                    std::int32_t row) {
   com::guard([&] { setText(grid, row, 1, manager.LineName(line)); });
   com::guard([&] { grid.put_Cell(ui::flexcpData, row, 1, row, 1, com::Variant(need(line).get_PointNumber())); });
   com::Variant raw;
@@ -197,9 +197,8 @@ void FillDisplayRow(ui::VSFlexGrid& grid, qx740lib::StatusManager& manager,
   std::uint32_t colour = ui::vbWindowText;
   bool bold = false;
   com::guard([&] { setText(grid, row, 3, manager.LineSourceText(line, colour, bold)); });
-  com::guard([&] {
-    grid.put_Cell(ui::flexcpForeColor, row, 1, row, 3, com::Variant(static_cast<std::int32_t>(colour)));
-  });
+  com::guard(
+      [&] { grid.put_Cell(ui::flexcpForeColor, row, 1, row, 3, com::Variant(static_cast<std::int32_t>(colour))); });
   com::guard([&] { grid.put_Cell(ui::flexcpFontBold, row, 1, row, 3, com::Variant(bold)); });
 }
 
@@ -252,7 +251,8 @@ bool SetupCalculationRows(ui::VSFlexGrid& grid, std::int32_t calcs) {
   }
   grid.put_RowHidden(fixed, true);
   grid.put_ColAlignment(1, ui::flexAlignLeftCenter);
-  for (std::int32_t col = 2; col <= 7 && col < grid.get_Cols(); ++col) grid.put_ColAlignment(col, ui::flexAlignCenterCenter);
+  for (std::int32_t col = 2; col <= 7 && col < grid.get_Cols(); ++col)
+    grid.put_ColAlignment(col, ui::flexAlignCenterCenter);
   return true;
 }
 
@@ -276,18 +276,17 @@ void FillCalculationRow(ui::VSFlexGrid& grid, std::int32_t row, qx740lib::PointL
   com::guard([&] { setText(grid, row, 2, listText(texts.calcTypes, type)); });
   using Period = float (qx740lib::CalculationStatus::*)(std::int16_t);
   using Count = std::int32_t (qx740lib::CalculationStatus::*)(std::int16_t);
-  static constexpr Period kValues[] = {&qx740lib::CalculationStatus::TodayValue,
-                                       &qx740lib::CalculationStatus::CurrentPeriodValue,
-                                       &qx740lib::CalculationStatus::YesterdayValue,
-                                       &qx740lib::CalculationStatus::LastPeriodValue};
-  static constexpr Count kCounts[] = {&qx740lib::CalculationStatus::TodayCount,
-                                      &qx740lib::CalculationStatus::CurrentPeriodCount,
-                                      &qx740lib::CalculationStatus::YesterdayCount,
-                                      &qx740lib::CalculationStatus::LastPeriodCount};
+  static constexpr Period kValues[] = {
+      &qx740lib::CalculationStatus::TodayValue, &qx740lib::CalculationStatus::CurrentPeriodValue,
+      &qx740lib::CalculationStatus::YesterdayValue, &qx740lib::CalculationStatus::LastPeriodValue};
+  static constexpr Count kCounts[] = {
+      &qx740lib::CalculationStatus::TodayCount, &qx740lib::CalculationStatus::CurrentPeriodCount,
+      &qx740lib::CalculationStatus::YesterdayCount, &qx740lib::CalculationStatus::LastPeriodCount};
   if (type == 2) {
     com::guard([&] {
       auto& helper = MessageHelper();
-      setText(grid, row, 3, helper.FormatText(helper.FormatText(templ, listText(texts.units, item->get_UnitsCode())), " "));
+      setText(grid, row, 3,
+              helper.FormatText(helper.FormatText(templ, listText(texts.units, item->get_UnitsCode())), " "));
     });
     for (int p = 0; p < 4; ++p)
       com::guard([&] {

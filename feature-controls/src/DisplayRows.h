@@ -84,15 +84,14 @@ void FillAnalogOutputRow(ui::VSFlexGrid& grid, std::int32_t row, std::int16_t r,
                          qx740lib::StatusObject& status, const RowTexts& texts, RowStyle& style);
 // units: Nothing for binary variables.
 void FillVariableRow(ui::VSFlexGrid& grid, std::int32_t row, std::int16_t r, qx740lib::PointList& points,
-                     qx740lib::StatusObject& status, const com::Ptr<qx740lib::ValueList>& units,
-                     const RowTexts& texts);
+                     qx740lib::StatusObject& status, const com::Ptr<qx740lib::ValueList>& units, const RowTexts& texts);
 
 // The operator-display grid: one row per line of the display, line number in column 0.
 void SetupDisplayRows(ui::VSFlexGrid& grid, const qx740lib::CustomDisplay& display);
 // One line: name (point number as column 1's data), value (raw value as column 2's data for the
 // network-variable kinds), control source and its colour; each statement ignores its errors.
-void FillDisplayRow(ui::VSFlexGrid& grid, qx740lib::StatusManager& manager,
-                    const com::Ptr<qx740lib::DisplayLine>& line, std::int32_t row);
+void FillDisplayRow(ui::VSFlexGrid& grid, qx740lib::StatusManager& manager, const com::Ptr<qx740lib::DisplayLine>& line,
+                    std::int32_t row);
 
 // The override button under the display grid.
 struct DisplayButton {

@@ -82,7 +82,7 @@ TEST_F(Hosted, DisplaysTabListsTheDisplaysAndTheButtonFollowsTheLine) {
     const char* caption;
     bool enabled;
   } cases[] = {
-      {1, 1, "&Override ...", true}, {2, 2, "&Override ...", true}, {3, 3, "&Change ...", false},
+      {1, 1, "&Override ...", true}, {2, 2, "&Override ...", true},  {3, 3, "&Change ...", false},
       {4, 4, "&Change ...", false},  {1, 2, "&Override ...", false},
   };
   for (const auto& c : cases) {
@@ -140,8 +140,9 @@ TEST_F(Hosted, PointGridsShowSourcesColoursAndExpansionRows) {
 }
 
 TEST_F(Hosted, ScrollingReadsOnlyTheRowsThatComeIntoView) {
-  build("nciRemoteIOCnfg.moduleType[0] = 3\nnciRemoteIOCnfg.moduleType[1] = 3\n"
-        "nciRemoteIOCnfg.moduleType[2] = 3\nnciRemoteIOCnfg.moduleType[3] = 3\n");
+  build(
+      "nciRemoteIOCnfg.moduleType[0] = 3\nnciRemoteIOCnfg.moduleType[1] = 3\n"
+      "nciRemoteIOCnfg.moduleType[2] = 3\nnciRemoteIOCnfg.moduleType[3] = 3\n");
   auto d = place();
   tab(*d, 6);
   d->optAVGroup(1).put_Value(true);
@@ -230,15 +231,18 @@ TEST_F(Hosted, ClearCalculationAsksWritesAndTellsWhatStoppedIt) {
   struct Case {
     const char* what;
     std::int32_t row;
-    int answer;  // 0: no question
+    int answer;
     bool fault;
     std::vector<std::string> boxes;  // parts of the boxes shown, in order
-    const char* today;                // column 4 afterwards
+    const char* today;               // column 4 afterwards
+    bool enabledAfter;
   } cases[] = {
-      {"no", 2, 7, false, {"Energy Total"}, "12.5000"},
-      {"write fails", 2, 6, true, {"Energy Total", "The calculation could not be cleared.\nbus jammed"}, "12.5000"},
-      {"yes", 2, 6, false, {"Energy Total"}, "0.0000"},
-      {"run hours", 3, 6, false, {"Fan Run Hours"}, "0.00\n0"},
+      // clang-format off
+      {"no", 2, 7, false, {"Energy Total"}, "12.5000", true},
+      {"write fails", 2, 6, true, {"Energy Total", "The calculation could not be cleared.\nbus jammed"}, "12.5000", true},
+      // clang-format on
+      {"yes", 2, 6, false, {"Energy Total"}, "0.0000", false},
+      {"run hours", 3, 6, false, {"Fan Run Hours"}, "0.00\n0", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,6 +250,7 @@ TEST_F(Hosted, ClearCalculationAsksWritesAndTellsWhatStoppedIt) {
     recorder.expectBox("Are you sure you want to clear all of the values", c.answer);
     if (c.boxes.size() > 1) recorder.expectBox(c.boxes[1], 1);
     const auto before = recorder.boxes().size();
+    grid.put_TextMatrix(4, 1, "stale");  // the upload after a Yes reads it again
     grid.Select(c.row, 1);
     d->cmdClearCalc->Click.raise();
     recorder.verify();
@@ -254,6 +259,8 @@ TEST_F(Hosted, ClearCalculationAsksWritesAndTellsWhatStoppedIt) {
     for (std::size_t i = 0; i < c.boxes.size(); ++i)
       EXPECT_NE(boxes[before + i].find(c.boxes[i]), std::string::npos) << boxes[before + i];
     EXPECT_EQ(grid.get_TextMatrix(c.row, 4), c.today);
+    EXPECT_EQ(grid.get_TextMatrix(4, 1), c.answer == 6 ? "Heat Total" : "stale");
+    EXPECT_EQ(d->cmdClearCalc->get_Enabled(), c.enabledAfter);
     if (c.fault) lns::sim::clearFaults(builder.network(), builder.name());
   }
   // The hidden row of calculation 0 asks nothing.

@@ -1,8 +1,7 @@
 // Rows of the status display's grids over a simulated controller: the point rows and their
 // colours, lazy reading, the operator-display lines and their button and the calculation cells.
-#include <gtest/gtest.h>
-
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include "DisplayRows.h"
 #include "QX740Ctl.h"
@@ -36,7 +35,8 @@ protected:
     bool ok = false;
     CacheManager().GetDeviceCache(node, com::make<qxrevision::Revision>(), 0, cache, ok);
     ASSERT_TRUE(ok);
-    for (auto& s : std::initializer_list<com::Ptr<qx740lib::StatusObject>>{inputs, pressure, bos, aos, bvts, avts, calc}) {
+    for (auto& s :
+         std::initializer_list<com::Ptr<qx740lib::StatusObject>>{inputs, pressure, bos, aos, bvts, avts, calc}) {
       s->GetConnection.connect([this](com::Ptr<qx740lib::DeviceConnection>& c) { c = cache->get_Connection(); });
       s->Refresh();
     }
@@ -86,9 +86,10 @@ bool endsWith(const std::string& s, std::string_view tail) {
 }  // namespace
 
 TEST_F(GridRows, InputRowsShowSuffixesColoursAndPlaceholders) {
-  build("nvoUIStatus01_12.input[0].on = 1\n"
-        "nvoUIStatus01_12.input[0].cancel = 1\n"
-        "nvoUIStatus13_24.input[8].fail = 1\n");
+  build(
+      "nvoUIStatus01_12.input[0].on = 1\n"
+      "nvoUIStatus01_12.input[0].cancel = 1\n"
+      "nvoUIStatus13_24.input[8].fail = 1\n");
   shape(5, 37);
   struct Case {
     std::int16_t r;
@@ -96,11 +97,11 @@ TEST_F(GridRows, InputRowsShowSuffixesColoursAndPlaceholders) {
     std::int32_t colour;
     bool bold;
   } cases[] = {
-      {1, "Supply Air Temp", "Thermistor", " (On)", kText, false},               // on wins over cancel
-      {3, "Outdoor Air Temp", "Platinum", " (Fail) (Cancel)", kRed, true},     // the image's failed input
-      {12, "Spare Input 12", "Not Used", "", kGrey, false},                     // not used: grey
-      {21, "Input 21", "Not Used", " (Fail)", kRed, true},                      // failed beats grey
-      {37, "Pressure Input", "Pressure", "", kText, false},                     // the pressure input's own row
+      {1, "Supply Air Temp", "Thermistor", " (On)", kText, false},          // on wins over cancel
+      {3, "Outdoor Air Temp", "Platinum", " (Fail) (Cancel)", kRed, true},  // the image's failed input
+      {12, "Spare Input 12", "Not Used", "", kGrey, false},                 // not used: grey
+      {21, "Input 21", "Not Used", " (Fail)", kRed, true},                  // failed beats grey
+      {37, "Pressure Input", "Pressure", "", kText, false},                 // the pressure input's own row
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.r);
@@ -118,7 +119,8 @@ TEST_F(GridRows, InputRowsShowSuffixesColoursAndPlaceholders) {
     EXPECT_EQ(style.bold, c.bold);
   }
   // No point or no status: placeholders in red bold, whatever the row held.
-  for (auto [model, status] : {std::pair{com::Ptr<qx740lib::DeviceCache>(), inputs}, std::pair{cache, com::Ptr<qx740lib::StatusObject>()}}) {
+  for (auto [model, status] :
+       {std::pair{com::Ptr<qx740lib::DeviceCache>(), inputs}, std::pair{cache, com::Ptr<qx740lib::StatusObject>()}}) {
     grid.put_TextMatrix(5, 4, "old");
     RowStyle style;
     FillInputRow(grid, 5, 5, 36, model, status, pressure, texts, style);
@@ -132,8 +134,9 @@ TEST_F(GridRows, InputRowsShowSuffixesColoursAndPlaceholders) {
 }
 
 TEST_F(GridRows, OutputAndVariableRowsShowTheirControlSource) {
-  build("nvoBOStatus.output[2].priority = 3\n"
-        "nvoBVTStatus.point[0].source = 2\n");
+  build(
+      "nvoBOStatus.output[2].priority = 3\n"
+      "nvoBVTStatus.point[0].source = 2\n");
   shape(6, 30);
   struct Case {
     const char* grid;
@@ -216,8 +219,9 @@ TEST_F(GridRows, OnlyRowsInViewAreReadAndEachOnceUntilReset) {
 }
 
 TEST_F(GridRows, ExpansionRowsFollowTheModules) {
-  build("nciRemoteIOCnfg.moduleType[0] = 0\nnciRemoteIOCnfg.moduleType[1] = 0\n"
-        "nciRemoteIOCnfg.moduleType[2] = 0\nnciRemoteIOCnfg.moduleType[3] = 0\n");
+  build(
+      "nciRemoteIOCnfg.moduleType[0] = 0\nnciRemoteIOCnfg.moduleType[1] = 0\n"
+      "nciRemoteIOCnfg.moduleType[2] = 0\nnciRemoteIOCnfg.moduleType[3] = 0\n");
   shape(5, 37);
   grid.put_RowHidden(20, true);
   grid.put_RowHidden(2, true);
@@ -240,26 +244,26 @@ TEST_F(GridRows, DisplayButtonFollowsDisplayKindUsageAndSelection) {
     std::int16_t point;
     bool several, change, enabled;
   } cases[] = {
-      {0, 7, 1, false, false, false},    // the home display is never overridden
+      {0, 7, 1, false, false, false},  // the home display is never overridden
       {0, 8, 4005, false, true, false},
-      {1, 7, 1, false, false, true},     // binary output
-      {1, 6, 1, false, false, true},     // analog output
-      {1, 7, 0, false, false, false},    // no point
-      {1, 5, 1, false, false, false},    // inputs and the pressure input: never
+      {1, 7, 1, false, false, true},   // binary output
+      {1, 6, 1, false, false, true},   // analog output
+      {1, 7, 0, false, false, false},  // no point
+      {1, 5, 1, false, false, false},  // inputs and the pressure input: never
       {1, 14, 1, false, false, false},
-      {1, 0, 1, false, true, false},     // the building automation system's variables: never
+      {1, 0, 1, false, true, false},  // the building automation system's variables: never
       {1, 2, 1, false, true, false},
       {1, 4, 1, false, true, false},
-      {1, 8, 4005, false, true, true},   // network variables
+      {1, 8, 4005, false, true, true},  // network variables
       {1, 13, 1, false, true, true},
       {1, 256, 1, false, true, true},
-      {1, 1, 1, false, true, false},     // local AV, program only
-      {1, 1, 2, false, true, true},      // operator display
-      {1, 1, 3, false, true, true},      // both
-      {1, 1, 11, false, true, false},    // none
-      {1, 3, 1, false, true, false},     // local BV, the same rule
+      {1, 1, 1, false, true, false},   // local AV, program only
+      {1, 1, 2, false, true, true},    // operator display
+      {1, 1, 3, false, true, true},    // both
+      {1, 1, 11, false, true, false},  // none
+      {1, 3, 1, false, true, false},   // local BV, the same rule
       {2, 3, 2, false, true, true},
-      {1, 7, 1, true, false, false},     // two rows selected
+      {1, 7, 1, true, false, false},  // two rows selected
       {1, 8, 4005, true, false, false},
   };
   for (const auto& c : cases) {
@@ -287,7 +291,8 @@ TEST_F(GridRows, DisplayLinesFillNameValueSourceAndData) {
   SetupDisplayRows(grid, *display);
   ASSERT_GE(display->get_LineCount(), 4);
   ASSERT_EQ(grid.get_Rows(), 1 + display->get_LineCount());
-  for (std::int32_t k = 1; k <= display->get_LineCount(); ++k) FillDisplayRow(grid, *manager, display->Line(static_cast<std::int16_t>(k)), k);
+  for (std::int32_t k = 1; k <= display->get_LineCount(); ++k)
+    FillDisplayRow(grid, *manager, display->Line(static_cast<std::int16_t>(k)), k);
   for (std::int32_t row = 1; row <= 4; ++row) {
     EXPECT_EQ(cell(row, 0), std::to_string(row));
     EXPECT_EQ(grid.get_RowHeight(row), 300);
@@ -312,8 +317,9 @@ TEST_F(GridRows, DisplayLinesFillNameValueSourceAndData) {
 }
 
 TEST_F(GridRows, CalculationRowsShowCellsByType) {
-  build("nciCalcCfg.calc[2].calcType = 0\n"
-        "nvoCalcStatus.calc[0].today = 1234.5\n");
+  build(
+      "nciCalcCfg.calc[2].calcType = 0\n"
+      "nvoCalcStatus.calc[0].today = 1234.5\n");
   shape(8, 1);
   grid.put_RowHeight(1, 240);
   ASSERT_TRUE(SetupCalculationRows(grid, 6));
@@ -354,12 +360,13 @@ TEST_F(GridRows, CalculationRowsShowCellsByType) {
 }
 
 TEST_F(GridRows, ClearableCalculationsNeedANonZeroValue) {
-  build("nvoCalcStatus.calc[0].today = 0\nnvoCalcStatus.calc[0].period = 0\n"
-        "nvoCalcStatus.calc[0].yesterday = 0\nnvoCalcStatus.calc[0].lastPeriod = 0\n"
-        "nvoCalcStatus.calc[1].today = 0\nnvoCalcStatus.calc[1].period = 0\n"
-        "nvoCalcStatus.calc[1].yesterday = 0\nnvoCalcStatus.calc[1].lastPeriod = 0\n"
-        "nvoCalcStatus.calc[1].startsToday = 0\nnvoCalcStatus.calc[1].startsPeriod = 0\n"
-        "nvoCalcStatus.calc[1].startsYesterday = 0\n");  // calc 2 keeps 97 starts last period
+  build(
+      "nvoCalcStatus.calc[0].today = 0\nnvoCalcStatus.calc[0].period = 0\n"
+      "nvoCalcStatus.calc[0].yesterday = 0\nnvoCalcStatus.calc[0].lastPeriod = 0\n"
+      "nvoCalcStatus.calc[1].today = 0\nnvoCalcStatus.calc[1].period = 0\n"
+      "nvoCalcStatus.calc[1].yesterday = 0\nnvoCalcStatus.calc[1].lastPeriod = 0\n"
+      "nvoCalcStatus.calc[1].startsToday = 0\nnvoCalcStatus.calc[1].startsPeriod = 0\n"
+      "nvoCalcStatus.calc[1].startsYesterday = 0\n");  // calc 2 keeps 97 starts last period
   struct Case {
     std::int16_t type, k;
     bool clearable;
