@@ -589,7 +589,7 @@ void frmSecurity::cmdDownload_Click() {
   bool answer = false, ok = false;
   try {
     ValidateSecurity(pointer, answer);
-    if (answer) cache_->DownloadSecurity(true, ok);
+    if (answer && cache_) cache_->DownloadSecurity(true, ok);
   } catch (...) {
     ui::SetScreenMousePointer(pointer);
     commitDone(false, timerWasOn);
@@ -607,7 +607,7 @@ void frmSecurity::cmdSave_Click() {
   bool answer = false, ok = false, saved = false;
   try {
     ValidateSecurity(pointer, answer);
-    if (answer) cache_->DownloadSecurity(true, ok);
+    if (answer && cache_) cache_->DownloadSecurity(true, ok);
     if (ok) {
       // The dialog stays open until the file is written: a cancelled choice, a refusal or a
       // failure must not leave the committed table in memory only.

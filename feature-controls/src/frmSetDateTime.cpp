@@ -168,8 +168,10 @@ void frmSetDateTime::Form_Activate() {
 
 void frmSetDateTime::sdtDateTime_RequestDateTime(Variant& date, bool& dst) {
   try {
-    dst = m_oUnitConfig->get_DstEnabled();
-    auto nv = m_oConn->get_DaxNode()->LonMarkObject(0)->NetworkVariable("nvoTimeSet");
+    if (m_oUnitConfig) dst = m_oUnitConfig->get_DstEnabled();
+    auto node = m_oConn ? m_oConn->get_DaxNode() : nullptr;
+    if (!node) com::Raise(com::vbErrObjectNotSet, "No device is active");
+    auto nv = node->LonMarkObject(0)->NetworkVariable("nvoTimeSet");
     if (!nv) com::Raise(com::vbErrObjectNotSet, "The controller has no clock variable");
     nv->Read();
     auto fields = nv->get_Fields();
@@ -194,7 +196,7 @@ void frmSetDateTime::cmdSet_Click() {
     attempt([&] { editor_->GetDateTime(dst, time, date); });
     com::Ptr<qx740::DaxNode> node;
     attempt([&] {
-      node = m_oConn->get_DaxNode();
+      node = m_oConn ? m_oConn->get_DaxNode() : nullptr;
       if (!node) com::Raise(com::vbErrObjectNotSet, "No device is active");
     });
 
@@ -226,7 +228,7 @@ void frmSetDateTime::cmdSet_Click() {
       if (!firstError)
         attempt([&] {
           config->Send(127, true);
-          m_oUnitConfig->put_DstEnabled(dst);
+          if (m_oUnitConfig) m_oUnitConfig->put_DstEnabled(dst);
         });
       if (mode) attempt([&] { mode->Leave(2); });
     }
