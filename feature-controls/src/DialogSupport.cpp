@@ -1,14 +1,9 @@
 #include "DialogSupport.h"
 
-#include <QKeySequence>
-#include <QMainWindow>
-#include <QShortcut>
-
 #include "MCommonCEAPI.h"
 #include "ui/controllist.h"
 #include "ui/controls.h"
 #include "ui/form.h"
-#include "ui/guard.h"
 
 namespace LNS_CEA_QX740r03_CTL {
 
@@ -17,12 +12,17 @@ void LocaliseDialog(ui::Form& form, ui::Label& title) {
   form.put_Caption(title.get_Caption());
 }
 
-void CancelOnEscape(ui::Form& form, ui::CommandButton& button) {
-  auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), form.window());
-  shortcut->setContext(Qt::WindowShortcut);
-  QObject::connect(shortcut, &QShortcut::activated, form.window(), ui::guarded([&button] {
-                     if (button.get_Visible() && button.get_Enabled()) button.put_Value(true);
-                   }));
+std::vector<com::ScopedConnection> CancelOnEscape(ui::Form& form, ui::CommandButton& button) {
+  std::vector<com::ScopedConnection> links;
+  for (const ui::ControlEntry& entry : form.controlList().entries()) {
+    if (!entry.control) continue;
+    links.emplace_back(entry.control->KeyDown, [&button](std::int16_t& key, std::int16_t) {
+      if (key != ui::vbKeyEscape || !button.get_Visible() || !button.get_Enabled()) return;
+      key = 0;
+      button.put_Value(true);
+    });
+  }
+  return links;
 }
 
 }  // namespace LNS_CEA_QX740r03_CTL

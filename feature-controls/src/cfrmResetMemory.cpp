@@ -1,9 +1,5 @@
 #include "cfrmResetMemory.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QStyle>
-
 #include "DialogSupport.h"
 #include "QX740Ctl.h"
 #include "ui/colors.h"
@@ -40,10 +36,8 @@ cfrmResetMemory::cfrmResetMemory()
   picIconWarning.put_BorderStyle(ui::vbBSNoBorder);
   picIconWarning.put_BackColor(ui::vbWindowBackground);
   picIconWarning.Move(240, 240, 480, 480);
-  if (auto* style = QApplication::style())
-    picIconWarning.put_Picture(style->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
   lblWarning.Move(900, 240, 4860, 1560);
-  lblWarning.label()->setWordWrap(true);
+  lblWarning.put_WordWrap(true);
 
   Picture1.Move(240, 1020, 5520, 375);
   Picture1.put_Visible(false);
@@ -53,11 +47,11 @@ cfrmResetMemory::cfrmResetMemory()
 
   cmdReset.Move(3240, 2280, 1215, 375);
   cmdCancel.Move(4560, 2280, 1215, 375);
-  CancelOnEscape(*this, cmdCancel);
 
   links_.emplace_back(cmdReset.Click, [this] { cmdReset_Click(); });
   links_.emplace_back(cmdCancel.Click, [this] { cmdCancel_Click(); });
   links_.emplace_back(tmrReset.Tick, [this] { tmrReset_Timer(); });
+  for (auto& link : CancelOnEscape(*this, cmdCancel)) links_.push_back(std::move(link));
 }
 
 cfrmResetMemory::~cfrmResetMemory() { links_.clear(); }

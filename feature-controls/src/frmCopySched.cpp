@@ -35,13 +35,13 @@ frmCopySched::frmCopySched()
   cmdApply.put_Enabled(false);
   cmdClose.Move(1440, 1080, 1215, 375);
   cmdHelp.Move(2760, 1080, 1215, 375);
-  CancelOnEscape(*this, cmdClose);
 
   links_.emplace_back(cboCopyFrom.Click, [this] { selectionChanged(); });
   links_.emplace_back(cboCopyTo.Click, [this] { selectionChanged(); });
   links_.emplace_back(cmdApply.Click, [this] { cmdApply_Click(); });
   links_.emplace_back(cmdClose.Click, [this] { Unload(); });
   links_.emplace_back(cmdHelp.Click, [this] { cmdHelp_Click(); });
+  for (auto& link : CancelOnEscape(*this, cmdClose)) links_.push_back(std::move(link));
 }
 
 frmCopySched::~frmCopySched() {

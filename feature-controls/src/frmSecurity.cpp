@@ -1,7 +1,5 @@
 #include "frmSecurity.h"
 
-#include <QGroupBox>
-#include <QLineEdit>
 #include <algorithm>
 
 #include "DialogSupport.h"
@@ -68,10 +66,6 @@ std::string text(int id) { return LoadString(id).value_or(std::string()); }
 bool isArrow(std::int16_t key) { return key >= ui::vbKeyLeft && key <= ui::vbKeyDown; }
 bool isBack(std::int16_t key) { return key == ui::vbKeyLeft || key == ui::vbKeyUp; }
 
-void borderless(ui::Frame& frame) {
-  frame.box()->setFlat(true);
-  frame.box()->setStyleSheet("QGroupBox { border: 0; margin: 0; padding: 0; }");
-}
 
 }  // namespace
 
@@ -128,7 +122,6 @@ frmSecurity::frmSecurity()
   cboUserName.Move(1680, 120, 3135, 315);
   tabStops_.push_back(&cboUserName);
 
-  borderless(fraControls);
   fraControls.Move(0, 555, 9615, 5175);
   lblPassword.Move(120, 75, 1455, 255);
   txtPassword.Move(1680, 30, 1215, 315);
@@ -136,7 +129,6 @@ frmSecurity::frmSecurity()
   tabStops_.push_back(&txtPassword);
 
   // Design order top to bottom: enable, supervisor, Show Password (load reorders them).
-  borderless(Frame1);
   Frame1.Move(120, 480, 4695, 825);
   rows_[kRowEnabled] = makeRow(Frame1, 285, 0, 4350, 0, "2503:Enable security access for this user?");
   rows_[kRowSupervisor] = makeRow(Frame1, 285, kRowStep, 4350, 0, "2515:Security Supervisor");
@@ -195,7 +187,6 @@ frmSecurity::frmSecurity()
   cmdHelp.Move(3870, 5880, 1215, 375);
   for (ui::ControlBase* b : std::initializer_list<ui::ControlBase*>{&cmdDownload, &cmdSave, &cmdCancel, &cmdHelp})
     tabStops_.push_back(b);
-  CancelOnEscape(*this, cmdCancel);
 
   links_.emplace_back(cboUserName.Click, [this] { cboUserName_Click(); });
   links_.emplace_back(cboUserName.Change, [this] { cboUserName_Change(); });
@@ -235,6 +226,7 @@ frmSecurity::frmSecurity()
   links_.emplace_back(cmdCancel.Click, [this] { cmdCancel_Click(); });
   links_.emplace_back(cmdHelp.Click, [this] { cmdHelp_Click(); });
   links_.emplace_back(tmrLogout.Tick, [this] { tmrLogout_Timer(); });
+  for (auto& link : CancelOnEscape(*this, cmdCancel)) links_.push_back(std::move(link));
 }
 
 frmSecurity::~frmSecurity() {

@@ -1,10 +1,7 @@
 #include "frmSetDateTime.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QMainWindow>
-#include <QWindow>
 #include <cmath>
+#include <ctime>
 #include <optional>
 
 #include "DialogSupport.h"
@@ -34,10 +31,18 @@ ComputerClock& computerClock() {
 }
 
 double systemClock() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const QDate d = now.date();
-  const QTime t = now.time();
-  return com::dateSerial(d.year(), d.month(), d.day()) + (t.hour() * 3600 + t.minute() * 60 + t.second()) / 86400.0;
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return com::dateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+         (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+}
+
+bool isCalendarDate(int year, int month, int day) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 double now() {
@@ -52,7 +57,7 @@ std::int32_t field(const com::Ptr<qx740::DaxFields>& fields, const char* name) {
 // The controller's clock fields as a date; a combination that is no date raises.
 double composeDate(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour, std::int32_t minute,
                    std::int32_t second) {
-  if (!QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+  if (!isCalendarDate(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
       second > 59)
     com::Raise(com::vbErrTypeMismatch, "The controller's clock holds no valid date");
   return com::dateSerial(year, month, day) + (hour * 3600 + minute * 60 + second) / 86400.0;
@@ -67,13 +72,9 @@ ComputerClock setComputerClock(ComputerClock clock) {
   return clock;
 }
 
-void ShowSetDateTime(const com::Ptr<qx740lib::DeviceCache>& cache, ui::Form* parent) {
+void ShowSetDateTime(const com::Ptr<qx740lib::DeviceCache>& cache) {
   auto dialog = com::make<frmSetDateTime>();
   dialog->Initialize(cache);
-  if (parent && parent->window()->windowHandle()) {
-    dialog->window()->winId();
-    if (QWindow* handle = dialog->window()->windowHandle()) handle->setTransientParent(parent->window()->windowHandle());
-  }
   dialog->Show(ui::vbModal);
   if (dialog->loaded()) dialog->Unload();
 }
@@ -108,7 +109,6 @@ frmSetDateTime::frmSetDateTime()
   QWidget::setTabOrder(cmdClose.widget(), sdtDateTime->widget());
   QWidget::setTabOrder(sdtDateTime->widget(), cmdSet.widget());
   QWidget::setTabOrder(cmdSet.widget(), cmdHelp.widget());
-  CancelOnEscape(*this, cmdClose);
 
   links_.emplace_back(cmdSet.Click, [this] { cmdSet_Click(); });
   links_.emplace_back(cmdClose.Click, [this] { cmdClose_Click(); });
@@ -116,6 +116,7 @@ frmSetDateTime::frmSetDateTime()
   links_.emplace_back(tmrLogout.Tick, [this] { tmrLogout_Timer(); });
   links_.emplace_back(editor_->RequestDateTime, [this](Variant& date, bool& dst) { sdtDateTime_RequestDateTime(date, dst); });
   links_.emplace_back(editor_->UserActivity, [this] { sdtDateTime_UserActivity(); });
+  for (auto& link : CancelOnEscape(*this, cmdClose)) links_.push_back(std::move(link));
 }
 
 frmSetDateTime::~frmSetDateTime() {

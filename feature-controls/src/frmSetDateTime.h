@@ -22,10 +22,10 @@ class UserLogin;
 
 namespace LNS_CEA_QX740r03_CTL {
 
-// Opens the clock dialog modally for the device model over the parent window (null: none) and
-// returns when it has closed. The status display's Set Date/Time button calls it once the
-// user's right to set the clock was confirmed.
-void ShowSetDateTime(const com::Ptr<qx740lib::DeviceCache>& cache, ui::Form* parent);
+// Opens the clock dialog modally for the device model and returns when it has closed. The
+// status display's Set Date/Time button calls it once the user's right to set the clock was
+// confirmed. The dialog is modal to the whole application, so it needs no owner window.
+void ShowSetDateTime(const com::Ptr<qx740lib::DeviceCache>& cache);
 
 // The computer's clock as a date serial, shown when the controller's cannot be read; tests put
 // their own in place (empty: the system clock). Answers the previous one.

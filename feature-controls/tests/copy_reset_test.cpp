@@ -177,6 +177,18 @@ TEST(ResetMemory, TheCloseBoxWorksOnlyBeforeTheReset) {
     EXPECT_TRUE(dialog.Unload(ui::vbFormControlMenu));
     EXPECT_EQ(asked, 0);
   }
+  {
+    // Esc on any control presses Cancel: closed without asking the holder.
+    cfrmResetMemory dialog;
+    dialog.Show();
+    int asked = 0;
+    dialog.ResetMemory.connect([&](bool&) { ++asked; });
+    std::int16_t key = ui::vbKeyEscape;
+    dialog.cmdReset.KeyDown.raise(key, 0);
+    EXPECT_EQ(key, 0);
+    EXPECT_FALSE(dialog.loaded());
+    EXPECT_EQ(asked, 0);
+  }
   cfrmResetMemory dialog;
   dialog.Show();
   dialog.ResetMemory.connect([](bool& confirmed) { confirmed = true; });
@@ -185,6 +197,10 @@ TEST(ResetMemory, TheCloseBoxWorksOnlyBeforeTheReset) {
     EXPECT_FALSE(dialog.Unload(reason)) << reason;
     EXPECT_TRUE(dialog.loaded()) << reason;
   }
+  // While it runs, Esc finds no Cancel to press.
+  std::int16_t key = ui::vbKeyEscape;
+  dialog.lblResetting.KeyDown.raise(key, 0);
+  EXPECT_TRUE(dialog.loaded());
   dialog.DeviceStarted();
   clock.advance(1000);
   EXPECT_FALSE(dialog.loaded());

@@ -256,3 +256,17 @@ TEST_F(ClockDialog, TheLogoutCheckRunsOnlyWithSecurityActive) {
     if (dialog->loaded()) dialog->Unload();
   }
 }
+
+TEST_F(ClockDialog, TheEntryFunctionOpensItModally) {
+  ui::testing::Recorder recorder;
+  std::string shown;
+  bool modal = false;
+  recorder.onModal([&](ui::Form& form) {
+    shown = form.Name();
+    modal = form.isModal();
+    if (auto* dialog = dynamic_cast<frmSetDateTime*>(&form)) dialog->cmdClose.put_Value(true);
+  });
+  ShowSetDateTime(zcfCache("QX-Z"));
+  EXPECT_EQ(shown, "frmSetDateTime");
+  EXPECT_TRUE(modal);
+}
