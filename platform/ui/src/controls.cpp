@@ -344,9 +344,14 @@ void Label::put_AutoSize(bool on) {
   autoSize_ = on;
   if (on && widget_) label()->adjustSize();
 }
+void Label::put_WordWrap(bool on) {
+  wordWrap_ = on;
+  if (widget_) label()->setWordWrap(on);
+}
 void Label::copyFrom(const Label& other) {
   copyBaseFrom(other);
   autoSize_ = other.autoSize_;
+  put_WordWrap(other.wordWrap_);
   put_Caption(other.get_Caption());
 }
 

@@ -161,6 +161,9 @@ public:
   void put_Caption(std::string_view caption);
   bool get_AutoSize() const { return autoSize_; }
   void put_AutoSize(bool on);
+  // Long captions break into lines at the label's width (a VB label's text does).
+  bool get_WordWrap() const { return wordWrap_; }
+  void put_WordWrap(bool on);
   void copyFrom(const Label& other);
   // The text as drawn (access-key marks taken out) and the access key (0 for none).
   std::string displayText() const;
@@ -175,6 +178,7 @@ protected:
 private:
   std::string caption_;
   bool autoSize_ = false;
+  bool wordWrap_ = false;
   bool afterDouble_ = false;
 };
 
