@@ -8,6 +8,7 @@
 #include "com/dispatch.h"
 #include "MCommonCEAPI.h"
 #include "QX740Ctl.h"
+#include "frmSetDateTime.h"
 #include "lns_cea_qx740r03_pi/ModClass.h"
 #include "maker/SettingsStore.h"
 #include "maker/controls/PIShowDateTime.h"
@@ -33,8 +34,18 @@ constexpr double kButtonWidth = 1800;
 constexpr double kButtonHeight = 375;
 constexpr double kLabelHeight = 255;
 
+// The library's own clock dialog, the default of the Set Date/Time button.
+class ClockDialog : public SetDateTimeDialog {
+public:
+  void Initialize(const com::Ptr<qx740lib::DeviceCache>& cache) override { m_cache = cache; }
+  void ShowModal() override { ShowSetDateTime(m_cache); }
+
+private:
+  com::Ptr<qx740lib::DeviceCache> m_cache;
+};
+
 DisplayQX::SetDateTimeFactory& dateTimeFactory() {
-  static DisplayQX::SetDateTimeFactory factory;
+  static DisplayQX::SetDateTimeFactory factory = [] { return com::Ptr<SetDateTimeDialog>(com::make<ClockDialog>()); };
   return factory;
 }
 DisplayQX::OverrideClickHandler& overrideHandler() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DisplayQX.h"
+#include "frmSetDateTime.h"
 #include "Layouts.h"
 #include "QX740Ctl.h"
 #include "com/classes.h"
@@ -578,6 +579,24 @@ TEST_F(StatusDisplay, SetDateTimeOpensTheClockOnlyWithTheAccessRight) {
   c.cmdSetDateTime->put_Value(true);
   EXPECT_EQ(log, (std::vector<std::string>{"Initialize(model)", "ShowModal"}));
   EXPECT_EQ(dialog->updates, 1);
+  EXPECT_FALSE(c.m_frmSetDateTime);
+}
+
+TEST_F(StatusDisplay, SetDateTimeOpensTheLibrarysClockDialogByDefault) {
+  auto& c = host();
+  bind();
+  // Security off: granted.
+  lns::sim::setNvBytes(builder.network(), builder.name(), "nciUserNames",
+                       std::vector<std::uint8_t>(lns::sim::nvBytes(builder.network(), builder.name(), "nciUserNames").size()));
+  c.m_oCache->Refresh(true);
+  ui::testing::Recorder recorder;
+  std::string shown;
+  recorder.onModal([&](ui::Form& form) {
+    shown = form.Name();
+    if (auto* dialog = dynamic_cast<frmSetDateTime*>(&form)) dialog->cmdClose.put_Value(true);
+  });
+  c.cmdSetDateTime->put_Value(true);
+  EXPECT_EQ(shown, "frmSetDateTime");
   EXPECT_FALSE(c.m_frmSetDateTime);
 }
 
