@@ -28,6 +28,7 @@
 #include "qx740lib/CallLog.h"
 #include "qxrevision/Revision.h"
 #include "ui/form.h"
+#include "ui/testing/recorder.h"
 #include "ui/twips.h"
 
 using namespace LNS_CEA_QX740r03_CTL;
@@ -60,6 +61,8 @@ protected:
   void SetUp() override {
     com::registerServer(CTL_LIB);
     com::registerServer(PI_LIB);
+    // The clock dialog's date and time editor.
+    com::registerServer(MAKER_CONTROLS_LIB);
   }
   void TearDown() override {
     if (d) d->Terminate();
@@ -591,9 +594,9 @@ TEST_F(StatusDisplay, SetDateTimeOpensTheLibrarysClockDialogByDefault) {
   c.m_oCache->Refresh(true);
   ui::testing::Recorder recorder;
   std::string shown;
-  recorder.onModal([&](ui::Form& form) {
-    shown = form.Name();
-    if (auto* dialog = dynamic_cast<frmSetDateTime*>(&form)) dialog->cmdClose.put_Value(true);
+  recorder.onModal([&](ui::Form& modal) {
+    shown = modal.Name();
+    if (auto* dialog = dynamic_cast<frmSetDateTime*>(&modal)) dialog->cmdClose.put_Value(true);
   });
   c.cmdSetDateTime->put_Value(true);
   EXPECT_EQ(shown, "frmSetDateTime");
