@@ -1,4 +1,6 @@
 // The library's creatable classes (the status display and the report join them).
+#include "ReportQX.h"
 #include "com/classes.h"
 
-LONPLUG_COMPONENT()
+LONPLUG_COMPONENT(com::ClassInfo{LNS_CEA_QX740r03_CTL::ReportQX::kCLSID, LNS_CEA_QX740r03_CTL::ReportQX::kProgID,
+                                 [] { return com::Ptr<com::Object>(com::make<LNS_CEA_QX740r03_CTL::ReportQX>()); }})
