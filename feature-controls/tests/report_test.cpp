@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QProcess>
 #include <QWidget>
 #include <filesystem>
@@ -13,7 +15,9 @@
 #include "QX740Ctl.h"
 #include "ReportQX.h"
 #include "com/scoped_seam.h"
+#include "com/classes.h"
 #include "interfaces/testing/fake_node.h"
+#include "lnsplughost/FFeatureDisplay.h"
 #include "maker/SettingsStore.h"
 #include "qx740/layout/image.h"
 #include "qx740/layout/table.h"
@@ -21,6 +25,7 @@
 #include "qx740lib/CallLog.h"
 #include "qxrevision/Revision.h"
 #include "res/res.h"
+#include "ui/form.h"
 #include "ui/print.h"
 #include "ui/testing/print_capture.h"
 #include "ui/testing/recorder.h"
@@ -220,6 +225,38 @@ TEST_F(Report, CommandsFollowDeviceAndRunAndOptionZeroGovernsTheOthers) {
   EXPECT_EQ(bound->chkReportOption(3).get_Value(), ui::vbUnchecked);
   bound->chkReportOption(0).put_Value(ui::vbUnchecked);
   for (int i = 1; i < kReportOptions; ++i) EXPECT_TRUE(bound->chkReportOption(i).get_Enabled()) << i;
+}
+
+// The plug-in server's feature window creates it by its ProgID, binds the device and asks it
+// to upload when it becomes active; Cancel hides the window.
+TEST_F(Report, RunsInTheFeatureWindowByItsProgID) {
+  com::registerServer(CONTROL_LIBRARY);
+  auto w = com::make<LnsPlugHost::FFeatureDisplay>();
+  bool tool = true, help = true;
+  std::string caption = "Room 12 Reports", progId = ReportQX::kProgID;
+  com::Ptr<com::Object> icon;
+  w->InitFeatureWindow(tool, caption, icon);
+  com::Variant device{com::Ptr<I709Node>(build("Room 12"))}, devices{com::make<com::Collection>()};
+  w->ShowFeature(progId, device, devices, help);
+  auto report = com::query<ReportQX>(w->hostedControl()->get_Object());
+  ASSERT_TRUE(report);
+
+  const std::string picture = home() + "/feature-window.png";
+  recorder().onModal([&](ui::Form& form) {
+    QApplication::processEvents();
+    EXPECT_EQ(report->fraReportOptions.get_Caption(), "Report Options For - Room 12");
+    EXPECT_TRUE(enabled(*report, 2));
+    EXPECT_TRUE(report->fraReportOptions.get_Visible());
+    std::string why;
+    EXPECT_TRUE(ui::SavePicturePng(form.window(), picture, &why)) << why;
+    report->cmdConfig(1).put_Value(true);
+  });
+  w->ShowModal(0);
+  EXPECT_FALSE(w->get_Visible());
+  QImage image(QString::fromStdString(picture));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GE(image.width() * 15, 6975);  // the whole control, at least its minimum width
+  w->Unload();
 }
 
 // ---- the display interfaces ----------------------------------------------------------------------
