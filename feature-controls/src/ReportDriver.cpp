@@ -32,7 +32,6 @@ ReportClock& clock() {
   return c;
 }
 
-
 void showMessage(std::int16_t id) {
   MessageHelper().ShowMessage(com::Variant(static_cast<std::int32_t>(id)), kStyleCritical, 0,
                               com::Variant(std::int32_t(-1)));
@@ -48,7 +47,9 @@ std::string requiredText(int id) {
 class RedrawRestorer {
 public:
   RedrawRestorer(ui::VSFlexGrid& grid, bool redraw) : grid_(grid), redraw_(redraw) {}
-  ~RedrawRestorer() { com::guard([&] { grid_.put_Redraw(redraw_); }); }
+  ~RedrawRestorer() {
+    com::guard([&] { grid_.put_Redraw(redraw_); });
+  }
   RedrawRestorer(const RedrawRestorer&) = delete;
   RedrawRestorer& operator=(const RedrawRestorer&) = delete;
 
@@ -77,15 +78,22 @@ const std::array<ReportOption, kReportOptions>& ReportQX::DefaultOptions() {
       {"1801:All Configuration Data", 721, nullptr, {}},
       {"1802:QX740 Configuration", 722, one, {}},
       {"1803:Universal Input Configuration", 744, [](IQXRevision& r) -> std::int32_t { return r.get_UIs(); }, {}},
-      {"1804:Output Configuration", 745,
-       [](IQXRevision& r) -> std::int32_t { return r.get_AOs() + r.get_BOs(); }, {}},
-      {"1805:Analog Variables [Orbiq] Configuration", 749,
-       [](IQXRevision& r) -> std::int32_t { return r.get_AVTs(); }, {}},
-      {"1806:Analog Variables [Local] Configuration", 747, [](IQXRevision& r) -> std::int32_t { return r.get_AVs(); },
+      {"1804:Output Configuration", 745, [](IQXRevision& r) -> std::int32_t { return r.get_AOs() + r.get_BOs(); }, {}},
+      {"1805:Analog Variables [Orbiq] Configuration",
+       749,
+       [](IQXRevision& r) -> std::int32_t { return r.get_AVTs(); },
        {}},
-      {"1807:Binary Variables [Orbiq] Configuration", 748,
-       [](IQXRevision& r) -> std::int32_t { return r.get_BVTs(); }, {}},
-      {"1808:Binary Variables [Local] Configuration", 756, [](IQXRevision& r) -> std::int32_t { return r.get_BVs(); },
+      {"1806:Analog Variables [Local] Configuration",
+       747,
+       [](IQXRevision& r) -> std::int32_t { return r.get_AVs(); },
+       {}},
+      {"1807:Binary Variables [Orbiq] Configuration",
+       748,
+       [](IQXRevision& r) -> std::int32_t { return r.get_BVTs(); },
+       {}},
+      {"1808:Binary Variables [Local] Configuration",
+       756,
+       [](IQXRevision& r) -> std::int32_t { return r.get_BVs(); },
        {}},
       {"1809:Daily Schedule Configuration", 746, [](IQXRevision&) -> std::int32_t { return 7; }, {}},
       {"1810:Exception Schedule Configuration", 743, [](IQXRevision&) -> std::int32_t { return 20; }, {}},

@@ -1,10 +1,9 @@
 // The report's settings (options and CSV folder), its default folder, the Save dialog and the
 // CSV file.
-#include <dlfcn.h>
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <dlfcn.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "MCommonCEAPI.h"
 #include "QX740Ctl.h"

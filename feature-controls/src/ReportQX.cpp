@@ -37,14 +37,17 @@ ReportQX::ReportQX() : ui::UserControl(7125, 3975), m_options(DefaultOptions()) 
     }
     box.put_Visible(true);
   }
-  for (int i = 0; i < kReportOptions; ++i) chkReportOption(i).put_Caption(m_options[static_cast<std::size_t>(i)].caption);
+  for (int i = 0; i < kReportOptions; ++i)
+    chkReportOption(i).put_Caption(m_options[static_cast<std::size_t>(i)].caption);
   lblRepportOptions.Move(3675, 285, 3030, 195);
   lblRepportOptions.put_Visible(false);
 
   static constexpr struct {
     const char* caption;
     double left, width;
-  } kButtons[4] = {{"2290:&Help", 5835, 1155}, {"2295:&Cancel", 4545, 1155}, {"2294:&Print", 3255, 1155},
+  } kButtons[4] = {{"2290:&Help", 5835, 1155},
+                   {"2295:&Cancel", 4545, 1155},
+                   {"2294:&Print", 3255, 1155},
                    {"2296:&Save to Flie ...", 1920, 1215}};
   for (int i = 0; i < 4; ++i) {
     auto& button = i == 0 ? cmdConfig(0) : cmdConfig.Load(i);
@@ -164,7 +167,8 @@ void ReportQX::InitReportControl() {
 void ReportQX::SetReportHelpIDs() {
   for (int i = 0; i < 4; ++i) guarded([&] { SetHelpIDs(cmdConfig(i), kHelpContextReport, kButtonHelp[i]); });
   for (int i = 0; i < kReportOptions; ++i) {
-    guarded([&] { SetHelpIDs(chkReportOption(i), kHelpContextReport, m_options[static_cast<std::size_t>(i)].whatsThis); });
+    guarded(
+        [&] { SetHelpIDs(chkReportOption(i), kHelpContextReport, m_options[static_cast<std::size_t>(i)].whatsThis); });
   }
 }
 
@@ -198,9 +202,7 @@ void ReportQX::cmdConfig_Click(std::int16_t index) {
         ShowHtmlHelpTopic(0, cmdConfig(0).get_HelpContextID());
       });
       return;
-    case 1:
-      guarded([&] { ParentHide(); });
-      return;
+    case 1: guarded([&] { ParentHide(); }); return;
     case 2:
     case 3: {
       EnableCommands(true);
@@ -213,8 +215,7 @@ void ReportQX::cmdConfig_Click(std::int16_t index) {
       EnableCommands(false);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -270,7 +271,8 @@ bool ReportQX::RefreshReportCaptions() {
   if (m_oDeviceCache) {
     std::string location, second;
     guarded([&] { m_oDeviceCache->GetLocationText(location, second); });
-    guarded([&] { fraReportOptions.put_Caption(MessageHelper().FormatText(lblRepportOptions.get_Caption(), location)); });
+    guarded(
+        [&] { fraReportOptions.put_Caption(MessageHelper().FormatText(lblRepportOptions.get_Caption(), location)); });
     guarded([&] { fraPrinting.put_Caption(MessageHelper().FormatText(lblPrinting.get_Caption(), location)); });
     guarded([&] { lblLocation.put_Caption(location); });
     guarded([&] { m_oDeviceCache->Refresh(false); });
@@ -296,7 +298,7 @@ std::string ReportQX::LocationText() {
 // ---- rows ----------------------------------------------------------------------------------------
 
 void ReportQX::AddReportRow(const std::string& type, const std::string& sub, const std::string& label,
-                           const std::string& value) {
+                            const std::string& value) {
   const std::int32_t row = vsfgReport.get_Rows();
   vsfgReport.put_Rows(row + 1);
   vsfgReport.put_TextMatrix(row, 0, type);

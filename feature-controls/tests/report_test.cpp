@@ -1,21 +1,20 @@
 // The configuration report control: its window and states, the display interfaces, the driver
 // over its option table, the printed and CSV reports and its settings.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QImage>
 #include <QProcess>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "QX740Ctl.h"
 #include "ReportQX.h"
-#include "com/scoped_seam.h"
 #include "com/classes.h"
+#include "com/scoped_seam.h"
 #include "interfaces/testing/fake_node.h"
 #include "lnsplughost/FFeatureDisplay.h"
 #include "maker/SettingsStore.h"
@@ -40,7 +39,9 @@ struct ReportQXProbe {
   static void click(ReportQX& r, std::int16_t index) { r.cmdConfig_Click(index); }
   static void enableCommands(ReportQX& r, bool busy) { r.EnableCommands(busy); }
   static void setRunning(ReportQX& r, bool on) { r.m_bRunning = on; }
-  static void addRow(ReportQX& r, std::string a, std::string b, std::string c, std::string d) { r.AddReportRow(a, b, c, d); }
+  static void addRow(ReportQX& r, std::string a, std::string b, std::string c, std::string d) {
+    r.AddReportRow(a, b, c, d);
+  }
   static void printStatus(ReportQX& r, com::Variant t, com::Variant a, com::Variant b) { r.SetPrintStatus(t, a, b); }
   static std::string title(ReportQX& r) { return r.ReportTitle(); }
   static std::int16_t rowCount(ReportQX& r) { return r.m_iRowCount; }
@@ -208,8 +209,10 @@ TEST_F(Report, CommandsFollowDeviceAndRunAndOptionZeroGovernsTheOthers) {
   const struct {
     ReportQX* r;
     bool busy, print, help;
-  } cases[] = {{none.get(), false, false, true}, {none.get(), true, false, false},
-               {bound.get(), false, true, true}, {bound.get(), true, false, false}};
+  } cases[] = {{none.get(), false, false, true},
+               {none.get(), true, false, false},
+               {bound.get(), false, true, true},
+               {bound.get(), true, false, false}};
   for (const auto& c : cases) {
     Probe::enableCommands(*c.r, c.busy);
     EXPECT_EQ(enabled(*c.r, 0), c.help) << c.busy;
@@ -363,9 +366,11 @@ TEST(ReportShortenPath, KeepsHeadAndTailWithinFortyFiveCharacters) {
     std::string path, expected;
   } cases[] = {
       {std::string(41, 'a') + ".zcf", std::string(41, 'a') + ".zcf"},  // 45
-      {"/" + std::string(20, 'a') + "/" + std::string(14, 'b') + "/unit1.zcf", "/.../" + std::string(14, 'b') + "/unit1.zcf"},
+      {"/" + std::string(20, 'a') + "/" + std::string(14, 'b') + "/unit1.zcf",
+       "/.../" + std::string(14, 'b') + "/unit1.zcf"},
       {"C:\\Data\\Projects\\Building 7\\Air Handlers\\Unit 1\\AHU-1.zcf", "C:\\...\\Air Handlers\\Unit 1\\AHU-1.zcf"},
-      {"\\\\server\\share\\projects\\site\\building\\unit1\\config.zcf", "\\\\server\\...\\site\\building\\unit1\\config.zcf"},
+      {"\\\\server\\share\\projects\\site\\building\\unit1\\config.zcf",
+       "\\\\server\\...\\site\\building\\unit1\\config.zcf"},
       {"/home/Data/Projects/Building 7/Air Handlers/Unit 1/AHU-1.zcf", "/.../Building 7/Air Handlers/Unit 1/AHU-1.zcf"},
       {"//server/share/projects/site/building/unit1/config.zcf", "//server/.../site/building/unit1/config.zcf"},
       {name60, std::string(21, 'n') + "..." + std::string(21, 'n')},
@@ -383,9 +388,13 @@ TEST(ReportShortenPath, KeepsHeadAndTailWithinFortyFiveCharacters) {
 
 TEST(ReportHelpers, FolderCellsAndTitleFill) {
   for (const char* base : {"/data/", "/data"}) EXPECT_EQ(ReportFolderBelow(base), "/data/LNS Plug-ins/Reports") << base;
-  const std::pair<std::string, std::string> cells[] = {
-      {"plain", "plain"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"a\rb", "\"a\rb\""},
-      {"a\nb", "\"a\nb\""}, {"Зал °", "Зал °"}, {"", ""}};
+  const std::pair<std::string, std::string> cells[] = {{"plain", "plain"},
+                                                       {"a,b", "\"a,b\""},
+                                                       {"say \"hi\"", "\"say \"\"hi\"\"\""},
+                                                       {"a\rb", "\"a\rb\""},
+                                                       {"a\nb", "\"a\nb\""},
+                                                       {"Зал °", "Зал °"},
+                                                       {"", ""}};
   for (const auto& [in, out] : cells) EXPECT_EQ(CsvCell(in), out) << in;
   EXPECT_EQ(FillTwo("For - %s      %s", "50%s", "now"), "For - 50%s      now");
   EXPECT_EQ(FillTwo("For - %s", "x", "now"), "For - x");
@@ -497,11 +506,13 @@ TEST_F(Report, PrintEmptiesTheGridCsvKeepsItAndAFailingSectionIsMarked) {
 
 TEST_F(Report, StatusLineAndTitleFillTheirPlaceholdersOnce) {
   auto r = control();
-  Probe::printStatus(*r, com::Variant(std::int16_t(1822)), com::Variant(std::int16_t(2302)), com::Variant(std::int16_t(7)));
+  Probe::printStatus(*r, com::Variant(std::int16_t(1822)), com::Variant(std::int16_t(2302)),
+                     com::Variant(std::int16_t(7)));
   EXPECT_EQ(r->lblStatus.get_Caption(), "Printing Universal Input 07 ...");
   Probe::printStatus(*r, com::Variant("Step %s of %0"), com::Variant("two"), com::Variant(std::int16_t(3)));
   EXPECT_EQ(r->lblStatus.get_Caption(), "Step two of 3");
-  Probe::printStatus(*r, com::Variant(std::int16_t(1823)), com::Variant(std::int16_t(-1)), com::Variant(std::int16_t(-1)));
+  Probe::printStatus(*r, com::Variant(std::int16_t(1823)), com::Variant(std::int16_t(-1)),
+                     com::Variant(std::int16_t(-1)));
   EXPECT_EQ(r->lblStatus.get_Caption(), "Printing Daily Schedule ...");
 
   // Online: the location now, also when the host never called Upload; a "%s" in it stays.
@@ -590,8 +601,10 @@ TEST_F(Report, AFailedWriteTellsWhyAndLeavesTheOldReport) {
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
 
   recorder().expectFile(old.string());
-  recorder().expectBox("An Error has occurred in writing CSV Report File.  The write operation will be aborted!\nError: 75\nDescr: cannot write",
-                       ui::vbOK);
+  recorder().expectBox(
+      "An Error has occurred in writing CSV Report File.  The write operation will be aborted!\nError: 75\nDescr: "
+      "cannot write",
+      ui::vbOK);
   {
     Unprivileged user;
     r->cmdConfig(3).put_Value(true);

@@ -6,16 +6,15 @@
 // at the end), so the caller's registrations and networks stay as they are. With no display it
 // runs offscreen: it saves the window's picture in the output folder (default:
 // runtime-demo-out), checks All Configuration Data, presses Save to File (answering the dialog
-// with QX-1-report.csv there) and Print (to QX-1-report.pdf there), then closes the window; it exits with 1 when the folder, the
-// picture or a report cannot be made.
+// with QX-1-report.csv there) and Print (to QX-1-report.pdf there), then closes the window; it exits with 1 when the
+// folder, the picture or a report cannot be made.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QTimer>
 
 #include "com/classes.h"
 #include "com/com.h"
