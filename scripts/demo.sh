@@ -14,6 +14,8 @@ out=${LONPLUG_DEMO_OUT:-$here/demo-out}
 export LONPLUG_HOME="$out/home"
 rm -rf "$LONPLUG_HOME"
 mkdir -p "$LONPLUG_HOME"
+# As an installation leaves it: the plug-ins' folder, where the report offers its folder.
+mkdir -p "$LONPLUG_HOME/LNS Plug-ins"
 echo "Data folder: $LONPLUG_HOME"
 
 # Register the component libraries of the system (those built so far).
@@ -36,7 +38,8 @@ done
 
 # The device plug-in runtime on the demo programmable controller: its device plug-in found by
 # ProgID, and the report feature in the modal feature window (on screen when there is a
-# display; otherwise offscreen, pictured into the output folder).
+# display; otherwise offscreen: pictured, and its CSV and printed reports written, into the
+# output folder).
 if [ -x "$build/bin/runtime-demo" ]; then
   "$build/bin/runtime-demo" "$out"
 fi

@@ -2,17 +2,19 @@
 //
 // The device plug-in runtime end to end on the demo network: a node over the programmable
 // controller, the plug-in server that finds its device module, and the "&Reports" feature in
-// the modal feature window. Runs in a data folder of its own (removed at the end), since the
-// report control it hosts is still a test double. With no display it runs offscreen, closes the
-// window by itself and saves its picture in the output folder (default: runtime-demo-out); it
-// exits with 1 when the folder or the picture cannot be made.
+// the modal feature window, hosting the report control. Runs in a data folder of its own (removed
+// at the end), so the caller's registrations and networks stay as they are. With no display it
+// runs offscreen: it saves the window's picture in the output folder (default:
+// runtime-demo-out), checks All Configuration Data, presses Save to File (answering the dialog
+// with QX-1-report.csv there) and Print (to QX-1-report.pdf there), then closes the window; it exits with 1 when the
+// folder, the picture or a report cannot be made.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <QApplication>
-#include <QTimer>
 
 #include "com/classes.h"
 #include "com/com.h"
@@ -22,22 +24,37 @@
 #include "lns/store.h"
 #include "lnsnetlink/CPelNetNode.h"
 #include "lnsplughost/CPluginServer.h"
-#include "ui/form.h"
 #include "ui/application.h"
+#include "ui/form.h"
+#include "ui/print.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The production seams, except that a modal window shown with no one to close it is pictured
-// and closed after a moment.
-class DemoSeams : public ui::Seams {
+// The production seams, except that a modal window shown with no one to close it is pictured,
+// its reports are made into the output folder, and it is closed after a moment.
+class DemoSeams : public ui::Seams, public ui::PrintSeam {
 public:
   explicit DemoSeams(fs::path out) : out_(std::move(out)) {}
   int msgBox(const ui::MsgBoxRequest& r) override { return ui::productionSeams().msgBox(r); }
-  ui::FileDialogResult fileDialog(const ui::FileDialogRequest& r) override { return ui::productionSeams().fileDialog(r); }
+  ui::FileDialogResult fileDialog(const ui::FileDialogRequest& r) override {
+    if (!ui::headless()) return ui::productionSeams().fileDialog(r);
+    ui::FileDialogResult answer;
+    answer.ok = true;
+    answer.fileName = csvFile();
+    answer.filterIndex = 1;
+    return answer;
+  }
   void sleep(std::uint32_t ms) override { ui::productionSeams().sleep(ms); }
   void showHelp(const ui::HelpRequest& r) override { ui::productionSeams().showHelp(r); }
+  ui::PrintDestination choosePrinter(const ui::PrintRequest& request) override {
+    ui::PrintDestination d;
+    d.kind = ui::PrintDestination::PdfFile;
+    d.pdfFile = pdfFile();
+    d.orientation = request.orientation;
+    return d;
+  }
   void modalShown(ui::Form& form, const std::string&) override {
     if (!ui::headless()) return;
     auto keep = com::self<ui::Form>(&form);
@@ -50,21 +67,48 @@ public:
       } else {
         std::fprintf(stderr, "runtime-demo: cannot save the picture: %s\n", why.c_str());
       }
+      // As a user would, by their captions: every section, then both reports.
+      bool pressed = true;
+      for (const char* caption : {"All Configuration Data", "&Save to File ...", "&Print"})
+        pressed = press(keep->window(), caption) && pressed;
+      for (const auto& file : {csvFile(), pdfFile()}) {
+        if (fs::exists(file)) {
+          std::printf("report: %s\n", file.c_str());
+        } else {
+          std::fprintf(stderr, "runtime-demo: the report %s was not written\n", file.c_str());
+          pressed = false;
+        }
+      }
+      reported_ = pressed;
       keep->Hide();
     });
   }
   bool pictured() const { return pictured_; }
+  bool reported() const { return reported_; }
 
 private:
+  std::string csvFile() const { return (out_ / "QX-1-report.csv").string(); }
+  std::string pdfFile() const { return (out_ / "QX-1-report.pdf").string(); }
+  static bool press(QWidget* window, const char* caption) {
+    for (auto* button : window->findChildren<QAbstractButton*>()) {
+      if (button->text() == caption && button->isEnabled()) {
+        button->click();
+        return true;
+      }
+    }
+    std::fprintf(stderr, "runtime-demo: nothing enabled called \"%s\" in the report window\n", caption);
+    return false;
+  }
   fs::path out_;
   bool pictured_ = false;
+  bool reported_ = false;
 };
 
 void say(const std::string& text) { std::printf("%s\n", text.c_str()); }
 
 int run() {
   com::registerServer(DEVICE_MODULE);
-  com::registerServer(REPORT_CONTROL);
+  com::registerServer(CONTROL_LIBRARY);
   lns::demo::make();
   say("demo network made: " + std::string(lns::demo::kNetwork));
 
@@ -142,6 +186,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("LONPLUG_HOME", home.c_str(), 1);
+  // As an installation leaves it: the plug-ins' folder, where the report offers its folder.
+  fs::create_directories(fs::path(home) / "LNS Plug-ins", ec);
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
@@ -152,11 +198,12 @@ int main(int argc, char** argv) {
     DemoSeams seams(out);
     {
       com::ScopedSeam demoSeams(ui::setSeams, &seams);
+      com::ScopedSeam<ui::PrintSeam*> demoPrints(ui::setPrintSeam, ui::headless() ? &seams : nullptr);
       auto error = com::guard([&] { rc = run(); });
       if (error) std::fprintf(stderr, "runtime-demo: error %d: %s\n", error->number(), error->description().c_str());
     }
     // Offscreen, the picture is what the run leaves behind.
-    if (rc == 0 && ui::headless() && !seams.pictured()) rc = 1;
+    if (rc == 0 && ui::headless() && !(seams.pictured() && seams.reported())) rc = 1;
   }
   fs::remove_all(home, ec);
   return rc;

@@ -96,6 +96,15 @@ TEST(RuntimeDemo, RunsOffscreenAndPicturesTheReportWindow) {
   EXPECT_NE(output.find("device plug-in: 80009C5200030403"), std::string::npos) << output;
   EXPECT_NE(output.find("feature window closed"), std::string::npos) << output;
   EXPECT_TRUE(std::filesystem::exists(out + "/report-window.png")) << output;
+  // The real report control ran both reports of the demo controller.
+  std::ifstream csv(out + "/QX-1-report.csv", std::ios::binary);
+  std::string first, third;
+  std::getline(csv, first);
+  std::getline(csv, third);
+  std::getline(csv, third);
+  EXPECT_EQ(first, "Point Type,Sub,Configuration Label,Configuration Value,\r") << output;
+  EXPECT_EQ(third, "Device Name,,,\"QX-1\",\r") << output;
+  EXPECT_GT(std::filesystem::file_size(out + "/QX-1-report.pdf"), 0u) << output;
 }
 
 // Faults of the surroundings end with a reason and exit code 1, never with an abort or a
