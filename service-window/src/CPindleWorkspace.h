@@ -23,6 +23,8 @@ public:
   ~CPindleWorkspace() override;
 
   void ShowPluginWorkspace(ui::Node* nodX, std::string WorkspaceActiveXID);
+  // The view for a tree node by its key's prefix; nothing in the service window calls it yet.
+  void ShowViewForNode(ui::Node* nodX);
   void RefreshWorkspace();
   com::Ptr<IPindleWorkspaceView> CurrentView();
   void put_IsDirty(bool bNewValue);

@@ -20,8 +20,8 @@ public:
   CToolMode();
   ~CToolMode() override;
 
-  // oTree must be an IPindleTree (else nothing happens); oMenu a CMenu_Toolbar or Nothing
-  // (another object: type mismatch). Mode 3 binds nothing.
+  // oTree: an IPindleTree (another object: nothing happens) of class CTreeViewActive; oMenu: a
+  // CMenu_Toolbar or Nothing. Mode 3 binds nothing.
   void InitToolMode(std::int32_t lMode, const com::Ptr<com::Object>& oTree, const com::Ptr<com::Object>& oMenu);
   void ChangeToolMode(std::int32_t lNewMode);
   void UpdateMenusFromNode();
@@ -36,6 +36,8 @@ public:
 private:
   void m_oMenu_UserChangedMode(std::int32_t NewMode);
   void ServerOnlyMode();
+  IPindleTree& tree();
+  CTreeViewActive& groupTree();
 
   std::int32_t m_lCurrentMode = kNotSet;
   std::int32_t m_lRequestedMode = kNotSet;

@@ -22,6 +22,10 @@ class CPindleStatus;
 class CPindleWorkspace;
 class CTreeDevice;
 
+// A hosted control's upload (or download) request on the node: one box when the node has none,
+// fails or answers False.
+void RelayPluginRequest(const com::Ptr<LnsNetLink::CPelNetNode>& node, bool bUpload);
+
 class CTreeViewActive : public virtual IPindleTree {
 public:
   // Modes of SetToolMode; -99 only after PrepareForShutdown.
@@ -38,7 +42,8 @@ public:
 
   // IPindleTree
   void Initialization(ui::TreeView* tre) override;
-  void SetToolMode(std::int32_t lMode);
+  // Virtual for the tool mode's tests, which record the calls.
+  virtual void SetToolMode(std::int32_t lMode);
   void RemoveNode(const std::string& sNodeKey) override;
   void FindNode(const std::string& sCriteria) override;
   std::string GetNodeIcon(const std::string& sNodeKey) override;
@@ -74,6 +79,7 @@ private:
   com::Ptr<LnsNetLink::CPelNetNode> m_oCurrentPIDev;
   com::Ptr<LnsPlugHost::CPluginServer> m_oPIServer;
   com::Connections m_oPIServerEvents;
+  bool m_bWorkspaceShown = false;  // a WorkspaceAvailable came during the attach
   ui::TreeView* m_tre = nullptr;
   com::ScopedConnection m_treEvents;
 };
