@@ -17,10 +17,10 @@ COrbiqView::COrbiqView() = default;
 COrbiqView::~COrbiqView() = default;
 
 void COrbiqView::OpenPindleDisplay() {
-  auto window = g_frmMain();
-  auto form = g_oMainForm();
+  auto window = g_frmMain;
+  auto form = g_oMainForm;
   if (!window || !form) com::Raise(com::vbErrObjectNotSet);
-  window->put_Caption(SessionPlugInDescription());
+  window->put_Caption(get_SessionPlugInDescription());
   form->put_OrbiqPIOnly(false);
   window->Show(ui::vbModeless);
   window->Refresh();
@@ -46,7 +46,7 @@ bool COrbiqView::LaunchConfigFeature() {
   bool ok = false;
   auto failed = com::guard([&] {
     const std::string caption = "LNS-Config";
-    auto form = g_oMainForm();
+    auto form = g_oMainForm;
     if (!form) com::Raise(com::vbErrObjectNotSet);
     auto tree = form->get_ActiveTree();
     if (!tree) com::Raise(com::vbErrObjectNotSet);

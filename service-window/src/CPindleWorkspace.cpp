@@ -5,6 +5,7 @@
 #include "IPindleMainForm.h"
 #include "IPindleTree.h"
 #include "IPindleWorkspaceView.h"
+#include "MCommon.h"
 #include "MMain.h"
 #include "lnsplughost/CPluginServer.h"
 #include "ui/listview.h"
@@ -29,7 +30,7 @@ public:
 };
 
 IPindleMainForm& mainForm() {
-  auto form = g_oMainForm();
+  auto form = g_oMainForm;
   if (!form) com::Raise(com::vbErrObjectNotSet);
   return *form;
 }
@@ -57,7 +58,7 @@ void CPindleWorkspace::ShowPluginWorkspace(ui::Node* nodX, std::string Workspace
 
   auto view = com::make<CViewError>();
   view->Initialization(mainForm().get_ActiveTree());
-  view->put_ViewMessage(ResText(kUnableToDisplay));
+  view->put_ViewMessage(LoadResStringOrRaise(kUnableToDisplay));
   // The previous view is not hidden here; the error view is shown, since the window keeps its
   // frames hidden until a view shows its own.
   m_oCurrentView = view;
@@ -89,7 +90,7 @@ void CPindleWorkspace::ShowViewForNode(ui::Node* nodX) {
     if (!server) com::Raise(com::vbErrObjectNotSet);
     server->ClearCurrentPI();
     com::Variant device, devices;
-    server->SetCurrentPlugin(device, devices, true, IsLNSPI());
+    server->SetCurrentPlugin(device, devices, true, get_IsLNSPI());
   }
   m_bIsDirty = false;
 }

@@ -3,10 +3,10 @@
 #include "CPindleStatus.h"
 #include "CPindleWorkspace.h"
 #include "IPindleMainForm.h"
+#include "MCommon.h"
 #include "MMain.h"
 #include "lnsnetlink/CPelNetNode.h"
 #include "lnsplughost/CPluginServer.h"
-#include "res/resources.h"
 #include "ui/application.h"
 #include "ui/listview.h"
 #include "ui/seams.h"
@@ -25,7 +25,7 @@ constexpr const char* kDownloadText =
     "not successful.";
 
 IPindleMainForm& mainForm() {
-  auto form = g_oMainForm();
+  auto form = g_oMainForm;
   if (!form) com::Raise(com::vbErrObjectNotSet);
   return *form;
 }
@@ -87,7 +87,7 @@ void CTreeViewActive::ClearWorkspace() {
   ui::Node* node = nullptr;
   com::Ptr<LnsPlugHost::CPIFeatures> features;
   DevicePluginChanged.raise(node, features, false);
-  if (auto form = g_oMainForm()) form->ClearWorkspace();
+  if (auto form = g_oMainForm) form->ClearWorkspace();
 }
 
 void CTreeViewActive::Initialization(ui::TreeView* tre) {
@@ -118,11 +118,11 @@ ui::Node* CTreeViewActive::PopulateTree() {
   m_nodCurrent = nullptr;
   m_tre->Clear();
   mainForm().Refresh();
-  auto& root = m_tre->Add(nullptr, ui::tvwLast, "agRt", ResText(500), GetNodeIcon("agRt"));
+  auto& root = m_tre->Add(nullptr, ui::tvwLast, "agRt", LoadResStringOrRaise(500), GetNodeIcon("agRt"));
   com::guard([&] { root.put_Selected(true); });
   // The tree control keeps one image a node and its nodes in the order they were added: the
   // selected image "typeselect" and the sorted mark have no place there.
-  auto& all = m_tre->Add(&root, ui::tvwChild, "AlD_", ResText(502), "typenormal");
+  auto& all = m_tre->Add(&root, ui::tvwChild, "AlD_", LoadResStringOrRaise(502), "typenormal");
   all.EnsureVisible();
   bool remote = m_lToolMode == 2;
   TreeRepopulating.raise(remote);
@@ -147,14 +147,14 @@ com::Variant CTreeViewActive::ShowWorkspace(ui::Node* nodX) {
 bool CTreeViewActive::AttachCurrentDevice() {
   // Errors of the node's creation and InitDevice go to the caller, with nothing stored.
   auto node = com::make<LnsNetLink::CPelNetNode>();
-  auto device = LnsAppDevice();
-  auto system = LnsSystem();
-  float version = LnsObjSvrVersion();
-  bool fileType2 = SupportsFileType2Config();
-  auto referenced = CPsRefNVsCol();
+  auto device = get_LnsAppDevice();
+  auto system = get_LnsSystem();
+  float version = get_LnsObjSvrVersion();
+  bool fileType2 = get_SupportsFileType2Config();
+  auto referenced = get_CPsRefNVsCol();
   node->InitDevice(device, system, version, fileType2, referenced);
   // Before SetCurrentPlugin: the workspace control binds CurrentNetNode while it runs.
-  CurrentNetNode(node);
+  putref_CurrentNetNode(node);
   m_oCurrentPIDev.reset();
   m_oCurrentPIDev = node;
 
@@ -167,7 +167,7 @@ bool CTreeViewActive::AttachCurrentDevice() {
       if (!m_oPIServer) com::Raise(com::vbErrObjectNotSet);
       com::Variant vDevice{com::Ptr<I709Node>(node)};
       com::Variant vDevices{com::Ptr<com::Object>(devices)};
-      attached = m_oPIServer->SetCurrentPlugin(vDevice, vDevices, true, IsLNSPI());
+      attached = m_oPIServer->SetCurrentPlugin(vDevice, vDevices, true, get_IsLNSPI());
     });
   }
   if (!m_bWorkspaceShown) {

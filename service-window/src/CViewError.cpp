@@ -8,10 +8,10 @@
 namespace LNSPindleD5Proxy {
 
 CViewError::CViewError() {
-  auto form = g_oMainForm();
+  auto form = g_oMainForm;
   if (!form) com::Raise(com::vbErrObjectNotSet);
   if (form->get_InOrbiq()) {
-    auto window = g_frmMain();
+    auto window = g_frmMain;
     if (!window) com::Raise(com::vbErrObjectNotSet);
     m_fraView = &window->FraWorkspace(m_lFrameIndex);
     m_lblError = &window->lblViewError;
