@@ -143,6 +143,12 @@ FMainOrbiq::FMainOrbiq()
     if (m_objMenuTlb) m_objMenuTlb->RunHelpButton();
   });
   m_clicks.add(tmrStatus.Tick, [this] { tmrStatus_Timer(); });
+  if (createdHook()) createdHook()(*this);
+}
+
+std::function<void(FMainOrbiq&)>& FMainOrbiq::createdHook() {
+  static std::function<void(FMainOrbiq&)> hook;
+  return hook;
 }
 
 FMainOrbiq::~FMainOrbiq() = default;
@@ -273,6 +279,14 @@ void FMainOrbiq::Form_Unload(bool&) {
   m_oPIServer.reset();
   m_oStatus.reset();
   OnOrbiqFormTerm.raise();
+  // When the entry object that made this window is gone, nobody answered the event: the
+  // process-wide references must not go on naming an ended window (a later StartApp would be
+  // refused for it).
+  if (g_frmMain.get() == this) {
+    g_frmMain.reset();
+    g_oMainForm.reset();
+    put_LnsObjSvrVersion(-1.0f);
+  }
 }
 
 // ---- Layout ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // frames on every size change, relays every click to CMenu_Toolbar and carries the status
 // timer with its interval rule and reachability poll.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "IPindleMainForm.h"
@@ -90,8 +91,9 @@ public:
   ui::Timer tmrUtility;
   ui::Timer tmrCleanupLink;
 
-  // Library-internal, for the tests: the state of the interval rule.
-  std::int32_t timerInterval() const { return m_lTimerInterval; }
+  // Library-internal, for the tests: runs at the end of every new main window's construction,
+  // before its load (a test changes a stored caption there).
+  static std::function<void(FMainOrbiq&)>& createdHook();
 
 protected:
   void Form_Load() override;
