@@ -222,8 +222,8 @@ void FMainOrbiq::Show(int modal) {
   // Qt delivers the activation after the show returns, after the attach has started the poll:
   // its first-activation step runs now, and the activation that follows finds it done.
   if (m_bFirstActivate && !m_bOrbiqPIOnly && get_Visible()) {
-    FirstActivation();
     m_bShownActivationPending = true;
+    FirstActivation();
   }
 }
 
