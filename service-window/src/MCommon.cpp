@@ -9,7 +9,6 @@
 #include "ui/controls.h"
 #include "ui/controls_common.h"
 #include "ui/form.h"
-#include "ui/hosting.h"
 #include "ui/listview.h"
 #include "ui/menu.h"
 #include "ui/sstab.h"
@@ -47,22 +46,6 @@ template <class T>
 void localiseCaption(const ui::ControlEntry& c) {
   auto& t = as<T>(c);
   localise([&] { return t.get_Caption(); }, [&](const std::string& s) { t.put_Caption(s); });
-}
-
-// A hosted control that answers as a tabbed dialog: its tab captions, by name.
-bool localiseHostedTabs(ui::ControlExtender* hosted) {
-  if (!hosted) return false;
-  auto object = hosted->get_Object();
-  std::int32_t tabs = 0;
-  if (com::guard([&] { tabs = com::getProperty(object, "Tabs").toLong(); })) return false;
-  for (std::int32_t i = 0; i < tabs; ++i) {
-    localise([&] { return com::getProperty(object, "TabCaption", {com::Variant(i)}).toString(); },
-             [&](const std::string& s) {
-               com::Args args{com::Variant(i), com::Variant(s)};
-               com::callByName(object, "TabCaption", com::DispKind::PropertyPut, args);
-             });
-  }
-  return true;
 }
 
 }  // namespace
@@ -116,10 +99,9 @@ void LoadControlResStrings(const ui::ControlEntry& c) {
       }
       return;
     }
-    case K::Other:
-      localiseHostedTabs(c.hosted);
-      return;
     default:
+      // Every other control, hosted ones included. A control has one kind, so a tabbed dialog
+      // is always taken as one.
       return;
   }
 }
