@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "IPindleMainForm.h"
+#include "IPindleTree.h"
 #include "com/com.h"
 #include "ui/controls.h"
 #include "ui/controls_common.h"
