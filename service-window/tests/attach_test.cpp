@@ -13,7 +13,6 @@
 #include "lnsplughost/CPluginServer.h"
 #include "plugins.h"
 #include "swattach_fixture.h"
-#include "ui/testing/recorder.h"
 
 namespace {
 
@@ -52,6 +51,8 @@ struct AttachCase {
   std::string workspaceProgID;
 };
 
+void PrintTo(const AttachCase& c, std::ostream* os) { *os << c.name; }
+
 class AttachDevice : public Run, public ::testing::WithParamInterface<AttachCase> {};
 
 TEST_P(AttachDevice, ShowsTheDevicePluginsWorkspaceOrTheErrorView) {
@@ -59,7 +60,7 @@ TEST_P(AttachDevice, ShowsTheDevicePluginsWorkspaceOrTheErrorView) {
   com::registerServer(DEVICE_MODULE);
   start(c.device, c.lnsFlag);
   AttachLog events(form());
-  EXPECT_EQ(server->RunFullAppView(), c.result);
+  EXPECT_EQ(attach(), c.result);
   EXPECT_EQ(events.log, c.log);
   ASSERT_TRUE(get_CurrentNetNode());
   EXPECT_EQ(get_CurrentNetNode(), form().get_ActiveTree()->currentDevice());
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         AttachCase{"Programmable", lns::demo::kProgrammable, false, 0, {"plug-in changed"}, ""},
         AttachCase{"AirHandler", lns::demo::kAirHandler, false, 0, {"plug-in changed"}, ""},
         AttachCase{"NoDevice", nullptr, true, 0, {"plug-in changed"}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 // A plug-in whose commands cannot be read makes SetCurrentPlugin fail: the attach answers
 // False and still announces the change, and the workspace shows the error view.
@@ -95,7 +96,7 @@ TEST_F(Attach, FailingPluginServerStillAnnouncesTheChange) {
   plughost_test::scenario().commands = []() -> com::Ptr<I709PluginCommands> { com::Raise(5, "commands unreadable"); };
   start(lns::demo::kProgrammable, true);
   AttachLog events(form());
-  EXPECT_EQ(server->RunFullAppView(), 0);
+  EXPECT_EQ(attach(), 0);
   EXPECT_EQ(events.log, (Log{"plug-in changed features"}));
   EXPECT_TRUE(com::query<CViewError>(form().get_PindleWorkspace()->CurrentView()));
 }
@@ -105,7 +106,7 @@ TEST_F(Attach, FailingPluginServerStillAnnouncesTheChange) {
 TEST_F(Attach, AttachingAgainReplacesTheNodeAndKeepsOneSink) {
   com::registerServer(DEVICE_MODULE);
   start(lns::demo::kProgrammable, true);
-  ASSERT_EQ(server->RunFullAppView(), -1);
+  ASSERT_EQ(attach(), -1);
   auto tree = form().get_ActiveTree();
   auto first = tree->currentDevice();
   AttachLog events(form());
@@ -116,10 +117,9 @@ TEST_F(Attach, AttachingAgainReplacesTheNodeAndKeepsOneSink) {
   EXPECT_EQ(events.log.size(), 2u);
 
   lns::sim::setReachable(lns::demo::kNetwork, lns::demo::kProgrammable, false);
-  ui::testing::Recorder rec;
   rec.expectBox("perform an upload", ui::vbOK);
   form().get_PluginServer()->RequestUpload.raise();
-  EXPECT_EQ(rec.boxes().size(), 1u);
+  EXPECT_EQ(newBoxes().size(), 1u);
 }
 
 enum class NodeKind { Answers, Unreachable, NoDevice, NoNode };
@@ -130,6 +130,8 @@ struct RequestCase {
   bool upload;
   bool box;
 };
+
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 class Requests : public Run, public ::testing::WithParamInterface<RequestCase> {};
 
@@ -143,19 +145,20 @@ TEST_P(Requests, FailedUploadOrDownloadGivesOneBox) {
     tree = com::make<CTreeViewActive>();
     tree->Initialization(nullptr);
   } else {
-    server->RunFullAppView();
+    attach();
   }
   if (c.node == NodeKind::Unreachable) lns::sim::setReachable(lns::demo::kNetwork, lns::demo::kProgrammable, false);
-  ui::testing::Recorder rec;
+  newBoxes();
   if (c.box) rec.expectBox(c.upload ? "perform an upload" : "perform a download", ui::vbOK);
   auto plugins = form().get_PluginServer();
   if (c.upload)
     plugins->RequestUpload.raise();
   else
     plugins->RequestDownload.raise();
-  ASSERT_EQ(rec.calls().size(), c.box ? 1u : 0u);
+  auto boxes = newBoxes();
+  ASSERT_EQ(boxes.size(), c.box ? 1u : 0u);
   if (!c.box) return;
-  const auto& box = rec.calls()[0];
+  const auto& box = boxes[0];
   EXPECT_EQ(box.buttons, ui::vbOKOnly);
   if (c.upload) {
     EXPECT_EQ(box.title, "Pindle Plug-in Upload Error");
@@ -179,6 +182,6 @@ INSTANTIATE_TEST_SUITE_P(Demo, Requests,
                                            RequestCase{"DownloadWithoutDevice", NodeKind::NoDevice, false, true},
                                            RequestCase{"UploadWithoutNode", NodeKind::NoNode, true, true},
                                            RequestCase{"DownloadWithoutNode", NodeKind::NoNode, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 }  // namespace

@@ -3,7 +3,9 @@
 // IOrbiqServer.StartApp with the device's LNS objects, the window loaded hidden.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "FMainOrbiq.h"
 #include "IPindleMainForm.h"
@@ -14,6 +16,7 @@
 #include "lns/lns.h"
 #include "lns/store.h"
 #include "lnspindled5proxy/IOrbiqServer.h"
+#include "ui/testing/recorder.h"
 
 namespace swattach_test {
 
@@ -44,9 +47,26 @@ protected:
     ASSERT_TRUE(LNSPindleD5Proxy::g_oMainForm);
   }
 
+  // RunFullAppView; a node without a device gives up its InitDevice with the node's own box.
+  std::int32_t attach() {
+    if (!demo.device) rec.expectBox("InitDevice", ui::vbOK);
+    auto result = server->RunFullAppView();
+    rec.verify();
+    return result;
+  }
+
+  // The boxes since the last call.
+  std::vector<ui::testing::RecordedCall> newBoxes() {
+    std::vector<ui::testing::RecordedCall> boxes(rec.calls().begin() + static_cast<std::ptrdiff_t>(seen), rec.calls().end());
+    seen = rec.calls().size();
+    return boxes;
+  }
+
   static LNSPindleD5Proxy::IPindleMainForm& form() { return *LNSPindleD5Proxy::g_oMainForm; }
   static LNSPindleD5Proxy::FMainOrbiq& window() { return *LNSPindleD5Proxy::g_frmMain; }
 
+  ui::testing::Recorder rec;
+  std::size_t seen = 0;
   lns::demo::OpenDevice demo;
   com::Ptr<LNSPindleD5Proxy::IOrbiqServer> server;
 };

@@ -81,7 +81,6 @@ TEST_F(InRun, PopulatedTreeHasTheGroupRoot) {
   EXPECT_EQ(tree->get_CurrentNode()->get_Key(), "agRt");
 
   // A device the tree does not hold: one box, the current node cleared.
-  ui::testing::Recorder rec;
   rec.expectBox("Unable to locate this device in the tree.", ui::vbOK);
   tree->SelectNodeInTree("00A1FF");
   EXPECT_EQ(tree->get_CurrentNode(), nullptr);
@@ -192,14 +191,14 @@ TEST_F(InRun, ConfigLaunchFailsWithoutItsServer) {
     auto view = com::make<COrbiqView>();
     int failed = 0;
     view->PluginLaunchFailed.connect([&] { ++failed; });
-    ui::testing::Recorder rec;
     rec.expectBox("launch the Configuration feature", ui::vbOK);
     EXPECT_FALSE(view->LaunchConfigFeature());
     EXPECT_EQ(failed, 1);
-    ASSERT_EQ(rec.calls().size(), 1u);
-    EXPECT_EQ(rec.calls()[0].title, "Pindle Configuration Error");
-    EXPECT_EQ(rec.calls()[0].buttons, ui::vbOKOnly + ui::vbExclamation);
-    EXPECT_EQ(rec.calls()[0].text,
+    auto boxes = newBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Pindle Configuration Error");
+    EXPECT_EQ(boxes[0].buttons, ui::vbOKOnly + ui::vbExclamation);
+    EXPECT_EQ(boxes[0].text,
               "An error occurred while trying to launch the Configuration feature\r\n"
               "for this UCM. Verify that the files necessary to run this feature\r\n"
               "are properly installed and available and try again.");
