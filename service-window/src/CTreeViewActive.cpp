@@ -171,10 +171,11 @@ bool CTreeViewActive::AttachCurrentDevice() {
     });
   }
   if (!m_bWorkspaceShown) {
-    // No device plug-in named a workspace: the error view, never an empty window.
-    auto workspace = mainForm().get_PindleWorkspace();
-    if (!workspace) com::Raise(com::vbErrObjectNotSet);
-    workspace->ShowPluginWorkspace(m_nodCurrent, {});
+    // No device plug-in named a workspace: the error view, never an empty window. Failures
+    // are ignored, as those of the workspace inside SetCurrentPlugin are.
+    com::guard([&] {
+      if (auto workspace = mainForm().get_PindleWorkspace()) workspace->ShowPluginWorkspace(m_nodCurrent, {});
+    });
   }
   if (!m_oPIServer) com::Raise(com::vbErrObjectNotSet);
   ui::Node* nodX = nullptr;
