@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QGroupBox>
-#include <QLabel>
-
 #include "CMenu_Toolbar.h"
 #include "CPindleStatus.h"
 #include "CPindleWorkspace.h"
@@ -14,6 +11,7 @@
 #include "MCommon.h"
 #include "MMain.h"
 #include "lnsplughost/CPluginServer.h"
+#include "res/res.h"
 #include "ui/application.h"
 #include "ui/seams.h"
 
@@ -77,15 +75,12 @@ FMainOrbiq::FMainOrbiq()
 
   for (const char* key : {"groupnormal", "groupopen", "typenormal", "typeselect", "devonline", "devsoftoffline",
                           "devofflink", "devquestion"}) {
-    QPixmap blank(16, 16);
-    blank.fill(Qt::transparent);
-    imlTreeViews.Add(0, key, blank);
+    imlTreeViews.Add(0, key, res::LoadResPicture(101, res::vbResIcon));
   }
   treActive.Move(0, 0, 1185, 1635);
   treActive.put_ImageList(&imlTreeViews);
   imgVertSplitter.Move(200, -30, 90, 3240);
   imgVertSplitter.put_BorderStyle(0);
-  imgVertSplitter.widget()->setCursor(Qt::SplitHCursor);
   picVertSplitter.Move(90, 570, 90, 3060);
   picVertSplitter.put_BorderStyle(0);
   picVertSplitter.put_BackColor(0x808080);
@@ -119,8 +114,8 @@ FMainOrbiq::FMainOrbiq()
   cmdBindings.put_Enabled(false);
   cmdHelp.Move(0, 1490, kButtonWidth, kButtonHeight);
   lblViewError.Move(2000, 2000, 4815, 855);
-  lblViewError.label()->setWordWrap(true);
-  lblViewError.label()->setAlignment(Qt::AlignCenter);
+  lblViewError.put_WordWrap(true);
+  lblViewError.put_Alignment(2);
   ProgressBar.put_Visible(false);
 
   // Every click goes to the menu object, with the clicked element's index.
@@ -295,7 +290,8 @@ void FMainOrbiq::Form_Resize() {
   if (get_WindowState() == ui::vbMinimized) return;
   if (get_Width() < kMinWindow) put_Width(kMinWindow);
   if (get_Height() < kMinWindow) put_Height(kMinWindow);
-  if (!m_objMenuTlb) com::Raise(com::vbErrObjectNotSet);
+  // Only a loaded window with its objects has a layout to make.
+  if (!m_objMenuTlb) return;
   staStatusBar.put_Visible(m_objMenuTlb->get_ShowStatusBar().toBool());
 
   const double W = std::round(get_ScaleWidth());
@@ -343,8 +339,7 @@ void FMainOrbiq::Form_Resize() {
 }
 
 void FMainOrbiq::ArrangeFeatureButtons(std::int16_t, bool bShowHelp) {
-  fraButtons.box()->setFlat(true);
-  fraButtons.box()->setStyleSheet("QGroupBox { border: 0; }");
+  fraButtons.put_BorderStyle(0);
   fraButtons.put_Width(kButtonWidth);
   cmdDevice(0).put_Visible(false);
   cmdBindings.put_Visible(false);
