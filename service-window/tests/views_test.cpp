@@ -7,10 +7,12 @@
 
 #include "CMenu_Toolbar.h"
 #include "COrbiqView.h"
+#include "CPindleStatus.h"
 #include "CPindleWorkspace.h"
 #include "CToolMode.h"
 #include "CTreeViewActive.h"
 #include "CViewError.h"
+#include "lnsplughost/CPluginServer.h"
 #include "swattach_fixture.h"
 #include "ui/testing/recorder.h"
 
@@ -90,6 +92,24 @@ TEST_F(InRun, PopulatedTreeHasTheGroupRoot) {
   tree->PrepareForShutdown();
   EXPECT_EQ(window().treActive.Count(), 0);
   EXPECT_EQ(tree->get_CurrentNode(), nullptr);
+}
+
+// A device node chosen in the tree asks the workspace for its view; a view that cannot show
+// anything drops the device plug-in.
+TEST_F(InRun, DeviceNodeThatNoViewShowsDropsThePlugin) {
+  com::registerServer(DEVICE_MODULE);
+  start(lns::demo::kProgrammable, true);
+  ASSERT_EQ(attach(), -1);
+  auto plugins = form().get_PluginServer();
+  ASSERT_TRUE(plugins->get_Features());
+  auto tree = form().get_ActiveTree();
+  tree->Initialization(&window().treActive);
+  auto& node = window().treActive.Add(nullptr, ui::tvwLast, "Dev_QX-1", "QX-1");
+  EXPECT_TRUE(tree->ShowWorkspace(&node).isEmpty());
+  EXPECT_EQ(form().get_StatusBar()->get_PindleStat(), "Getting device data...");
+  EXPECT_FALSE(com::query<CViewError>(form().get_PindleWorkspace()->CurrentView()));
+  EXPECT_FALSE(plugins->get_Features());
+  EXPECT_FALSE(plugins->get_CurrentDevice());
 }
 
 // The menus' mode changes reach the tool mode bound to them.
