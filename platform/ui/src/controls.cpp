@@ -348,10 +348,17 @@ void Label::put_WordWrap(bool on) {
   wordWrap_ = on;
   if (widget_) label()->setWordWrap(on);
 }
+void Label::put_Alignment(int alignment) {
+  static const Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+  if (alignment < 0 || alignment > 2) com::Raise(errInvalidPropertyValue, "Invalid property value");
+  alignment_ = alignment;
+  if (widget_) label()->setAlignment(kAlign[alignment] | Qt::AlignTop);
+}
 void Label::copyFrom(const Label& other) {
   copyBaseFrom(other);
   autoSize_ = other.autoSize_;
   put_WordWrap(other.wordWrap_);
+  put_Alignment(other.alignment_);
   put_Caption(other.get_Caption());
 }
 
@@ -380,8 +387,16 @@ std::string Frame::get_Caption() const { return widget_ ? ss(box()->title()) : s
 void Frame::put_Caption(std::string_view caption) {
   if (widget_) box()->setTitle(qs(caption));
 }
+void Frame::put_BorderStyle(int style) {
+  if (style < 0 || style > 1) com::Raise(errInvalidPropertyValue, "Invalid property value");
+  borderStyle_ = style;
+  if (!widget_) return;
+  box()->setFlat(style == 0);
+  box()->setStyleSheet(style == 0 ? "QGroupBox { border: 0; } QGroupBox::title { color: transparent; }" : "");
+}
 void Frame::copyFrom(const Frame& other) {
   copyBaseFrom(other);
+  put_BorderStyle(other.borderStyle_);
   put_Caption(other.get_Caption());
 }
 

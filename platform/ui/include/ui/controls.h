@@ -161,9 +161,12 @@ public:
   void put_Caption(std::string_view caption);
   bool get_AutoSize() const { return autoSize_; }
   void put_AutoSize(bool on);
-  // Long captions break into lines at the label's width (a VB label's text does).
+  // Long captions break at words within the label's width.
   bool get_WordWrap() const { return wordWrap_; }
   void put_WordWrap(bool on);
+  // 0 left, 1 right, 2 centre (else 380).
+  int get_Alignment() const { return alignment_; }
+  void put_Alignment(int alignment);
   void copyFrom(const Label& other);
   // The text as drawn (access-key marks taken out) and the access key (0 for none).
   std::string displayText() const;
@@ -179,6 +182,7 @@ private:
   std::string caption_;
   bool autoSize_ = false;
   bool wordWrap_ = false;
+  int alignment_ = 0;
   bool afterDouble_ = false;
 };
 
@@ -198,7 +202,13 @@ public:
   QWidget* container() const { return widget(); }
   std::string get_Caption() const;
   void put_Caption(std::string_view caption);
+  // 0 none (no border and no caption shown), 1 a single line (else 380).
+  int get_BorderStyle() const { return borderStyle_; }
+  void put_BorderStyle(int style);
   void copyFrom(const Frame& other);
+
+private:
+  int borderStyle_ = 1;
 };
 
 // A control array: element 0 exists from the start; Load(i) makes element i as a copy of

@@ -1,0 +1,110 @@
+#include "CPindleWorkspace.h"
+
+#include "CTreeViewActive.h"
+#include "CViewError.h"
+#include "IPindleMainForm.h"
+#include "IPindleTree.h"
+#include "IPindleWorkspaceView.h"
+#include "MCommon.h"
+#include "MMain.h"
+#include "lnsplughost/CPluginServer.h"
+#include "ui/listview.h"
+
+namespace LNSPindleD5Proxy {
+
+namespace {
+
+constexpr int kUnableToDisplay = 1401;
+
+// The group, device-type and device views are not part of this library yet: each place holds
+// a view that never shows, so every device ends in the error view.
+class CViewPending : public virtual IPindleWorkspaceView {
+public:
+  void saveColWidthsToReg() override {}
+  void readColWidthsFromReg() override {}
+  void Initialization(const com::Ptr<IPindleTree>&) override {}
+  void ShowViewForNode(ui::Node*) override {}
+  void RefreshView() override {}
+  bool get_Visible() override { return false; }
+  void put_Visible(bool) override {}
+};
+
+IPindleMainForm& mainForm() {
+  auto form = g_oMainForm;
+  if (!form) com::Raise(com::vbErrObjectNotSet);
+  return *form;
+}
+
+}  // namespace
+
+CPindleWorkspace::CPindleWorkspace() {
+  com::Ptr<IPindleTree> tree = mainForm().get_ActiveTree();
+  m_oGroupView = com::make<CViewPending>();
+  m_oGroupView->Initialization(tree);
+  m_oDeviceTypeView = com::make<CViewPending>();
+  m_oDeviceTypeView->Initialization(tree);
+  m_oDeviceView = com::make<CViewPending>();
+  m_oDeviceView->Initialization(tree);
+  m_oCurrentView = m_oGroupView;
+  m_oPIServer = mainForm().get_PluginServer();
+}
+
+CPindleWorkspace::~CPindleWorkspace() = default;
+
+void CPindleWorkspace::ShowPluginWorkspace(ui::Node* nodX, std::string WorkspaceActiveXID) {
+  // A workspace control needs the device view, which cannot show one yet: a named control
+  // counts as a failed load of it and of the fallback.
+  if (!WorkspaceActiveXID.empty()) m_sWorkspaceProgID = WorkspaceActiveXID;
+
+  auto view = com::make<CViewError>();
+  view->Initialization(mainForm().get_ActiveTree());
+  view->put_ViewMessage(LoadResStringOrRaise(kUnableToDisplay));
+  // The previous view is not hidden here; the error view is shown, since the window keeps its
+  // frames hidden until a view shows its own.
+  m_oCurrentView = view;
+  view->ShowViewForNode(nodX);
+  view->put_Visible(true);
+  m_bIsDirty = false;
+}
+
+void CPindleWorkspace::ShowViewForNode(ui::Node* nodX) {
+  if (nodX) {
+    const std::string prefix = com::Left(nodX->get_Key(), 4);
+    com::Ptr<IPindleWorkspaceView> chosen;
+    if (prefix == "Dev_" || prefix == "All_")
+      chosen = m_oDeviceView;
+    else if (prefix == "Typ_" || prefix == "AlD_")
+      chosen = m_oDeviceTypeView;
+    else if (prefix == "agRt")
+      chosen = m_oGroupView;
+    // Another key chooses no view: the current one stays, rather than leaving none.
+    if (chosen && !com::sameObject(chosen, m_oCurrentView)) {
+      if (m_oCurrentView) m_oCurrentView->put_Visible(false);
+      m_oCurrentView = chosen;
+    }
+  }
+  if (!m_oCurrentView) com::Raise(com::vbErrObjectNotSet);
+  m_oCurrentView->ShowViewForNode(nodX);
+  if (!m_oCurrentView->get_Visible()) {
+    auto server = mainForm().get_PluginServer();
+    if (!server) com::Raise(com::vbErrObjectNotSet);
+    server->ClearCurrentPI();
+    com::Variant device, devices;
+    server->SetCurrentPlugin(device, devices, true, get_IsLNSPI());
+  }
+  m_bIsDirty = false;
+}
+
+void CPindleWorkspace::RefreshWorkspace() {
+  m_oDeviceView->RefreshView();
+  m_bIsDirty = false;
+}
+
+com::Ptr<IPindleWorkspaceView> CPindleWorkspace::CurrentView() { return m_oCurrentView; }
+
+void CPindleWorkspace::put_IsDirty(bool bNewValue) {
+  m_bIsDirty = bNewValue;
+  if (m_bIsDirty && m_oCurrentView) m_oCurrentView->RefreshView();
+}
+
+}  // namespace LNSPindleD5Proxy
