@@ -1,5 +1,8 @@
 #include "QX740Ctl.h"
 
+#include "qx740lib/UserLogin.h"
+#include "qx740lib/frmLogin.h"
+
 #include <mutex>
 
 #include "qx740lib/ModuleResources.h"
@@ -65,6 +68,9 @@ void Main() {
   s.releasePending = requiredString(2174);
   s.timeRemaining = requiredString(2175);
   s.helpFile = HelpPathBelowPlugins(PluginHelper().HelpFilePath(kHelpFileName));
+  // The controller's security asks for a login through the login form, unless a prompt of the
+  // host's (or a test's) is in place already.
+  if (auto* previous = qx740lib::setLoginPrompt(&qx740lib::LoginFormPrompt())) qx740lib::setLoginPrompt(previous);
 }
 
 void EnsureStarted() { std::call_once(started, Main); }

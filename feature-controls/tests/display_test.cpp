@@ -26,6 +26,7 @@
 #include "qx740/Dax.h"
 #include "qx740/testing/ControllerBuilder.h"
 #include "qx740lib/CallLog.h"
+#include "qx740lib/UserLogin.h"
 #include "qxrevision/Revision.h"
 #include "ui/form.h"
 #include "ui/testing/recorder.h"
@@ -569,7 +570,11 @@ TEST_F(StatusDisplay, SetDateTimeOpensTheClockOnlyWithTheAccessRight) {
   c.cmdSetDateTime_Click();
   EXPECT_TRUE(log.empty());
 
-  // A supervisor makes the security active; nobody logs in.
+  // A supervisor makes the security active; nobody logs in (the login is cancelled).
+  struct Cancelling : qx740lib::LoginPrompt {
+    bool Ask(const qx740lib::LoginRequest&, std::string&, std::string&) override { return false; }
+  } cancelling;
+  com::ScopedSeam<qx740lib::LoginPrompt*> prompt(qx740lib::setLoginPrompt, &cancelling);
   bind("nciUserNames.user[0].enabled = 1\nnciUserNames.user[0].supervisor = 1");
   c.cmdSetDateTime_Click();
   EXPECT_TRUE(log.empty());

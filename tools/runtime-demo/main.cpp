@@ -1,15 +1,20 @@
 // runtime-demo [output folder]
 //
 // The device plug-in runtime end to end on the demo network: a node over the programmable
-// controller, the plug-in server that finds its device module, and the "&Reports" feature in
-// the modal feature window, hosting the report control. Runs in a data folder of its own (removed
-// at the end), so the caller's registrations and networks stay as they are. With no display it
-// runs offscreen: it saves the window's picture in the output folder (default:
-// runtime-demo-out), checks All Configuration Data, presses Save to File (answering the dialog
-// with QX-1-report.csv there) and Print (to QX-1-report.pdf there), then closes the window; it exits with 1 when the
-// folder, the picture or a report cannot be made.
+// controller, the plug-in server that finds its device module, the "&Reports" feature in the
+// modal feature window hosting the report control, then the device plug-in's workspace control,
+// the status display, in a window of its own as the service window's device view hosts it. Runs
+// in a data folder of its own (removed at the end), so the caller's registrations and networks
+// stay as they are. With no display it runs offscreen, into the output folder (default:
+// runtime-demo-out): the report window's picture, All Configuration Data saved to
+// QX-1-report.csv and printed to QX-1-report.pdf; a picture of each tab of the status display
+// (status-N-Tab.png) and of the clock dialog its Set Date/Time button opens (clock-dialog.png).
+// It exits with 1 when the folder, a picture or a report cannot be made.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +31,9 @@
 #include "lnsplughost/CPluginServer.h"
 #include "ui/application.h"
 #include "ui/form.h"
+#include "ui/hosting.h"
 #include "ui/print.h"
+#include "ui/windowlist.h"
 
 namespace {
 
@@ -58,6 +65,23 @@ public:
   void modalShown(ui::Form& form, const std::string&) override {
     if (!ui::headless()) return;
     auto keep = com::self<ui::Form>(&form);
+    if (form.Name() == "frmLogin") {
+      // The controller's security: the demo controller's service user logs in.
+      QTimer::singleShot(300, [keep] {
+        auto edits = keep->window()->findChildren<QLineEdit*>();
+        for (auto* edit : edits) edit->setText(edit->echoMode() == QLineEdit::Password ? "5678" : "Service");
+        press(keep->window(), "OK");
+      });
+      return;
+    }
+    if (form.Name() == "frmSetDateTime") {
+      // The clock dialog of the status display: pictured, then cancelled.
+      QTimer::singleShot(500, [this, keep] {
+        clockPictured_ = picture(keep->window(), "clock-dialog.png");
+        press(keep->window(), "Cancel");
+      });
+      return;
+    }
     QTimer::singleShot(1000, [this, keep] {
       const std::string picture = (out_ / "report-window.png").string();
       std::string why;
@@ -85,6 +109,40 @@ public:
   }
   bool pictured() const { return pictured_; }
   bool reported() const { return reported_; }
+  bool clockPictured() const { return clockPictured_; }
+
+  // A picture of a window in the output folder.
+  bool picture(QWidget* window, const std::string& name) {
+    const std::string file = (out_ / name).string();
+    std::string why;
+    if (!ui::SavePicturePng(window, file, &why)) {
+      std::fprintf(stderr, "runtime-demo: cannot save the picture %s: %s\n", file.c_str(), why.c_str());
+      return false;
+    }
+    std::printf("picture: %s\n", file.c_str());
+    return true;
+  }
+
+  // The status display as a user goes through it: each of its tabs pictured, then the clock
+  // dialog opened from the Unit tab.
+  bool pictureStatusDisplay(QWidget* window) {
+    auto bars = window->findChildren<QTabBar*>();
+    if (bars.isEmpty()) {
+      std::fprintf(stderr, "runtime-demo: the status display shows no tabs\n");
+      return false;
+    }
+    QTabBar* tabs = bars.front();
+    bool all = tabs->count() >= 9;
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (tabs->tabText(i).trimmed().isEmpty()) continue;
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      all = picture(window, "status-" + std::to_string(i) + "-" + tabs->tabText(i).toStdString() + ".png") && all;
+    }
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    return press(window, "Set Date/Ti&me ...") && clockPictured_ && all;
+  }
 
 private:
   std::string csvFile() const { return (out_ / "QX-1-report.csv").string(); }
@@ -96,19 +154,47 @@ private:
         return true;
       }
     }
-    std::fprintf(stderr, "runtime-demo: nothing enabled called \"%s\" in the report window\n", caption);
+    std::fprintf(stderr, "runtime-demo: nothing enabled called \"%s\" in the window\n", caption);
     return false;
   }
   fs::path out_;
   bool pictured_ = false;
   bool reported_ = false;
+  bool clockPictured_ = false;
 };
 
 void say(const std::string& text) { std::printf("%s\n", text.c_str()); }
 
-int run() {
+// The device plug-in's workspace control in a window, as the service window's device view hosts
+// it: created by its ProgID, bound to the node, brought up to date. (The modeless feature window
+// keeps its workspace hidden.)
+class WorkspaceWindow : public ui::Form {
+public:
+  WorkspaceWindow() : ui::Form("frmWorkspaceDemo") { Move(0, 0, 9900, 7500); }
+  void Host(const std::string& progID, const com::Ptr<I709Node>& node) {
+    m_ctl = controls().Add(progID, "ctlWorkspace");
+    auto display = com::query<I709DevicePluginDisplay>(m_ctl->get_Object());
+    if (!display) com::Raise(com::vbErrTypeMismatch, progID + " is no device plug-in display");
+    com::Variant device{node}, devices{com::make<com::Collection>()};
+    display->SetActiveDevice(device, devices);
+    Form_Resize();
+    m_ctl->put_Visible(true);
+    display->Upload();
+  }
+
+protected:
+  void Form_Resize() override {
+    if (m_ctl) m_ctl->Move(0, 0, get_ScaleWidth(), get_ScaleHeight());
+  }
+
+private:
+  com::Ptr<ui::ControlExtender> m_ctl;
+};
+
+int run(DemoSeams& seams) {
   com::registerServer(DEVICE_MODULE);
   com::registerServer(CONTROL_LIBRARY);
+  com::registerServer(MAKER_CONTROLS);
   lns::demo::make();
   say("demo network made: " + std::string(lns::demo::kNetwork));
 
@@ -124,7 +210,11 @@ int run() {
   say("node " + node->get_UniqueNodeNum() + ", program ID " + node->get_ProgramID());
 
   auto plugins = com::make<LnsPlugHost::CPluginServer>();
-  plugins->WorkspaceAvailable.connect([](const std::string& id) { say("workspace control: " + id); });
+  std::string workspace;
+  plugins->WorkspaceAvailable.connect([&](const std::string& id) {
+    say("workspace control: " + id);
+    workspace = id;
+  });
   plugins->RequestUpload.connect([&] { say(std::string("upload requested: ") + (node->UploadFromDevice() ? "done" : "failed")); });
   plugins->RequestDownload.connect([&] { say(std::string("download requested: ") + (node->DownloadToDevice() ? "done" : "failed")); });
   com::Variant vDevice{com::Ptr<I709Node>(node)}, vDevices{com::make<com::Collection>()};
@@ -153,8 +243,27 @@ int run() {
   int uploads = 0;
   for (const auto& t : lns::sim::traffic(lns::demo::kNetwork, lns::demo::kProgrammable)) uploads += t.kind == "upload";
   say("device traffic: " + std::to_string(uploads) + " upload entries");
+
+  // The device plug-in's workspace, the status display, until the user closes its window
+  // (offscreen: its tabs and the clock dialog pictured, then closed from code).
+  auto window = com::make<WorkspaceWindow>();
+  window->put_Caption("Status - " + std::string(lns::demo::kProgrammable));
+  window->Show(ui::vbModeless);
+  if (workspace.empty()) {
+    say("the device plug-in announced no workspace control");
+    return 1;
+  }
+  window->Host(workspace, node);
+  say("status display shown");
+  int rc = 0;
+  if (ui::headless()) {
+    if (!seams.pictureStatusDisplay(window->window())) rc = 1;
+    window->Unload();
+  }
+  while (window->loaded()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  say("status display closed");
   plugins->ReleaseAllPlugins();
-  return 0;
+  return rc;
 }
 
 // The folder for temporary files: TMPDIR when set, else /tmp.
@@ -199,7 +308,7 @@ int main(int argc, char** argv) {
     {
       com::ScopedSeam demoSeams(ui::setSeams, &seams);
       com::ScopedSeam<ui::PrintSeam*> demoPrints(ui::setPrintSeam, ui::headless() ? &seams : nullptr);
-      auto error = com::guard([&] { rc = run(); });
+      auto error = com::guard([&] { rc = run(seams); });
       if (error) std::fprintf(stderr, "runtime-demo: error %d: %s\n", error->number(), error->description().c_str());
     }
     // Offscreen, the picture is what the run leaves behind.

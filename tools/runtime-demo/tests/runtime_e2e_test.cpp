@@ -85,7 +85,7 @@ TEST(RuntimeEndToEnd, ReportFeatureOnTheDemoProgrammableController) {
   server->ReleaseAllPlugins();
 }
 
-TEST(RuntimeDemo, RunsOffscreenAndPicturesTheReportWindow) {
+TEST(RuntimeDemo, RunsOffscreenAndPicturesTheReportAndTheStatusDisplay) {
   const std::string out = std::string(std::getenv("LONPLUG_HOME")) + "/demo-out";
   QProcess demo;
   demo.setProcessChannelMode(QProcess::MergedChannels);
@@ -105,6 +105,12 @@ TEST(RuntimeDemo, RunsOffscreenAndPicturesTheReportWindow) {
   EXPECT_EQ(first, "Point Type,Sub,Configuration Label,Configuration Value,\r") << output;
   EXPECT_EQ(third, "Device Name,,,\"QX-1\",\r") << output;
   EXPECT_GT(std::filesystem::file_size(out + "/QX-1-report.pdf"), 0u) << output;
+  // The status display, each of its nine tabs, and the clock dialog from its Unit tab.
+  for (const char* picture : {"status-0-Unit.png", "status-1-Displays.png", "status-2-Inputs.png", "status-3-BOs.png",
+                              "status-4-AOs.png", "status-5-BVs.png", "status-6-AVs.png", "status-7-Application.png",
+                              "status-8-General.png", "clock-dialog.png"})
+    EXPECT_TRUE(std::filesystem::exists(out + "/" + picture)) << picture << "\n" << output;
+  EXPECT_NE(output.find("status display closed"), std::string::npos) << output;
 }
 
 // Faults of the surroundings end with a reason and exit code 1, never with an abort or a
