@@ -2,6 +2,8 @@
 // simulated controller.
 #include <gtest/gtest.h>
 
+#include "com/scoped_seam.h"
+#include "qx740lib/UserLogin.h"
 #include "DisplayQX.h"
 #include "DisplayRows.h"
 #include "lns/store.h"
@@ -271,6 +273,11 @@ TEST_F(Hosted, ClearCalculationAsksWritesAndTellsWhatStoppedIt) {
 }
 
 TEST_F(Hosted, ClearCalculationWithoutTheRightAsksNothing) {
+  // The security is active and nobody logs in (the login is cancelled).
+  struct Cancelling : qx740lib::LoginPrompt {
+    bool Ask(const qx740lib::LoginRequest&, std::string&, std::string&) override { return false; }
+  } cancelling;
+  com::ScopedSeam<qx740lib::LoginPrompt*> prompt(qx740lib::setLoginPrompt, &cancelling);
   build("nciUserNames.user[0].supervisor = 1\n");
   auto d = place();
   tab(*d, 7);
