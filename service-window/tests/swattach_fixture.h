@@ -29,10 +29,6 @@ protected:
 
   void TearDown() override {
     if (server) server->ExitApp();
-    // The demo network goes with its test: the next one makes it afresh in the same data folder.
-    server = nullptr;
-    demo = {};
-    lns::deleteNetwork(lns::demo::kNetwork);
   }
 
   // A null device name hands over Nothing for the device.

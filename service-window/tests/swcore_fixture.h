@@ -9,7 +9,6 @@
 #include "com/com.h"
 #include "lns/demo.h"
 #include "lns/lns.h"
-#include "lns/store.h"
 #include "lnspindled5proxy/IOrbiqServer.h"
 
 namespace swcore_test {
@@ -44,9 +43,6 @@ protected:
     // No window outlives its test.
     if (auto window = LNSPindleD5Proxy::g_frmMain) window->Unload();
     FMainOrbiq::createdHook() = nullptr;
-    // The demo network goes with its test: the next one makes it afresh in the same data folder.
-    ahu = {};
-    lns::deleteNetwork(lns::demo::kNetwork);
   }
 
   StartValues valuesFor(const lns::demo::OpenDevice& d, bool lnsFlag = false) {
