@@ -28,6 +28,7 @@
 #include "qx740lib/CallLog.h"
 #include "qx740lib/UserLogin.h"
 #include "qxrevision/Revision.h"
+#include "registry/registry.h"
 #include "ui/form.h"
 #include "ui/testing/recorder.h"
 #include "ui/twips.h"
@@ -64,6 +65,9 @@ protected:
     com::registerServer(PI_LIB);
     // The clock dialog's date and time editor.
     com::registerServer(MAKER_CONTROLS_LIB);
+    // Each test starts clean: the creation log and the settings outlive a test in a whole run.
+    com::clearCreationLog();
+    reg::DeleteKeyTree("HKEY_CURRENT_USER\\" + com::make<qxrevision::Revision>()->get_BaseRegKey() + "\\DisplayQX");
   }
   void TearDown() override {
     if (d) d->Terminate();
