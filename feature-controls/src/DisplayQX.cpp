@@ -431,6 +431,7 @@ void DisplayQX::SetActiveDevice(com::Variant& vActiveDevice, com::Variant&) {
   m_oCache = nullptr;
   m_oCacheMode1 = nullptr;
   m_bCacheOK = false;
+  ClearShownDevice();
 
   (void)com::guard([&] { m_oRevision = com::make<qxrevision::Revision>(); });
   (void)com::guard([&] {
@@ -462,6 +463,22 @@ void DisplayQX::SetActiveDevice(com::Variant& vActiveDevice, com::Variant&) {
       com::callMethod(mod, "UpdateActiveDevice", {vActiveDevice});
     });
   }
+}
+
+void DisplayQX::ClearShownDevice() {
+  // Every row is read again from the next device; until then the tabs show nothing.
+  for (int t = 1; t <= 7; ++t) {
+    ui::VSFlexGrid* grid = GridOfTab(t);
+    (void)com::guard([&] { grid->Clear(ui::flexClearScrollable, ui::flexClearEverything); });
+    ResetRowMarks(grid);
+  }
+  (void)com::guard([&] { cboDisplay->Clear(); });
+  for (auto* label : {lblOpStatusText.get(), lblAlarmMsgText.get(), lblSchedStateText.get(), lblNameText.get(),
+                      lblNIDText.get(), lblStateText.get(), lblMfgIDText.get(), lblFirmwareText.get(),
+                      lblSelfDocText.get()})
+    label->put_Caption("");
+  for (int i = 0; i < 4; ++i) lblModuleStatus(i).put_Caption("");
+  fraName->put_Caption(lblDeviceName->get_Caption());
 }
 
 bool DisplayQX::Upload() {

@@ -101,7 +101,7 @@ std::string SelfDocCaption(const std::string& selfDoc);
 
 class DisplayQX : public ui::UserControl, public _DisplayQX, public I709DevicePluginDisplay {
 public:
-  // Makes the clock dialog (Nothing: no dialog). The default makes none.
+  // Makes the clock dialog (Nothing: no dialog). The default makes the library's clock dialog.
   using SetDateTimeFactory = std::function<com::Ptr<SetDateTimeDialog>()>;
   // Answers the previous factory.
   static SetDateTimeFactory setSetDateTimeFactory(SetDateTimeFactory factory);
@@ -135,6 +135,8 @@ public:
   void UserControl_Hide() override;
   void UserControl_Terminate() override;
   void InitControl();
+  // Empties what the tabs show of the bound device: grid rows unread and blank, values blank.
+  void ClearShownDevice();
   // The pointer routines of every tab refresh.
   std::int16_t SetBusyCursor();
   void RestoreCursor(std::int16_t pointer);
@@ -224,9 +226,6 @@ public:
   void ShowApplicationTab(bool bForce);
   void RefreshScheduleState();
   void FillCalculationsGrid();
-  void FormatRunHoursCell(std::int32_t row, std::int32_t col, const std::string& templ, float value,
-                          std::int32_t count);
-  void FormatTotalCell(std::int32_t row, std::int32_t col, float value);
   void UpdateClearCalcButton();
   void cmdClearCalc_Click();
   // The lists and texts the grid rows show values with.

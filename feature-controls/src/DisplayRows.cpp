@@ -202,13 +202,20 @@ void FillDisplayRow(ui::VSFlexGrid& grid, qx740lib::StatusManager& manager, cons
   com::guard([&] { grid.put_Cell(ui::flexcpFontBold, row, 1, row, 3, com::Variant(bold)); });
 }
 
+bool DisplayButtonChanges(const com::Ptr<qx740lib::DisplayLine>& line, bool several) {
+  using namespace qx740lib;
+  if (!line || several) return false;
+  const auto kind = line->get_Kind();
+  return !(kind == ritUIValue || kind == ritAOValue || kind == ritBOValue || kind == ritPSIInput);
+}
+
 DisplayButton DisplayOverrideButton(std::int32_t displayIndex, const com::Ptr<qx740lib::DisplayLine>& line,
                                     bool several, qx740lib::DeviceCache* cache) {
   using namespace qx740lib;
   DisplayButton button;
   if (!line || several) return button;
   const auto kind = line->get_Kind();
-  button.change = !(kind == ritUIValue || kind == ritAOValue || kind == ritBOValue || kind == ritPSIInput);
+  button.change = DisplayButtonChanges(line, several);
   if (displayIndex == 0) return button;
   switch (kind) {
     case ritNone:
@@ -266,7 +273,9 @@ void FillCalculationRow(ui::VSFlexGrid& grid, std::int32_t row, qx740lib::PointL
     for (std::int32_t col = 1; col <= 7; ++col) com::guard([&] { setText(grid, row, col, "???"); });
     return;
   }
-  const auto type = item->get_CalcType();
+  // A type that cannot be read counts as none: the name and the row height still follow.
+  std::int16_t type = 0;
+  com::guard([&] { type = item->get_CalcType(); });
   com::guard([&] {
     const auto height = grid.get_RowHeight(fixed);
     grid.put_RowHeight(row, type == 2 ? 2 * height : height);
