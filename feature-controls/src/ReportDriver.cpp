@@ -17,7 +17,7 @@ constexpr std::int16_t kNoOption = 5048;
 constexpr std::int16_t kTitle = 1820;
 constexpr std::int16_t kSpooling = 1853;
 constexpr std::int16_t kWritingFile = 1893;
-constexpr std::int16_t kSectionIncomplete = 1830;
+constexpr std::int16_t kSectionIncomplete = 1955;
 
 double systemNow() {
   const std::time_t now = std::time(nullptr);
@@ -59,6 +59,20 @@ private:
 };
 
 std::int32_t one(IQXRevision&) { return 1; }
+
+// A title stays on one line: each run of CR and LF becomes one blank.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += ' ';
+      while (i < text.size() && (text[i] == '\r' || text[i] == '\n')) ++i;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -230,6 +244,7 @@ void ReportQX::SetPrintStatus(const com::Variant& vText, const com::Variant& vAr
       text = MessageHelper().FormatArg(text, vArg2);
     }
     lblStatus.put_Caption(text);
+    lblStatus.Refresh();
   });
 }
 
@@ -242,7 +257,7 @@ std::string ReportQX::ReportTitle() {
     title = FillTwo(requiredText(kTitle), location, now);
   });
   if (failed) title = "QX740 Report - " + com::guardOr(std::string(), [&] { return LocationText(); }) + "   " + now;
-  return title;
+  return oneLine(title);
 }
 
 }  // namespace LNS_CEA_QX740r03_CTL

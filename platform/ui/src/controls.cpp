@@ -354,6 +354,9 @@ void Label::put_Alignment(int alignment) {
   alignment_ = alignment;
   if (widget_) label()->setAlignment(kAlign[alignment] | Qt::AlignTop);
 }
+void Label::Refresh() {
+  if (widget_) widget_->repaint();
+}
 void Label::copyFrom(const Label& other) {
   copyBaseFrom(other);
   autoSize_ = other.autoSize_;

@@ -167,6 +167,8 @@ public:
   // 0 left, 1 right, 2 centre (else 380).
   int get_Alignment() const { return alignment_; }
   void put_Alignment(int alignment);
+  // Repaints at once, without waiting for the event loop (a status line during a long run).
+  void Refresh();
   void copyFrom(const Label& other);
   // The text as drawn (access-key marks taken out) and the access key (0 for none).
   std::string displayText() const;
