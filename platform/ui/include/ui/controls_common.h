@@ -161,6 +161,8 @@ public:
   void put_Picture(const QPixmap& picture);
   // Set Picture = a bitmap or icon resource (res::LoadResPicture); Nothing clears it.
   void putref_Picture(const com::Ptr<com::Object>& picture);
+  // The picture becomes the desktop's standard warning icon, as large as the box.
+  void ShowWarningIcon();
   void Refresh();
   void copyFrom(const PictureBox& other);
 
