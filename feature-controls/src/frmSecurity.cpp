@@ -1,7 +1,5 @@
 #include "frmSecurity.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <algorithm>
 
 #include "DialogSupport.h"
@@ -328,8 +326,7 @@ void frmSecurity::Form_Load() {
   fraControls.put_Enabled(editRight_);
   txtPassword.put_Enabled(editRight_);
   // Without the edit right the name can be chosen but not changed, by keys or the clipboard.
-  if (auto* box = qobject_cast<QComboBox*>(cboUserName.widget()); box && box->lineEdit())
-    box->lineEdit()->setReadOnly(!editRight_);
+  cboUserName.put_Locked(!editRight_);
 
   WindowHelper().CenterForm(*this);
 }

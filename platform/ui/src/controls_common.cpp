@@ -119,6 +119,11 @@ ComboBox::ComboBox(QWidget* container, int style) : ControlBase(new QComboBox(co
 }
 QComboBox* ComboBox::combo() const { return static_cast<QComboBox*>(widget_.data()); }
 
+bool ComboBox::get_Locked() const { return combo()->lineEdit() && combo()->lineEdit()->isReadOnly(); }
+void ComboBox::put_Locked(bool locked) {
+  if (combo()->lineEdit()) combo()->lineEdit()->setReadOnly(locked);
+}
+
 void ComboBox::checkIndex(int index) const {
   if (index < 0 || index >= get_ListCount()) badIndex();
 }

@@ -152,6 +152,11 @@ public:
   com::Event<> Click;
 };
 
+// Esc pressed anywhere in the window, also inside a hosted control that raises no KeyDown of its
+// own, presses the button while it is visible and enabled. Lasts while the answer is held (or
+// until the window goes).
+std::shared_ptr<void> PressOnEscape(QWidget* window, CommandButton& button);
+
 // A label. Its caption carries VB access keys: "&x" underlines x, "&&" shows one "&".
 class Label : public ControlBase {
 public:
