@@ -297,18 +297,25 @@ void FillCalculationRow(ui::VSFlexGrid& grid, std::int32_t row, qx740lib::PointL
       setText(grid, row, 3,
               helper.FormatText(helper.FormatText(templ, listText(texts.units, item->get_UnitsCode())), " "));
     });
-    for (int p = 0; p < 4; ++p)
+    for (int p = 0; p < 4; ++p) {
+      const Period value = kValues[p];
+      const Count count = kCounts[p];
+      const std::int32_t col = 4 + p;
       com::guard([&] {
         auto& s = need(status);
-        setText(grid, row, 4 + p, RunHoursCellText(templ, (s.*kValues[p])(k), (s.*kCounts[p])(k)));
+        setText(grid, row, col, RunHoursCellText(templ, (s.*value)(k), (s.*count)(k)));
       });
+    }
   } else if (type == 1) {
     com::guard([&] { setText(grid, row, 3, listText(texts.units, item->get_UnitsCode())); });
-    for (int p = 0; p < 4; ++p)
+    for (int p = 0; p < 4; ++p) {
+      const Period value = kValues[p];
+      const std::int32_t col = 4 + p;
       com::guard([&] {
         auto& s = need(status);
-        setText(grid, row, 4 + p, TotalCellText((s.*kValues[p])(k)));
+        setText(grid, row, col, TotalCellText((s.*value)(k)));
       });
+    }
   } else {
     for (std::int32_t col = 3; col <= 7; ++col) com::guard([&] { setText(grid, row, col, " "); });
   }
