@@ -73,34 +73,34 @@ ReportClock setReportClock(ReportClock c) {
 
 const std::array<ReportOption, kReportOptions>& ReportQX::DefaultOptions() {
   // Steps count the items a section visits (points, days, exceptions, ...), whether or not they
-  // give rows. The section writers join the lists below.
+  // give rows.
   static const std::array<ReportOption, kReportOptions> options{{
       {"1801:All Configuration Data", 721, nullptr, {}},
-      {"1802:QX740 Configuration", 722, one, {}},
-      {"1803:Universal Input Configuration", 744, [](IQXRevision& r) -> std::int32_t { return r.get_UIs(); }, {}},
-      {"1804:Output Configuration", 745, [](IQXRevision& r) -> std::int32_t { return r.get_AOs() + r.get_BOs(); }, {}},
+      {"1802:QX740 Configuration", 722, one, {&ReportQX::ReportUnitConfig}},
+      {"1803:Universal Input Configuration", 744, [](IQXRevision& r) -> std::int32_t { return r.get_UIs(); }, {&ReportQX::ReportUniversalInputs}},
+      {"1804:Output Configuration", 745, [](IQXRevision& r) -> std::int32_t { return r.get_AOs() + r.get_BOs(); }, {&ReportQX::ReportAnalogOutputs, &ReportQX::ReportBinaryOutputs}},
       {"1805:Analog Variables [Orbiq] Configuration",
        749,
        [](IQXRevision& r) -> std::int32_t { return r.get_AVTs(); },
-       {}},
+       {&ReportQX::ReportBasAnalogVariables}},
       {"1806:Analog Variables [Local] Configuration",
        747,
        [](IQXRevision& r) -> std::int32_t { return r.get_AVs(); },
-       {}},
+       {&ReportQX::ReportLocalAnalogVariables}},
       {"1807:Binary Variables [Orbiq] Configuration",
        748,
        [](IQXRevision& r) -> std::int32_t { return r.get_BVTs(); },
-       {}},
+       {&ReportQX::ReportBasBinaryVariables}},
       {"1808:Binary Variables [Local] Configuration",
        756,
        [](IQXRevision& r) -> std::int32_t { return r.get_BVs(); },
-       {}},
-      {"1809:Daily Schedule Configuration", 746, [](IQXRevision&) -> std::int32_t { return 7; }, {}},
-      {"1810:Exception Schedule Configuration", 743, [](IQXRevision&) -> std::int32_t { return 20; }, {}},
-      {"1811:Calculations Configuration", 750, [](IQXRevision& r) -> std::int32_t { return r.get_Calcs(); }, {}},
-      {"1812:Active Profile Configuration", 751, one, {}},
-      {"1813:Custom Display Configuration", 752, [](IQXRevision& r) -> std::int32_t { return r.get_CDs(); }, {}},
-      {"1814:Security Configuration", 753, [](IQXRevision& r) -> std::int32_t { return r.get_Users(); }, {}},
+       {&ReportQX::ReportLocalBinaryVariables}},
+      {"1809:Daily Schedule Configuration", 746, [](IQXRevision&) -> std::int32_t { return 7; }, {&ReportQX::ReportDailySchedule}},
+      {"1810:Exception Schedule Configuration", 743, [](IQXRevision&) -> std::int32_t { return 20; }, {&ReportQX::ReportExceptionSchedules}},
+      {"1811:Calculations Configuration", 750, [](IQXRevision& r) -> std::int32_t { return r.get_Calcs(); }, {&ReportQX::ReportCalculations}},
+      {"1812:Active Profile Configuration", 751, one, {&ReportQX::ReportActiveProfile}},
+      {"1813:Custom Display Configuration", 752, [](IQXRevision& r) -> std::int32_t { return r.get_CDs(); }, {&ReportQX::ReportCustomDisplays}},
+      {"1814:Security Configuration", 753, [](IQXRevision& r) -> std::int32_t { return r.get_Users(); }, {&ReportQX::ReportSecurity}},
   }};
   return options;
 }
