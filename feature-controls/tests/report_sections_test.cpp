@@ -110,7 +110,7 @@ protected:
     made.push_back(r);
     bool ok = false;
     LNS_CEA_QX740r03_CTL::CacheManager().GetZcfCache(zcfOf(image), "case-" + std::to_string(made.size()) + ".zcf",
-                               com::make<qxrevision::Revision>(), cache, ok);
+                                                     com::make<qxrevision::Revision>(), cache, ok);
     EXPECT_TRUE(ok);
     Probe::useModel(*r, cache);
     return r;
@@ -189,10 +189,10 @@ TEST_F(ReportSections, RowRoutinesFillTheirCells) {
     std::uint8_t places;
     const char* text;
   } analog[] = {
-      {com::Variant(72.0), 64, 1, "72.0 °F"},  {com::Variant(72.0), 119, 1, "72.0"},
-      {com::Variant(2.6), 119, 0, "3"},        {com::Variant(2.25), 119, 1, "2.3"},
-      {com::Variant(-2.25f), 119, 1, "-2.3"},  {com::Variant(2.675f), 119, 2, "2.68"},
-      {com::Variant(5.0f), 62, 2, "5.00 °C"},  {com::Variant(std::int16_t(7)), 119, 0, "7"},
+      {com::Variant(72.0), 64, 1, "72.0 °F"}, {com::Variant(72.0), 119, 1, "72.0"},
+      {com::Variant(2.6), 119, 0, "3"},       {com::Variant(2.25), 119, 1, "2.3"},
+      {com::Variant(-2.25f), 119, 1, "-2.3"}, {com::Variant(2.675f), 119, 2, "2.68"},
+      {com::Variant(5.0f), 62, 2, "5.00 °C"}, {com::Variant(std::int16_t(7)), 119, 0, "7"},
   };
   for (const auto& c : analog) {
     Probe::clear(*r);
@@ -356,16 +356,15 @@ TEST_F(ReportSections, InputsShowTheRowsOfTheirType) {
 
   const Rows all = run(*r, Probe::inputs);
   EXPECT_EQ(Probe::progress(*r), 36);
-  EXPECT_EQ(block(all, "Universal Input 01"),
-            (Rows{{"Universal Input 01", "", "Name", "Fan Status"},
-                  {"", "", "Type", "Binary"},
-                  {"", "", "Location", "Main Board"},
-                  {"", "", "Open Descriptor", "Off"},
-                  {"", "", "Closed Descriptor", "On"}}));
+  EXPECT_EQ(block(all, "Universal Input 01"), (Rows{{"Universal Input 01", "", "Name", "Fan Status"},
+                                                    {"", "", "Type", "Binary"},
+                                                    {"", "", "Location", "Main Board"},
+                                                    {"", "", "Open Descriptor", "Off"},
+                                                    {"", "", "Closed Descriptor", "On"}}));
   EXPECT_EQ(labels(block(all, "Universal Input 02")),
             (std::vector<std::string>{"Name", "Type", "Location", "Units", "Decimal Places", "Sensor Output Low",
-                                      "Sensor Output High", "Sensor Value Low", "Sensor Value High", "Range",
-                                      "Offset", "Calibration Factor", "Fail at End of Range"}));
+                                      "Sensor Output High", "Sensor Value Low", "Sensor Value High", "Range", "Offset",
+                                      "Calibration Factor", "Fail at End of Range"}));
   EXPECT_EQ((*find(block(all, "Universal Input 02"), "Sensor Output Low"))[3], "2.0 V");
   EXPECT_EQ((*find(block(all, "Universal Input 02"), "Sensor Value High"))[3], "100.0 %");
   EXPECT_EQ(labels(block(all, "Universal Input 03")),
@@ -485,11 +484,10 @@ TEST_F(ReportSections, VariablesReportTheirValues) {
 
   const Rows basRows = run(*r, Probe::basAnalog);
   EXPECT_EQ(Probe::progress(*r), 30);
-  EXPECT_EQ(block(basRows, "Analog Variable 07 (Orbiq)"),
-            (Rows{{"Analog Variable 07 (Orbiq)", "", "Name", "Setpoint"},
-                  {"", "", "Units", "°C"},
-                  {"", "", "Decimal Places", "2"},
-                  {"", "", "Communications Loss Value", "5.00 °C"}}));
+  EXPECT_EQ(block(basRows, "Analog Variable 07 (Orbiq)"), (Rows{{"Analog Variable 07 (Orbiq)", "", "Name", "Setpoint"},
+                                                                {"", "", "Units", "°C"},
+                                                                {"", "", "Decimal Places", "2"},
+                                                                {"", "", "Communications Loss Value", "5.00 °C"}}));
   // Every variable of the building automation system is reported.
   EXPECT_EQ(std::count(basRows.begin(), basRows.end(), kBlank), 30);
 
@@ -521,19 +519,18 @@ TEST_F(ReportSections, DailySchedulesAndExceptions) {
   const Rows daily = run(*r, Probe::daily);
   EXPECT_EQ(Probe::progress(*r), 7);
   ASSERT_EQ(daily.size(), 35u);
-  EXPECT_EQ(Rows(daily.begin() + 5, daily.begin() + 10),
-            (Rows{kBlank,
-                  {"Daily Schedule: Monday", "", "Second Events", "No"},
-                  {"", "", "Start", "7:30 AM"},
-                  {"", "", "Stop", ""},
-                  {"", "", "3 Column/7 Day Display", "7 Day"}}));
+  EXPECT_EQ(Rows(daily.begin() + 5, daily.begin() + 10), (Rows{kBlank,
+                                                               {"Daily Schedule: Monday", "", "Second Events", "No"},
+                                                               {"", "", "Start", "7:30 AM"},
+                                                               {"", "", "Stop", ""},
+                                                               {"", "", "3 Column/7 Day Display", "7 Day"}}));
 
   schedules->dailySecondEvents = true;
   const Rows twoPairs = run(*r, Probe::daily);
   EXPECT_EQ(twoPairs.size(), 49u);
-  EXPECT_EQ(labels(Rows(twoPairs.begin() + 1, twoPairs.begin() + 7)),
-            (std::vector<std::string>{"Second Events", "Start 1", "Stop 1", "Start 2", "Stop 2",
-                                      "3 Column/7 Day Display"}));
+  EXPECT_EQ(
+      labels(Rows(twoPairs.begin() + 1, twoPairs.begin() + 7)),
+      (std::vector<std::string>{"Second Events", "Start 1", "Stop 1", "Start 2", "Stop 2", "3 Column/7 Day Display"}));
 
   for (auto& x : schedules->exceptions) x.active = false;
   const Rows none = run(*r, Probe::exceptions);
