@@ -251,6 +251,52 @@ TEST_F(DisplayOverride, NewSelectionOnACustomDisplayFollowsTheLineKind) {
   EXPECT_EQ(d->vsfgDisplay->get_Row(), 2);
 }
 
+TEST_F(DisplayOverride, NewSelectionOfANetworkVariableLineTakesItsDescriptionFromTheModel) {
+  build();
+  auto d = place();
+  tab(*d, 1);
+  d->cboDisplay->put_ListIndex(1);  // "Temperatures": line 4 is input 4005 of the controller's object
+  OverridePoint p;
+  d->frmOverride_NewSelection(8 * 65536 + 4, p);
+  auto manager = d->m_oCache->get_StatusManager();
+  EXPECT_EQ(p.iIdentifier, 4005);
+  EXPECT_EQ(p.sBinaryOnDescr, "On");
+  EXPECT_EQ(p.sBinaryOffDescr, "Off");
+  EXPECT_EQ(p.iSNVTtype, manager->PointSnvtType(8, 4005));
+  EXPECT_EQ(p.iDisplayUnits, manager->PointUnits(8, 4005));
+  EXPECT_EQ(p.bytPrecision, manager->PointPrecision(8, 4005));
+  EXPECT_EQ(p.sngMinValue, 0.0f);
+  EXPECT_EQ(p.sngMaxValue, 100.0f);
+  EXPECT_EQ(p.bytPriority, 0);
+  EXPECT_EQ(p.vValue.toString(), d->vsfgDisplay->get_Cell(ui::flexcpData, 4, 2).toString());
+  EXPECT_EQ(p.sValue, d->vsfgDisplay->get_TextMatrix(4, 2));
+}
+
+TEST_F(DisplayOverride, UpdatedRefreshesTheCurrentTabFromTheController) {
+  build();
+  auto d = place();
+  struct Case {
+    int tab;
+    std::int32_t type, point;
+    std::int32_t row, col;
+    bool refreshed;
+  } cases[] = {
+      {3, 7, 5, 5, 3, true},   // binary outputs: the grid is filled anew
+      {4, 6, 2, 2, 3, true},   // analog outputs
+      {1, 6, 1, 1, 2, true},   // a custom display
+      {2, 1, 1, 1, 1, false},  // the inputs tab is left as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tab);
+    tab(*d, c.tab);
+    auto* grid = d->GridOfTab(c.tab);
+    const std::string shown = grid->get_TextMatrix(c.row, c.col);
+    grid->put_TextMatrix(c.row, c.col, "stale");
+    d->frmOverride_Updated(c.type, c.point);
+    EXPECT_EQ(grid->get_TextMatrix(c.row, c.col), c.refreshed ? shown : "stale");
+  }
+}
+
 // ---- End to end ----
 
 TEST_F(DisplayOverride, OverridingBinaryOutput5ShowsTheToolAsItsSourceUntilReleased) {
