@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <QWidget>
-
 #include "DialogSupport.h"
 #include "Layouts.h"
 #include "MCommonCEAPI.h"
@@ -149,9 +147,9 @@ cfrmOverride::cfrmOverride()
   for (auto& o : optBinaryOverride) recorded.push_back(o.get());
   for (auto& o : optSwitchOverride) recorded.push_back(o.get());
   for (ui::ControlBase* control : recorded)
-    links_.emplace_back(control->LostFocus, [this, control] { record(control->widget()); });
+    links_.emplace_back(control->LostFocus, [this, control] { record({control, nullptr}); });
   for (auto* extender : {edlAnalogValue.get(), edlSwitchValue.get()})
-    links_.emplace_back(extender->LostFocus, [this, extender] { record(extender->widget()); });
+    links_.emplace_back(extender->LostFocus, [this, extender] { record({nullptr, extender}); });
 
   for (auto& link : CancelOnEscape(*this, cmdClose)) links_.push_back(std::move(link));
 }
@@ -267,7 +265,7 @@ void cfrmOverride::Form_Activate() {
 
 void cfrmOverride::Form_Unload(bool&) {
   tmrLogout.put_Enabled(false);
-  m_focusTarget = nullptr;
+  m_focusTarget = {};
   if (rounded(get_Left()) != m_iLeft || rounded(get_Top()) != m_iTop) SaveFormPosition(*this, kSection, kPositionValue);
 }
 
@@ -457,8 +455,8 @@ void cfrmOverride::optSwitchOverride_Click(int index) {
 void cfrmOverride::cmdOverride_Click() { runCommand(false); }
 void cfrmOverride::cmdRelease_Click() { runCommand(true); }
 
-void cfrmOverride::record(QWidget* control) {
-  if (m_recording) m_focusTarget = control;
+void cfrmOverride::record(FocusTarget target) {
+  if (m_recording) m_focusTarget = target;
 }
 
 void cfrmOverride::beginBusy() {
@@ -482,7 +480,7 @@ void cfrmOverride::runCommand(bool release) {
   // The buttons go off before pending messages run, so that a queued click cannot start the
   // command again; a logout (or a close) among those messages ends the command unwritten.
   m_recording = true;
-  m_focusTarget = cmdOverride.widget();
+  m_focusTarget = {&cmdOverride, nullptr};
   (void)com::guard([&] { cmdOverride.SetFocus(); });
   beginBusy();
   ui::DoEvents();
@@ -527,7 +525,11 @@ void cfrmOverride::runCommand(bool release) {
   (void)com::guard([&] { Updated.raise(kind, release ? low : static_cast<std::int32_t>(m_iIdentifier)); });
   (void)com::guard([&] { RefreshStatus(true); });
   endBusy();
-  if (m_focusTarget && m_focusTarget->isEnabled()) (void)com::guard([&] { m_focusTarget->setFocus(); });
+  // A disabled target is skipped; one that cannot take the focus is ignored.
+  (void)com::guard([&] {
+    if (auto* control = m_focusTarget.control; control && control->get_Enabled()) control->SetFocus();
+    if (auto* editor = m_focusTarget.editor; editor && editor->get_Enabled()) editor->SetFocus();
+  });
   noteActivity();
 }
 
@@ -562,7 +564,7 @@ std::int32_t cfrmOverride::EnumValue() {
 }
 
 void cfrmOverride::SetFocusTarget(Editor editor) {
-  m_focusTarget = (editor == Editor::Analog ? edlAnalogValue : edlSwitchValue)->widget();
+  m_focusTarget = {nullptr, (editor == Editor::Analog ? edlAnalogValue : edlSwitchValue).get()};
 }
 
 }  // namespace LNS_CEA_QX740r03_CTL

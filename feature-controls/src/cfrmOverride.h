@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <QPointer>
-
 #include "DisplayQX.h"
 #include "PointWriter.h"
 #include "com/com.h"
@@ -101,7 +99,12 @@ private:
   void runCommand(bool release);
   void beginBusy();
   void endBusy();
-  void record(QWidget* control);
+  // The control that receives the focus when a command ends: a control of the form or an editor.
+  struct FocusTarget {
+    ui::ControlBase* control = nullptr;
+    ui::ControlExtender* editor = nullptr;
+  };
+  void record(FocusTarget target);
   void noteActivity();
   std::string formatted(const com::Variant& value, const std::string& format) const;
 
@@ -112,7 +115,7 @@ private:
   std::int16_t m_iIdentifier = 0;
   int m_savedPointer = 0;
   std::array<bool, 4> m_savedEnabled{};
-  QPointer<QWidget> m_focusTarget;
+  FocusTarget m_focusTarget;
   bool m_recording = false;
   bool m_firstActivate = true;
   bool m_busy = false;

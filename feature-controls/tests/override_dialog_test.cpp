@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 
 #include "MCommonCEAPI.h"
 #include "cfrmOverride.h"
