@@ -363,6 +363,31 @@ TEST_F(OverrideDialogTest, OverrideAndReleaseWriteBetweenTheirEvents) {
   EXPECT_EQ(log, (std::vector<std::string>{"GetConnection", "Updated 9,2", "NewSelection " + std::to_string(9 * 65536 + 2)}));
 }
 
+TEST_F(OverrideDialogTest, ARejectedValueWritesNothingAndReturnsTheFocusToItsEditor) {
+  qx740::testing::ControllerBuilder builder("QX-1");
+  com::Ptr<qx740lib::DeviceCache> cache;
+  bool ok = false;
+  CacheManager().GetDeviceCache(builder.build(), revision(), 0, cache, ok);
+  ASSERT_TRUE(ok);
+  connection = cache->get_Connection();
+  point = output(0, com::Variant(10.0f), 1);
+  auto d = open({{"AO 1", 6 * 65536 + 1}}, 6 * 65536 + 1, cache);
+  d->Show();
+  d->analogEditor().get_DataValue()->SetText("163.9", maker::kKeepUnits, maker::kKeepLabel);
+  log.clear();
+  {
+    ui::testing::Recorder recorder;
+    recorder.expectBox("Analog Output is between -163.8 and 163.8", ui::vbOK);
+    d->cmdOverride_Click();
+    recorder.verify();
+  }
+  for (const auto& l : log) EXPECT_EQ(l.rfind("send", 0), std::string::npos) << l;
+  EXPECT_NE(std::find(log.begin(), log.end(), "Updated 6,1"), log.end());
+  QApplication::processEvents();
+  EXPECT_TRUE(d->edlAnalogValue->widget()->isAncestorOf(QApplication::focusWidget()) ||
+              d->edlAnalogValue->widget() == QApplication::focusWidget());
+}
+
 TEST_F(OverrideDialogTest, ACloseOrLogoutWhileTheCommandStartsWritesNothing) {
   point = output(2, com::Variant(std::uint8_t(0)), 5);
   auto d = open({{"BO 5", 7 * 65536 + 5}}, 7 * 65536 + 5);
