@@ -42,7 +42,9 @@ DisplayQX::SetDateTimeFactory& dateTimeFactory() {
   return factory;
 }
 DisplayQX::OverrideClickHandler& overrideHandler() {
-  static DisplayQX::OverrideClickHandler handler;
+  static DisplayQX::OverrideClickHandler handler = [](DisplayQX& display, std::int16_t index) {
+    display.OverrideCommand(index);
+  };
   return handler;
 }
 
@@ -396,8 +398,16 @@ void DisplayQX::AnswerConnection(com::Ptr<qx740lib::DeviceConnection>& oConn) {
 void DisplayQX::putref_frmOverride(const com::Ptr<OverrideDialog>& dialog) {
   overrideLink_ = com::ScopedConnection();
   m_frmOverride = dialog;
-  if (dialog)
+  overrideLinks_.clear();
+  if (dialog) {
     overrideLink_ = link(dialog->GetConnection, [this](com::Ptr<qx740lib::DeviceConnection>& c) { AnswerConnection(c); });
+    overrideLinks_.push_back(link(dialog->NewSelection, [this](std::int32_t word, OverridePoint& point) {
+      frmOverride_NewSelection(word, point);
+    }));
+    overrideLinks_.push_back(link(dialog->Updated, [this](std::int32_t type, std::int32_t point) {
+      frmOverride_Updated(type, point);
+    }));
+  }
 }
 
 std::int16_t DisplayQX::SetBusyCursor() { return static_cast<std::int16_t>(ui::ScreenMousePointer()); }

@@ -42,6 +42,10 @@ namespace {
 class CountingOverride : public OverrideDialog {
 public:
   void StatusUpdate() override { ++updates; }
+  ui::ComboBox& SelectionBox() override { com::Raise(com::vbErrObjectNotSet, "no list"); }
+  void SelectedPoint(const com::Ptr<qx740lib::DeviceCache>&, std::int32_t, bool, bool) override {}
+  void putref_UnitCol(const com::Ptr<qx740lib::ValueList>&) override {}
+  void ShowModal() override {}
   int updates = 0;
 };
 
