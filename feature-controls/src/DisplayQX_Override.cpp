@@ -37,7 +37,9 @@ std::int16_t occupancyIdentifier(std::uint8_t source) {
 }
 
 void describe(const com::Ptr<qx740lib::PointItem>& item, OverridePoint& point) {
-  auto& description = Need(Need(item).get_PointDescription());
+  // The item may make its description on the spot: hold it while reading.
+  const com::Ptr<qx740lib::PointDescription> held = Need(item).get_PointDescription();
+  auto& description = Need(held);
   point.sBinaryOnDescr = description.get_ActiveText();
   point.sBinaryOffDescr = description.get_InactiveText();
   point.iDisplayUnits = description.get_Units();
