@@ -290,7 +290,8 @@ void DisplayQX::buildForm() {
 void DisplayQX::connectEvents() {
   links_.push_back(link(SSTabDisplay->Click, [this](std::int16_t previous) { SSTabDisplay_Click(previous); }));
   for (int i : cmdOverride.Indices())
-    links_.push_back(link(cmdOverride(i).Click, [this, i] { quietly([&] { cmdOverride_Click(static_cast<std::int16_t>(i)); }); }));
+    // A model failure while the point list fills reaches the event's wrapper: one message.
+    links_.push_back(link(cmdOverride(i).Click, [this, i] { cmdOverride_Click(static_cast<std::int16_t>(i)); }));
   links_.push_back(link(cmdSetDateTime->Click, [this] { quietly([&] { cmdSetDateTime_Click(); }); }));
   links_.push_back(link(cmdClearCalc->Click, [this] { quietly([&] { cmdClearCalc_Click(); }); }));
   links_.push_back(link(cboDisplay->Click, [this] { quietly([&] { cboDisplay_Click(); }); }));

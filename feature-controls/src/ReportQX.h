@@ -163,7 +163,7 @@ private:
   std::string PointName(std::int32_t kind, std::int16_t number);
   void GetPointFormat(std::int32_t kind, std::int16_t number, std::int16_t& units, std::uint8_t& decimals,
                       bool& analog);
-  // A cached list, made and loaded on first use (error 5 when the resource is missing).
+  // A cached list, made and loaded on first use; a list the resources lack stays empty.
   com::Ptr<qx740lib::ValueList>& CachedList(com::Ptr<qx740lib::ValueList>& list, std::int32_t id);
 
   // The section writers (ReportSections*.cpp), one per report section, in option order.

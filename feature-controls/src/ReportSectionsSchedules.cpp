@@ -20,8 +20,9 @@ com::Ptr<ValueList> loaded(std::int32_t id) {
   return list;
 }
 
-// Device times and dates are whole seconds; a stored fraction rounds as CLng does.
-std::int32_t whole(double seconds) { return static_cast<std::int32_t>(std::nearbyint(seconds)); }
+// Device times and dates are whole seconds; a stored fraction rounds as CLng does, and a value
+// beyond 32 bits is an overflow (the section ends incomplete) rather than a wrong date.
+std::int32_t whole(double seconds) { return com::CLng(com::Variant(seconds)); }
 
 // The event labels of a day: event k is entry k + 1 of list 1300 (one start/stop pair) or
 // 1301 (two pairs).

@@ -15,6 +15,7 @@
 #include "qx740lib/CallLog.h"
 #include "qx740lib/UserLogin.h"
 #include "ui/colors.h"
+#include "ui/guard.h"
 #include "ui/testing/recorder.h"
 
 using namespace LNS_CEA_QX740r03_CTL;
@@ -190,6 +191,11 @@ TEST_F(DisplayOverride, AModelFailureWhileListingDropsTheDialog) {
   EXPECT_ANY_THROW(d->cmdOverride_Click(1));
   EXPECT_FALSE(modal);
   EXPECT_FALSE(d->m_frmOverride);
+  // Clicked as the user does, the failure ends in the wrapper's one message.
+  recorder.expectBox("Run-time error", ui::vbOK);
+  ui::runHandler([&] { d->cmdOverride(1).Click.raise(); });
+  EXPECT_FALSE(modal);
+  EXPECT_EQ(recorder.boxes().size(), 1u);
   recorder.onModal({});
 }
 

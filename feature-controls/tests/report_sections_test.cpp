@@ -550,6 +550,10 @@ TEST_F(ReportSections, DailySchedulesAndExceptions) {
             (std::vector<std::string>{"Start Date", "Stop Date", "Start 1", "Stop 1", "Start 2", "Stop 2"}));
   EXPECT_EQ(active[5][3], "8:00 AM");
   EXPECT_EQ(active[8][3], "");
+
+  // A date beyond 32 bits is an overflow, never a wrong date.
+  x.startDate = 0xF0000000u;
+  EXPECT_THROW(run(*r, Probe::exceptions), com::Error);
 }
 
 TEST_F(ReportSections, CalculationsAndTheirResets) {
