@@ -414,6 +414,26 @@ TEST_F(DisplayOverride, UpdatedRereadsTheLocalVariableFromTheController) {
   }
 }
 
+TEST_F(DisplayOverride, TheDisplaysRefreshUpdatesTheOpenUnitDialog) {
+  build();
+  auto d = place();
+  std::string before, after;
+  bool releasable = true;
+  auto shown = click(*d, 0, [&](cfrmOverride& f) {
+    before = f.lblCurrentValue.get_Caption();
+    releasable = f.cmdRelease.get_Enabled();
+    // A command sent from elsewhere, which the controller has not applied yet.
+    setLive("nviOccManCmd", "value", 1);
+    d->Upload();
+    after = f.lblCurrentValue.get_Caption();
+    EXPECT_TRUE(f.cmdRelease.get_Enabled());
+  });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(releasable);  // no command in force: nothing to release
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, d->lblOpStatusText->get_Caption());
+}
+
 // ---- End to end ----
 
 TEST_F(DisplayOverride, OverridingBinaryOutput5ShowsTheToolAsItsSourceUntilReleased) {
