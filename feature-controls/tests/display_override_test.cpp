@@ -33,6 +33,22 @@ struct Cancelling : qx740lib::LoginPrompt {
   bool Ask(const qx740lib::LoginRequest&, std::string&, std::string&) override { return false; }
 };
 
+// Logs in as the fixture's service user, who may use every display.
+struct Service : qx740lib::LoginPrompt {
+  bool Ask(const qx740lib::LoginRequest&, std::string& name, std::string& password) override {
+    name = "Service";
+    password = "5678";
+    return true;
+  }
+};
+
+std::vector<std::string> accessChecks(const qx740lib::CallLog& log) {
+  std::vector<std::string> r;
+  for (const auto& c : log.calls)
+    if (c.rfind("HasAccess", 0) == 0) r.push_back(c);
+  return r;
+}
+
 class DisplayOverride : public ::testing::Test {
 protected:
   void SetUp() override { com::registerServer(MAKER_CONTROLS_LIB); }
@@ -61,6 +77,15 @@ protected:
     d->Upload();
     displays.push_back(d);
     return d;
+  }
+  // Changes one field of a variable of object 1 in the running controller, behind the model.
+  void setLive(const char* nv, std::string_view path, double value) {
+    auto& image = builder.image();
+    auto* variable = image.find(nv, 1);
+    ASSERT_TRUE(variable) << nv;
+    variable->bytes = lns::sim::nvBytes(builder.network(), builder.name(), nv);
+    image.set(nv, 1, path, value);
+    lns::sim::setNvBytes(builder.network(), builder.name(), nv, variable->bytes);
   }
   static void tab(DisplayQX& d, int t) { d.SSTabDisplay->put_Tab(static_cast<std::int16_t>(t)); }
   // Clicks Override button `index` and answers the dialog with `act` (default: Close).
@@ -177,6 +202,65 @@ TEST_F(DisplayOverride, ListsThePointsOfTheTabAndPreselectsTheCurrentRow) {
   EXPECT_EQ(shown[0].entries[0].first, d->vsfgDisplay->get_TextMatrix(1, 1));
   EXPECT_EQ(shown[0].entries[1].second, 7 * 65536 + 2);
   EXPECT_EQ(shown[0].selected, 1);
+}
+
+TEST_F(DisplayOverride, TheUnitEntryFollowsTheOccupancySource) {
+  build();
+  auto d = place();
+  auto config = d->m_oCache->get_UnitConfig();
+  struct Case {
+    std::uint8_t source;
+    std::int32_t word;
+    std::int16_t identifier;
+  } cases[] = {
+      {0, 8 * 65536, 4306},  // the controller's own nviOccManCmd
+      {1, 10 * 65536, 6},    // the SCC object's
+      {2, 12 * 65536, 2},    // the DAC object's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    config->occupancySource = c.source;
+    auto shown = click(*d, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].entries, (std::vector<std::pair<std::string, std::int32_t>>{{"nviOccManCmd", c.word}}));
+    EXPECT_EQ(shown[0].selected, 0);
+    OverridePoint p;
+    d->frmOverride_NewSelection(c.word, p);
+    EXPECT_EQ(p.iIdentifier, c.identifier);
+    EXPECT_EQ(p.iSNVTtype, 109);
+  }
+}
+
+TEST_F(DisplayOverride, SideBySideDisplaysEachOverrideTheirOwnCustomDisplay) {
+  build("nciUserNames.user[0].supervisor = 1", true);
+  Service login;
+  com::ScopedSeam<qx740lib::LoginPrompt*> prompt(qx740lib::setLoginPrompt, &login);
+  auto outputs = place(), plant = place();
+  tab(*outputs, 1);
+  tab(*plant, 1);
+  outputs->cboDisplay->put_ListIndex(2);  // "Outputs"
+  plant->cboDisplay->put_ListIndex(3);    // "Plant", chosen last
+  struct Case {
+    DisplayQX* display;
+    std::string access;
+    std::vector<std::int32_t> words;  // the first lines that may be overridden
+  } cases[] = {
+      {outputs.get(), "HasAccess(1) = True", {6 * 65536 + 1, 7 * 65536 + 2}},
+      {plant.get(), "HasAccess(2) = True", {6 * 65536 + 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.access);
+    qx740lib::CallLog log;
+    com::ScopedSeam logged(qx740lib::setCallLog, &log);
+    auto shown = click(*c.display, 1);
+    EXPECT_EQ(accessChecks(log), std::vector<std::string>{c.access});
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_GE(shown[0].entries.size(), c.words.size());
+    for (std::size_t i = 0; i < c.words.size(); ++i) {
+      EXPECT_EQ(shown[0].entries[i].second, c.words[i]) << i;
+      EXPECT_EQ(shown[0].entries[i].first, c.display->vsfgDisplay->get_TextMatrix(c.words[i] & 65535, 1)) << i;
+    }
+  }
 }
 
 TEST_F(DisplayOverride, AModelFailureWhileListingDropsTheDialog) {
@@ -301,6 +385,53 @@ TEST_F(DisplayOverride, UpdatedRefreshesTheCurrentTabFromTheController) {
     d->frmOverride_Updated(c.type, c.point);
     EXPECT_EQ(grid->get_TextMatrix(c.row, c.col), c.refreshed ? shown : "stale");
   }
+}
+
+TEST_F(DisplayOverride, UpdatedRereadsTheLocalVariableFromTheController) {
+  build();
+  auto d = place();
+  tab(*d, 1);
+  struct Case {
+    const char* name;
+    int display;
+    std::int32_t type, row;
+    const char *nv, *path;
+    double value;
+  } cases[] = {
+      {"analog variable 1", 1, 1, 2, "nciAV001_006", "point[0].value", 77},  // "Temperatures", line 2
+      {"binary variable 1", 2, 3, 3, "nciBV001_004", "point[0].value", 1},   // "Outputs", line 3
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d->cboDisplay->put_ListIndex(c.display);
+    const std::string before = d->vsfgDisplay->get_TextMatrix(c.row, 2);
+    setLive(c.nv, c.path, c.value);
+    // Another kind's update leaves the variable as the model last read it.
+    d->frmOverride_Updated(qx740lib::ritAOValue, 1);
+    EXPECT_EQ(d->vsfgDisplay->get_TextMatrix(c.row, 2), before);
+    d->frmOverride_Updated(c.type, 1);
+    EXPECT_NE(d->vsfgDisplay->get_TextMatrix(c.row, 2), before);
+  }
+}
+
+TEST_F(DisplayOverride, TheDisplaysRefreshUpdatesTheOpenUnitDialog) {
+  build();
+  auto d = place();
+  std::string before, after;
+  bool releasable = true;
+  auto shown = click(*d, 0, [&](cfrmOverride& f) {
+    before = f.lblCurrentValue.get_Caption();
+    releasable = f.cmdRelease.get_Enabled();
+    // A command sent from elsewhere, which the controller has not applied yet.
+    setLive("nviOccManCmd", "value", 1);
+    d->Upload();
+    after = f.lblCurrentValue.get_Caption();
+    EXPECT_TRUE(f.cmdRelease.get_Enabled());
+  });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(releasable);  // no command in force: nothing to release
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, d->lblOpStatusText->get_Caption());
 }
 
 // ---- End to end ----

@@ -40,6 +40,9 @@ struct ReportQXProbe {
     return r.ValueText(list, id, value);
   }
   static std::string pointName(ReportQX& r, std::int32_t kind, std::int16_t n) { return r.PointName(kind, n); }
+  static void addPointName(ReportQX& r, com::Variant label, std::int32_t kind, std::int16_t n, std::string sub) {
+    r.AddPointNameRow(label, kind, n, sub);
+  }
   static std::tuple<std::int16_t, int, bool> format(ReportQX& r, std::int32_t kind, std::int16_t n) {
     std::int16_t units = -5;
     std::uint8_t places = 99;
@@ -239,6 +242,34 @@ TEST_F(ReportSections, ValueTextsAndPointNames) {
   EXPECT_FALSE(nvi->Text(nviKey).empty());
 }
 
+TEST_F(ReportSections, PointNameRowsNameThePointOfEachKind) {
+  auto r = control();
+  struct Case {
+    std::int32_t kind;
+    std::int16_t n;
+    std::string name;
+  };
+  std::vector<Case> cases = {
+      {ritAOValue, 31, ""},  // past the last output: the row stays, its value empty
+      {ritPSIInput, 1, "Pressure Input"},
+  };
+  // Network-variable kinds 8 to 13 (lists 1210 to 1215) and calculation inputs (1216): the first
+  // entry of each list, and a key no list holds.
+  for (std::int32_t kind : {8, 9, 10, 11, 12, 13, 256}) {
+    auto list = NewValueList();
+    ASSERT_TRUE(list->Load(kind == ritNviCalcInput ? 1216 : 1202 + kind)) << kind;
+    const std::int16_t key = list->Entries().at(0).value;
+    ASSERT_FALSE(list->Text(key).empty()) << kind;
+    cases.push_back({kind, key, list->Text(key)});
+    cases.push_back({kind, 30000, ""});
+  }
+  for (const auto& c : cases) {
+    Probe::clear(*r);
+    Probe::addPointName(*r, com::Variant(std::string("Point")), c.kind, c.n, "Line 1");
+    EXPECT_EQ(rows(*r), (Rows{{"", "Line 1", "Point", c.name}})) << c.kind << " #" << c.n;
+  }
+}
+
 TEST_F(ReportSections, PointFormats) {
   auto r = control();
   auto input = [&](std::int16_t n) { return cache->get_UniversalInputs()->ItemAs<InputPoint>(n); };
@@ -325,6 +356,13 @@ TEST_F(ReportSections, UnitConfigurationFollowsTheProfile) {
   ASSERT_TRUE(find(scc, "Occupied Bypass Timer"));
   EXPECT_EQ((*find(scc, "Occupied Bypass Timer"))[3], "See SCC profile");
   EXPECT_EQ((*find(scc, "Active Profile"))[3], "SCC");
+
+  unit->profileType = 2;
+  const Rows dac = run(*r, Probe::unit);
+  ASSERT_TRUE(find(dac, "Occupied Bypass Timer"));
+  EXPECT_EQ((*find(dac, "Occupied Bypass Timer"))[3], "See DAC profile");
+  EXPECT_EQ((*find(dac, "Active Profile"))[3], "DAC");
+  EXPECT_EQ(dac.size(), qxc.size());
 
   unit->profileType = 7;
   unit->timeFormat = 0;
