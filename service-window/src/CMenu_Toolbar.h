@@ -41,6 +41,10 @@ public:
   void ExitPindle();
   void RefreshDeviceView();
   com::Variant get_ShowStatusBar();
+  // Nothing calls these two; they stand ready.
+  void MenuStatusText(const std::string& sMenuCaption);
+  void DisableAllTS();
+  void SetMenuToolMode(std::int32_t lMode, const com::Variant& unused = {});
 
   com::Event<std::int16_t&> PIButtonsChanged;
   com::Event<std::int32_t&> UserChangedMode;
@@ -49,7 +53,11 @@ public:
   std::int32_t toolMode() const { return m_lToolMode; }
 
 private:
+  void BuildFeatureMenus(const com::Ptr<LnsPlugHost::CPIFeatures>& oFeatures);
   void ClearFeatureMenus();
+  void ShowPluginHelp();
+  std::string WorkspaceHelpFile();
+  void LoadMenuPrompts();
   void m_objActiveTreeEvents_DevicePluginChanged(ui::Node*& nodX, com::Ptr<LnsPlugHost::CPIFeatures>& oFeatureList,
                                                  bool DevCommunicating);
   void m_objActiveTreeEvents_DeviceChanged(const com::Ptr<CTreeDevice>& oTreeDevice, bool bPIUploadRequired);
@@ -62,6 +70,7 @@ private:
   bool m_bShowStatusBar = false;
   std::int32_t m_lToolMode = 0;
   std::int16_t m_iFeatureCount = 0;
+  std::array<std::array<std::string, 2>, 100> m_asMenuPrompts;
   com::Weak<CTreeViewActive> m_objActiveTree;
   com::Connections m_objActiveTreeEvents;
 };

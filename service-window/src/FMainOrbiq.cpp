@@ -228,8 +228,18 @@ void FMainOrbiq::FirstActivation() {
   put_SetStatusTimer(false);
 }
 
+void FMainOrbiq::HoldTimerForLaunch(bool launching) {
+  m_bLaunching = launching;
+  m_bLaunchActivationPending = !launching;
+}
+
 void FMainOrbiq::Form_Activate() {
   if (m_bOrbiqPIOnly) return;
+  if (m_bLaunching) return;
+  if (m_bLaunchActivationPending) {
+    m_bLaunchActivationPending = false;
+    return;
+  }
   if (m_bFirstActivate) {
     FirstActivation();
     return;
@@ -242,6 +252,9 @@ void FMainOrbiq::Form_Activate() {
 }
 
 void FMainOrbiq::Form_Deactivate() {
+  if (m_bLaunching) return;
+  // No activation came after the launch: this deactivation is the user's own.
+  m_bLaunchActivationPending = false;
   m_bShownActivationPending = false;
   bool status = false;
   if (!com::guard([&] { status = get_TimerStatus(); })) {

@@ -52,6 +52,10 @@ public:
   com::Event<> LostOrbiqServer;
   com::Event<> OnOrbiqFormTerm;
 
+  // While a feature runs, and for the activation that follows it, the window's activation
+  // changes leave the status timer alone: the launch restores it.
+  void HoldTimerForLaunch(bool launching);
+
   // Lays the feature buttons out below each other, the help button below the last one.
   void ArrangeFeatureButtons(std::int16_t ButtonCount, bool bShowHelp);
 
@@ -124,6 +128,8 @@ private:
   // activation's step: it must change nothing.
   bool m_bShownActivationPending = false;
   bool m_bSavedTimerStatus = false;
+  bool m_bLaunching = false;
+  bool m_bLaunchActivationPending = false;
   bool m_bTimerStatus = false;
   std::int32_t m_lTimerInterval = 0;
   std::int32_t m_lTimerLongPart = 0;
