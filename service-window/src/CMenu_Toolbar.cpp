@@ -15,8 +15,6 @@
 #include "res/res.h"
 #include "ui/seams.h"
 
-#include <QWhatsThis>
-
 namespace LNSPindleD5Proxy {
 
 namespace {
@@ -187,8 +185,8 @@ void CMenu_Toolbar::MenuClickHelp(std::int16_t Index) {
     RunHelpButton();
   } else if (Index == 1) {
     if (WorkspaceHelpFile().empty()) return;
+    // The window layer has no What's-This mode: the main window keeps the flag.
     mainForm().put_InWhatsThisMode(true);
-    if (m_bHaveMainForm && m_frmMain.lock()) QWhatsThis::enterWhatsThisMode();
   }
 }
 

@@ -270,13 +270,20 @@ TEST_F(DemoRun, ClicksGoToTheMenuObject) {
   w.mnuViews(0).action()->trigger();  // View, Refresh
   EXPECT_FALSE(workspace->get_IsDirty());
 
-  // Clicks without an action of their own here change nothing and fail nothing.
+  // AHU-1 has no plug-in: no feature to launch, no help file, and here no units control for
+  // the units dialog. Each click tells so at most, and none ends the run.
+  ui::testing::Recorder rec;
   w.mnuDevPI(0).action()->trigger();
+  rec.expectBox("Class not registered", ui::vbOK);
   w.mnuTools(0).action()->trigger();
+  rec.expectBox("Unable to locate Unit Plug-in help file", ui::vbOK);
   w.mnuHelps(0).action()->trigger();
+  rec.expectBox("Unable to locate Unit Plug-in help file", ui::vbOK);
   w.cmdHelp.put_Value(true);
   w.cmdDevice.Load(1).put_Tag("7");
   w.cmdDevice(1).put_Value(true);
+  rec.verify();
+  EXPECT_EQ(rec.boxes().size(), 3u);
   EXPECT_EQ(appExits, 0);
 
   w.mnuPlugins(0).action()->trigger();  // Plugin, Exit
