@@ -5,6 +5,9 @@
 #include "CTreeViewActive.h"
 #include "FMainOrbiq.h"
 #include "frmOptions.h"
+#include "frmRenameDevice.h"
+#include "lns/system.h"
+#include "interfaces/i709.h"
 #include "MCommon.h"
 #include "MMain.h"
 #include "interfaces/halvor.h"
@@ -311,6 +314,108 @@ void CMenu_Toolbar::DisableAllTS() {
 void CMenu_Toolbar::SetMenuToolMode(std::int32_t lMode, const com::Variant&) {
   m_lToolMode = lMode;
   if (auto tree = m_objActiveTree.lock()) m_nodCurrent = tree->get_CurrentNode();
+}
+
+namespace {
+constexpr const char* kNameVariable = "nciLocation";
+constexpr std::int16_t kRenameDone = 0;
+constexpr std::int16_t kRenameNotSupported = -1;
+constexpr std::int16_t kRenameFailed = -2;
+}  // namespace
+
+void CMenu_Toolbar::RunDeviceRename() {
+  std::int16_t result = SetPhysicalDeviceName("", true);
+  if (result == kRenameDone) {
+    auto dialog = com::make<frmRenameDevice>();
+    dialog->put_DeviceName(GetPhysicalDeviceName());
+    com::guard([&] {
+      if (auto nv = FindDeviceNV(kNameVariable)) dialog->setMaxCharacters(nv->get_Length() - 1);
+    });
+    dialog->Show(ui::vbModal);
+    const std::string name = dialog->get_DeviceName();
+    if (name.empty()) {
+      dialog->Unload();
+      return;
+    }
+    result = SetPhysicalDeviceName(name, false);
+    dialog->Unload();
+  }
+  switch (result) {
+    case kRenameFailed:
+      ui::MsgBox("Error: Cannot rename device - internal error creating objects", ui::vbCritical + ui::vbOKOnly,
+                 "Device Rename");
+      break;
+    case kRenameNotSupported:
+      ui::MsgBox("Warning: Plug-in does not support device rename", ui::vbExclamation + ui::vbOKOnly, "Device Rename");
+      break;
+    default:
+      ui::MsgBox("Device rename successful", ui::vbInformation + ui::vbOKOnly, "Device Rename");
+      RefreshDeviceView();
+      break;
+  }
+}
+
+com::Ptr<I709NetworkVariable> CMenu_Toolbar::FindDeviceNV(const std::string& sName) {
+  com::Ptr<I709NetworkVariable> found;
+  com::guard([&] {
+    auto node = get_CurrentNetNode();
+    if (!node) return;
+    com::forEach(node->get_NetworkVariables()->get_NewEnum(), [&](const com::Variant& item) {
+      if (found) return;
+      auto nv = com::cast<I709NetworkVariable>(item.toObject());
+      if (nv->get_Name() == sName) found = nv;
+    });
+  });
+  return found;
+}
+
+std::string CMenu_Toolbar::GetPhysicalDeviceName() {
+  if (get_NVDeviceNameAddress() != kNameVariable) return {};
+  return com::guardOr(std::string(), [&] {
+    auto nv = FindDeviceNV(kNameVariable);
+    return nv ? BinToStr(nv->get_Value()) : std::string();
+  });
+}
+
+std::int16_t CMenu_Toolbar::SetPhysicalDeviceName(const std::string& sNewName, bool bCheckOnly) {
+  if (sNewName.empty() && !bCheckOnly) return kRenameDone;
+  std::int16_t result = kRenameFailed;
+  if (com::guard([&] {
+        auto server = mainForm().get_PluginServer();
+        if (!server) com::Raise(com::vbErrObjectNotSet);
+        auto device = get_LnsAppDevice();
+        if (!device) com::Raise(com::vbErrObjectNotSet);
+        auto plugin = com::query<IHalvorPI>(server->get_TemporaryPlugin(device->get_ProgramId()));
+        if (!plugin) com::Raise(com::vbErrObjectNotSet);
+        if (!plugin->get_SupportsDeviceName()) result = kRenameNotSupported;
+        if (bCheckOnly) {
+          if (result != kRenameNotSupported) result = kRenameDone;
+          return;
+        }
+        if (get_NVDeviceNameAddress() != kNameVariable) {
+          result = kRenameNotSupported;
+          return;
+        }
+        auto nv = FindDeviceNV(kNameVariable);
+        if (!nv) return;
+        // The device's form: one byte per character and a 0, filled up to the variable's length.
+        auto bytes = StrToBytStr(sNewName);
+        if (!bytes.isArray()) com::Raise(com::vbErrInvalidCall);
+        auto data = bytes.toBytes();
+        const auto length = static_cast<std::size_t>(nv->get_Length());
+        if (data.size() > length) com::Raise(com::vbErrInvalidCall);
+        data.resize(length, 0);
+        nv->put_Value(com::Variant(com::Array::bytes(std::move(data))));
+        com::Args options{com::Variant(std::int16_t(1))};
+        com::cast<com::IDispatch>(device->get_Interface())->Invoke("DownloadConfigProperties", com::DispKind::Method, options);
+        if (IsLnsVersion32()) {
+          auto system = get_LnsSystem();
+          if (system && system->get_MgmtMode() == 1) device->Commit();
+        }
+        result = kRenameDone;
+      }))
+    return kRenameFailed;
+  return result;
 }
 
 void CMenu_Toolbar::ClearFeatureMenus() {

@@ -8,6 +8,7 @@
 
 #include "com/com.h"
 
+class I709NetworkVariable;
 namespace ui {
 class Node;
 }
@@ -48,6 +49,13 @@ public:
 
   com::Event<std::int16_t&> PIButtonsChanged;
   com::Event<std::int32_t&> UserChangedMode;
+
+  // The device-rename chain: no menu item or button starts it; it stands ready for a caller.
+  // SetPhysicalDeviceName answers 0 done (or possible), -1 not supported, -2 failed.
+  void RunDeviceRename();
+  com::Ptr<I709NetworkVariable> FindDeviceNV(const std::string& sName);
+  std::string GetPhysicalDeviceName();
+  std::int16_t SetPhysicalDeviceName(const std::string& sNewName, bool bCheckOnly);
 
   // Library-internal: the tool mode (-99 after Exit).
   std::int32_t toolMode() const { return m_lToolMode; }
