@@ -14,6 +14,11 @@
 #include "com/classes.h"
 #include "com/scoped_seam.h"
 #include "frmOptions.h"
+#include "frmRenameDevice.h"
+#include "lns/system.h"
+#include "MMain.h"
+#include <algorithm>
+#include <cstring>
 #include "lns/store.h"
 #include "lnsplughost/CPluginServer.h"
 #include "lnsplughost/HostWindowFactory.h"
@@ -402,6 +407,160 @@ TEST_F(Menus, EngineeringUnitsOkAppliesAndStaysOpen) {
   form().get_MenuToolbar()->MenuClickTools(0);
   EXPECT_TRUE(openAfterOk);
   EXPECT_EQ(unitsControl->calls, (std::vector<std::string>{"init False", "apply"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace LNSPindleD5Proxy;
+
+class Rename : public Menus {
+protected:
+  // QX-1 with the name in "nciLocation" (31 bytes), or under another address.
+  void openFor(const std::string& address) {
+    deviceNameAddress = address;
+    open({{1, "&Reports"}});
+    lns::sim::clearTraffic(lns::demo::kNetwork);
+  }
+  std::vector<std::string> traffic() {
+    std::vector<std::string> kinds;
+    for (const auto& e : lns::sim::traffic(lns::demo::kNetwork, lns::demo::kProgrammable))
+      kinds.push_back(e.kind + " " + e.member);
+    return kinds;
+  }
+  std::vector<std::uint8_t> stored() { return lns::sim::nvBytes(lns::demo::kNetwork, lns::demo::kProgrammable, "nciLocation"); }
+};
+
+TEST_F(Rename, CheckAndWriteFollowTheAddress) {
+  struct Case {
+    const char* address;
+    bool checkOnly;
+    std::int16_t result;
+    bool written;
+  } cases[] = {
+      {"nciLocation", true, 0, false},
+      {"nciLocation", false, 0, true},
+      {"CF1D", true, 0, false},
+      {"CF1D", false, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.address) + (c.checkOnly ? " check" : " write"));
+    openFor(c.address);
+    const auto before = stored();
+    EXPECT_EQ(form().get_MenuToolbar()->SetPhysicalDeviceName("Unit 7", c.checkOnly), c.result);
+    if (c.written) {
+      std::vector<std::uint8_t> expected{'U', 'n', 'i', 't', ' ', '7'};
+      expected.resize(31, 0);
+      EXPECT_EQ(stored(), expected);
+      auto kinds = traffic();
+      EXPECT_NE(std::find(kinds.begin(), kinds.end(), "download DownloadConfigProperties"), kinds.end());
+    } else {
+      EXPECT_EQ(stored(), before);
+    }
+    // An empty name writes nothing and is done.
+    EXPECT_EQ(form().get_MenuToolbar()->SetPhysicalDeviceName("", false), 0);
+    server->ExitApp();
+    server.reset();
+  }
+}
+
+// The commit of pending changes needs an Object Server of 3.2 or later.
+TEST_F(Rename, CommitOnlyFromVersion32) {
+  struct Case {
+    float version;
+    std::int16_t mode;
+    bool committed;
+  } cases[] = {{3.2f, 1, true}, {3.1f, 1, false}, {3.2f, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " mode " + std::to_string(c.mode));
+    openFor("nciLocation");
+    put_LnsObjSvrVersion(c.version);
+    get_LnsSystem()->put_MgmtMode(c.mode);
+    ASSERT_EQ(form().get_MenuToolbar()->SetPhysicalDeviceName("Unit 7", false), 0);
+    auto kinds = traffic();
+    const bool committed = std::find(kinds.begin(), kinds.end(), "commit Commit") != kinds.end();
+    EXPECT_EQ(committed, c.committed);
+    server->ExitApp();
+    server.reset();
+  }
+}
+
+TEST_F(Rename, DialogWritesOnlyAChangedNameThatFits) {
+  const std::string current = "QX-1";
+  struct Case {
+    const char* name;
+    std::string typed;
+    bool cancel;
+    std::vector<std::string> refusals;
+    const char* written;  // null: nothing
+  } cases[] = {
+      {"same", current, false, {}, nullptr},
+      {"padded", "  " + current + " ", false, {}, nullptr},
+      {"other case", "qx-1", false, {}, "qx-1"},
+      {"Cancel", "Unit 7", true, {}, nullptr},
+      {"too long", std::string(31, 'x'), true, {"at most 30 characters"}, nullptr},
+      {"outside the code page", "Unit \xCE\xA9", true, {"cannot store"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openFor("nciLocation");
+    lns::sim::setNvBytes(lns::demo::kNetwork, lns::demo::kProgrammable, "nciLocation",
+                         [&] {
+                           std::vector<std::uint8_t> b(current.begin(), current.end());
+                           b.resize(31, 0);
+                           return b;
+                         }());
+    const auto before = stored();
+    std::string shown, label;
+    bool openAfterOk = false;
+    rec.onModal([&](ui::Form& f) {
+      auto& d = dynamic_cast<frmRenameDevice&>(f);
+      shown = d.txtDeviceName.get_Text();
+      label = d.lblLnsDeviceNameTxt.get_Caption();
+      d.txtDeviceName.put_Text(c.typed);
+      for (const auto& part : c.refusals) rec.expectBox(part, ui::vbOK);
+      if (!c.refusals.empty()) {
+        d.CmdOK.button()->click();
+        openAfterOk = d.get_Visible();
+      }
+      (c.cancel ? d.CmdCancel : d.CmdOK).button()->click();
+    });
+    newBoxes();
+    if (c.written) rec.expectBox("Device rename successful", ui::vbOK);
+    form().get_MenuToolbar()->RunDeviceRename();
+    rec.verify();
+    EXPECT_EQ(shown, current);
+    EXPECT_EQ(label, "QX-1");
+    if (!c.refusals.empty()) {
+      EXPECT_TRUE(openAfterOk);
+    }
+    if (c.written) {
+      std::vector<std::uint8_t> expected(c.written, c.written + std::strlen(c.written));
+      expected.resize(31, 0);
+      EXPECT_EQ(stored(), expected);
+    } else {
+      EXPECT_EQ(stored(), before);
+    }
+    server->ExitApp();
+    server.reset();
+  }
+}
+
+// Under another address the dialog opens with no name and the write is not supported.
+TEST_F(Rename, OtherAddressEndsWithTheWarning) {
+  openFor("CF1D");
+  std::string shown = "-";
+  rec.onModal([&](ui::Form& f) {
+    auto& d = dynamic_cast<frmRenameDevice&>(f);
+    shown = d.txtDeviceName.get_Text();
+    d.txtDeviceName.put_Text("Unit 7");
+    d.CmdOK.button()->click();
+  });
+  rec.expectBox("Warning: Plug-in does not support device rename", ui::vbOK);
+  form().get_MenuToolbar()->RunDeviceRename();
+  rec.verify();
+  EXPECT_EQ(shown, "");
 }
 
 }  // namespace
