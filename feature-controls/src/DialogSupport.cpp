@@ -1,11 +1,14 @@
 #include "DialogSupport.h"
 
+#include <memory>
+
 #include "MCommonCEAPI.h"
 #include "ui/controllist.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 
 namespace LNS_CEA_QX740r03_CTL {
+
 
 void LocaliseDialog(ui::Form& form, ui::Label& title) {
   LoadControlResStrings(form.controlList());
@@ -22,6 +25,9 @@ std::vector<com::ScopedConnection> CancelOnEscape(ui::Form& form, ui::CommandBut
       button.put_Value(true);
     });
   }
+  // Esc anywhere in the window, the hosted editors included, as long as these connections last.
+  if (auto escape = ui::PressOnEscape(form.window(), button))
+    links.emplace_back(button.KeyDown, [escape](std::int16_t&, std::int16_t) {});
   return links;
 }
 

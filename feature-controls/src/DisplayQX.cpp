@@ -1,5 +1,6 @@
 // The status display: its form, binding to a device, life cycle, tabs, refresh and layout.
 #include "DisplayQX.h"
+#include "DisplayQXDesign.h"
 
 #include <algorithm>
 
@@ -22,17 +23,9 @@ _DisplayQX::~_DisplayQX() = default;
 OverrideDialog::~OverrideDialog() = default;
 SetDateTimeDialog::~SetDateTimeDialog() = default;
 
-namespace {
+using namespace design;
 
-// The designed size of the control and its parts, in twips.
-constexpr double kDesignWidth = 9600;
-constexpr double kDesignHeight = 6600;
-constexpr double kTabHeight = 360;
-constexpr double kFrameLeft = 120;   // inner frames and the name frame within fraBase
-constexpr double kFrameTop = 120;
-constexpr double kButtonWidth = 1800;
-constexpr double kButtonHeight = 375;
-constexpr double kLabelHeight = 255;
+namespace {
 
 // The library's own clock dialog, the default of the Set Date/Time button.
 class ClockDialog : public SetDateTimeDialog {
@@ -49,7 +42,9 @@ DisplayQX::SetDateTimeFactory& dateTimeFactory() {
   return factory;
 }
 DisplayQX::OverrideClickHandler& overrideHandler() {
-  static DisplayQX::OverrideClickHandler handler;
+  static DisplayQX::OverrideClickHandler handler = [](DisplayQX& display, std::int16_t index) {
+    display.OverrideCommand(index);
+  };
   return handler;
 }
 
@@ -403,8 +398,16 @@ void DisplayQX::AnswerConnection(com::Ptr<qx740lib::DeviceConnection>& oConn) {
 void DisplayQX::putref_frmOverride(const com::Ptr<OverrideDialog>& dialog) {
   overrideLink_ = com::ScopedConnection();
   m_frmOverride = dialog;
-  if (dialog)
+  overrideLinks_.clear();
+  if (dialog) {
     overrideLink_ = link(dialog->GetConnection, [this](com::Ptr<qx740lib::DeviceConnection>& c) { AnswerConnection(c); });
+    overrideLinks_.push_back(link(dialog->NewSelection, [this](std::int32_t word, OverridePoint& point) {
+      frmOverride_NewSelection(word, point);
+    }));
+    overrideLinks_.push_back(link(dialog->Updated, [this](std::int32_t type, std::int32_t point) {
+      frmOverride_Updated(type, point);
+    }));
+  }
 }
 
 std::int16_t DisplayQX::SetBusyCursor() { return static_cast<std::int16_t>(ui::ScreenMousePointer()); }
@@ -431,6 +434,7 @@ void DisplayQX::SetActiveDevice(com::Variant& vActiveDevice, com::Variant&) {
   m_oCache = nullptr;
   m_oCacheMode1 = nullptr;
   m_bCacheOK = false;
+  ClearShownDevice();
 
   (void)com::guard([&] { m_oRevision = com::make<qxrevision::Revision>(); });
   (void)com::guard([&] {
@@ -462,6 +466,22 @@ void DisplayQX::SetActiveDevice(com::Variant& vActiveDevice, com::Variant&) {
       com::callMethod(mod, "UpdateActiveDevice", {vActiveDevice});
     });
   }
+}
+
+void DisplayQX::ClearShownDevice() {
+  // Every row is read again from the next device; until then the tabs show nothing.
+  for (int t = 1; t <= 7; ++t) {
+    ui::VSFlexGrid* grid = GridOfTab(t);
+    (void)com::guard([&] { grid->Clear(ui::flexClearScrollable, ui::flexClearEverything); });
+    ResetRowMarks(grid);
+  }
+  (void)com::guard([&] { cboDisplay->Clear(); });
+  for (auto* label : {lblOpStatusText.get(), lblAlarmMsgText.get(), lblSchedStateText.get(), lblNameText.get(),
+                      lblNIDText.get(), lblStateText.get(), lblMfgIDText.get(), lblFirmwareText.get(),
+                      lblSelfDocText.get()})
+    label->put_Caption("");
+  for (int i = 0; i < 4; ++i) lblModuleStatus(i).put_Caption("");
+  fraName->put_Caption(lblDeviceName->get_Caption());
 }
 
 bool DisplayQX::Upload() {
@@ -620,169 +640,6 @@ void DisplayQX::m_vsfgGrid_AfterUserResize(std::int32_t Row, std::int32_t Col) {
   FitGridRows(grid, Row, Col, -1, -1, halve);
   if (t >= 0 && t < static_cast<std::int16_t>(m_bColsChanged.size())) m_bColsChanged[t] = true;
   RefreshCurrentTab(t);
-}
-
-// ---- Grid layouts ----
-
-std::string DisplayQX::GridLayoutKey(std::int16_t tab) {
-  switch (tab) {
-    case 1: return "CustomDisplayCols";
-    case 2: return "UniversalInputCols";
-    case 3: return "BinaryOutputCols";
-    case 4: return "AnalogOutputCols";
-    case 5: return "BinaryVariableCols";
-    case 6: return "AnalogVariableCols";
-    case 7: return "CalculationCols";
-    default: return "";
-  }
-}
-
-void DisplayQX::ClearColsChanged() { m_bColsChanged.fill(false); }
-
-void DisplayQX::RestoreGridLayouts() {
-  com::Ptr<maker::SettingsStore> store;
-  bool ok = false;
-  (void)com::guard([&] {
-    MessageHelper().OpenSettings(store, com::make<qxrevision::Revision>(), "DisplayQX", false, ok);
-  });
-  if (ok && store) {
-    for (std::int16_t t = 0; t <= 9; ++t) {
-      const std::string key = GridLayoutKey(t);
-      if (key.empty()) continue;
-      (void)com::guard([&] { RestoreGridLayout(GridOfTab(t), store.get(), key, -1, -1); });
-    }
-    (void)com::guard([&] { store->Close(); });
-  }
-  for (const auto& entry : std::vector<ui::ControlEntry>(controlList().entries()))
-    (void)com::guard([&] { LoadControlResStrings(entry); });
-  m_sExceptionCaption = lblSchedException->get_Caption();
-  AssignHelpIDs();
-  SSTabDisplay->put_Enabled(m_bTabsEnabled);
-}
-
-void DisplayQX::SaveGridLayouts() {
-  com::Ptr<maker::SettingsStore> store;
-  bool ok = false;
-  (void)com::guard([&] {
-    MessageHelper().OpenSettings(store, com::make<qxrevision::Revision>(), "DisplayQX", true, ok);
-  });
-  if (!ok || !store) return;
-  for (std::int16_t t = 0; t <= 9; ++t) {
-    const std::string key = GridLayoutKey(t);
-    if (!m_bColsChanged[t] || key.empty()) continue;
-    if (!com::guard([&] { SaveGridLayout(GridOfTab(t), store.get(), key); })) m_bColsChanged[t] = false;
-  }
-  (void)com::guard([&] { store->Close(); });
-}
-
-// ---- Layout ----
-
-void DisplayQX::UserControl_Resize() {
-  SSTabDisplay->put_Width(get_ScaleWidth());
-  SSTabDisplay->put_Height(get_ScaleHeight());
-  const double w = SSTabDisplay->get_Width() - 60;
-  const double h = SSTabDisplay->get_Height() - SSTabDisplay->get_TabHeight() - 60;
-  for (int t = 0; t <= 8; ++t) {
-    fraBase(t).put_Width(std::max(0.0, w));
-    fraBase(t).put_Height(std::max(0.0, h));
-  }
-  LayoutUnitTab();
-  LayoutDisplaysTab();
-  ResizeInputsTab();
-  LayoutBOsTab();
-  LayoutAOsTab();
-  LayoutBVsTab();
-  LayoutAVsTab();
-  LayoutApplicationTab();
-  LayoutGeneralTab();
-}
-
-void DisplayQX::LayoutGridTab(std::int16_t tab, ui::VSFlexGrid& grid) {
-  ui::Frame& base = fraBase(tab);
-  ui::Frame& inner = fraInner(tab);
-  const double oldH = grid.get_Height(), oldW = grid.get_Width();
-  const double minGridH = grid.get_FixedRows() * grid.get_RowHeight(0) +
-                          grid.get_RowHeight(grid.get_FixedRows() < grid.get_Rows() ? grid.get_FixedRows() : 0) +
-                          WindowHelper().ScrollBarHeight() + 75;
-  const double minGridW = grid.get_ColWidth(0) + WindowHelper().ScrollBarWidth() + 60;
-  const double minFrameH = grid.get_Top() + minGridH + 120 + 30;
-  const double minFrameW = grid.get_Left() + minGridW + 120 + 30;
-  inner.put_Height(std::max(base.get_Height() - inner.get_Top() - 120, minFrameH));
-  grid.put_Height(inner.get_Height() - grid.get_Top() - 150);
-  inner.put_Width(std::max(base.get_Width() - inner.get_Left() - 120, minFrameW));
-  grid.put_Width(inner.get_Width() - grid.get_Left() - 150);
-  if (m_bTabsEnabled && (grid.get_Height() > oldH || grid.get_Width() > oldW) && SSTabDisplay->get_Tab() == tab)
-    (void)com::guard([&] { RefreshCurrentTab(tab); });
-}
-
-void DisplayQX::LayoutUnitTab() {
-  auto& date = *pisdtTime;
-  const double w = std::max(fraBase(0).get_Width() - fraName->get_Left() - 120,
-                            cmdSetDateTime->get_Width() + date.get_Width() + date.get_Left() + 120 + 120 + 30);
-  fraName->put_Width(w);
-  fraInner(0).put_Width(w);
-  cmdSetDateTime->put_Left(w - cmdSetDateTime->get_Width() - 120 - 30);
-  cmdOverride(0).put_Left(cmdSetDateTime->get_Left());
-  lblOpStatusText->put_Width(std::max(0.0, cmdOverride(0).get_Left() - lblOpStatusText->get_Left() - 120));
-  lblAlarmMsgText->put_Width(std::max(0.0, w - lblAlarmMsgText->get_Left() - 120 - 30));
-  const double statusW = std::max(0.0, fraInner(0).get_Width() - lblModuleStatus(0).get_Left() - 120 - 30);
-  for (int i = 0; i < 4; ++i) lblModuleStatus(i).put_Width(statusW);
-  fraInner(0).put_Height(std::max(fraBase(0).get_Height() - fraInner(0).get_Top() - 120,
-                                  lblModuleHdr(0).get_Height() + lblModuleHdr(0).get_Top() + 120 + 30));
-}
-
-void DisplayQX::LayoutDisplaysTab() {
-  LayoutGridTab(1, *vsfgDisplay);
-  auto& b = cmdOverride(1);
-  b.put_Left(std::max(vsfgDisplay->get_Left() + vsfgDisplay->get_Width() - b.get_Width(),
-                      cboDisplay->get_Left() + cboDisplay->get_Width() + 120));
-}
-
-void DisplayQX::LayoutBOsTab() {
-  LayoutGridTab(3, *vsfgBOs);
-  auto& b = cmdOverride(3);
-  b.put_Left(std::max(fraInner(3).get_Width() - b.get_Width() - 120 - 30, vsfgBOs->get_Left()));
-}
-
-void DisplayQX::LayoutAOsTab() {
-  LayoutGridTab(4, *vsfgAOs);
-  auto& b = cmdOverride(4);
-  b.put_Left(std::max(fraInner(4).get_Width() - b.get_Width() - 120 - 30, vsfgAOs->get_Left()));
-}
-
-void DisplayQX::LayoutBVsTab() {
-  LayoutGridTab(5, *vsfgBVs);
-  fraInner(15).put_Width(std::max(0.0, fraInner(5).get_Width() - fraInner(15).get_Left() - 120 - 30));
-  optBVGroup(0).put_Width(std::max(0.0, fraInner(15).get_Width() - optBVGroup(0).get_Left() - 120 - 30));
-  optBVGroup(1).put_Width(optBVGroup(0).get_Width());
-}
-
-void DisplayQX::LayoutAVsTab() {
-  LayoutGridTab(6, *vsfgAVs);
-  fraInner(16).put_Width(std::max(0.0, fraInner(6).get_Width() - fraInner(16).get_Left() - 120 - 30));
-  optAVGroup(0).put_Width(std::max(0.0, fraInner(16).get_Width() - optAVGroup(0).get_Left() - 120 - 30));
-  optAVGroup(1).put_Width(optAVGroup(0).get_Width());
-}
-
-void DisplayQX::LayoutApplicationTab() {
-  LayoutGridTab(7, *vsfgCalculations);
-  fraInner(17).put_Width(fraInner(7).get_Width());
-  cmdClearCalc->put_Left(vsfgCalculations->get_Left() + vsfgCalculations->get_Width() - cmdClearCalc->get_Width());
-  double left = fraInner(17).get_Width() - lblSchedException->get_Width() - 120 - 30;
-  left = std::max(left, lblSchedState->get_Left() + lblSchedState->get_Width());
-  lblSchedException->put_Left(left);
-}
-
-void DisplayQX::LayoutGeneralTab() {
-  auto& f = fraInner(8);
-  f.put_Height(std::max(fraBase(8).get_Height() - f.get_Top() - 120,
-                        lblSelfDocText->get_Height() + lblSelfDocText->get_Top() + 120 + 30));
-  f.put_Width(std::max(fraBase(8).get_Width() - fraName->get_Left() - 120,
-                       lblSelfDoc->get_Width() + lblSelfDoc->get_Left() + 120 + 30));
-  lblSelfDocText->put_Width(std::max(0.0, f.get_Width() - lblSelfDocText->get_Left() - 120 - 30));
-  const double w = std::max(0.0, f.get_Width() - lblNameText->get_Left() - 120 - 30);
-  for (auto* l : {lblNameText.get(), lblNIDText.get(), lblStateText.get(), lblMfgIDText.get(), lblFirmwareText.get()})
-    l->put_Width(w);
 }
 
 // ---- Status objects, value lists, grids and help ----

@@ -67,13 +67,35 @@ private:
   std::map<int, std::unique_ptr<T>> items_;
 };
 
+// What the holder tells the override dialog about the selected point (NewSelection's results).
+struct OverridePoint {
+  std::string sBinaryOnDescr, sBinaryOffDescr;
+  std::int16_t iDisplayUnits = 0;  // engineering-units code, -1 none
+  std::uint8_t bytPrecision = 0;   // decimals
+  float sngMinValue = 0, sngMaxValue = 0;
+  std::uint8_t bytPriority = 0;    // an output's control source code
+  com::Variant vValue;
+  std::string sValue;              // the value as the display shows it
+  std::int16_t iSNVTtype = 0, iIdentifier = 0;
+};
+
 // The override dialog as the display holds it while it is open: it asks for the device
-// connection and takes fresh status on each refresh.
+// connection, the selected point's status (a handler that raises is a data error) and reports
+// each write; it takes fresh status on each refresh.
 class OverrideDialog : public virtual com::Object {
 public:
   ~OverrideDialog() override;
   com::Event<com::Ptr<qx740lib::DeviceConnection>&> GetConnection;
+  com::Event<std::int32_t, OverridePoint&> NewSelection;
+  com::Event<std::int32_t, std::int32_t> Updated;
+  // The point list: one entry per point, its ItemData the point's selection word.
+  virtual ui::ComboBox& SelectionBox() = 0;
+  virtual void SelectedPoint(const com::Ptr<qx740lib::DeviceCache>& oCache, std::int32_t lSelection,
+                             bool bFromCustom, bool bUnitOverride) = 0;
   virtual void StatusUpdate() = 0;
+  virtual void putref_UnitCol(const com::Ptr<qx740lib::ValueList>& colUnits) = 0;
+  // Shows the dialog modally; returns once it is closed.
+  virtual void ShowModal() = 0;
 };
 
 // The clock dialog of the Set Date/Time button: prepared with the device model, then shown
@@ -101,11 +123,11 @@ std::string SelfDocCaption(const std::string& selfDoc);
 
 class DisplayQX : public ui::UserControl, public _DisplayQX, public I709DevicePluginDisplay {
 public:
-  // Makes the clock dialog (Nothing: no dialog). The default makes none.
+  // Makes the clock dialog (Nothing: no dialog). The default makes the library's clock dialog.
   using SetDateTimeFactory = std::function<com::Ptr<SetDateTimeDialog>()>;
   // Answers the previous factory.
   static SetDateTimeFactory setSetDateTimeFactory(SetDateTimeFactory factory);
-  // What a click of an Override button (index 0, 1, 3 or 4) does. The default does nothing.
+  // What a click of an Override button (index 0, 1, 3 or 4) does. The default is OverrideCommand.
   using OverrideClickHandler = std::function<void(DisplayQX& display, std::int16_t index)>;
   static OverrideClickHandler setOverrideClickHandler(OverrideClickHandler handler);
 
@@ -135,6 +157,8 @@ public:
   void UserControl_Hide() override;
   void UserControl_Terminate() override;
   void InitControl();
+  // Empties what the tabs show of the bound device: grid rows unread and blank, values blank.
+  void ClearShownDevice();
   // The pointer routines of every tab refresh.
   std::int16_t SetBusyCursor();
   void RestoreCursor(std::int16_t pointer);
@@ -224,9 +248,6 @@ public:
   void ShowApplicationTab(bool bForce);
   void RefreshScheduleState();
   void FillCalculationsGrid();
-  void FormatRunHoursCell(std::int32_t row, std::int32_t col, const std::string& templ, float value,
-                          std::int32_t count);
-  void FormatTotalCell(std::int32_t row, std::int32_t col, float value);
   void UpdateClearCalcButton();
   void cmdClearCalc_Click();
   // The lists and texts the grid rows show values with.
@@ -236,6 +257,14 @@ public:
   com::Ptr<IQXRevision> m_oCounts;
   bool m_bInDisplayClick = false;
   // (end of the Displays, point grids and Application tab section)
+
+  // ---- Point override (DisplayQX_Override.cpp) ----
+  // The Override command of button Index: the access check, the point list, the modal dialog.
+  void OverrideCommand(std::int16_t Index);
+  void frmOverride_NewSelection(std::int32_t lSelection, OverridePoint& point);
+  void frmOverride_Updated(std::int32_t lType, std::int32_t lIOPoint);
+  // "On" and "Off" of network-variable lines, loaded on first use.
+  std::string m_sNvOnText, m_sNvOffText;
 
   // ---- State ----
   com::Ptr<qx740lib::DeviceCache> m_oCache;
@@ -316,6 +345,7 @@ private:
   std::vector<com::ScopedConnection> gridLinks_;  // events of m_vsfgGrid
   std::vector<com::ScopedConnection> objectLinks_;  // GetConnection of the held objects
   com::ScopedConnection overrideLink_;
+  std::vector<com::ScopedConnection> overrideLinks_;  // NewSelection and Updated of the dialog
   std::vector<com::Ptr<ui::ControlExtender>> hosted_;
 };
 

@@ -1,4 +1,6 @@
 // The Application tab: the occupancy schedule and the calculations.
+#include <optional>
+
 #include "DisplayQX.h"
 #include "DisplayRows.h"
 #include "MCommonCEAPI.h"
@@ -74,15 +76,6 @@ void DisplayQX::FillCalculationsGrid() {
   grid.put_Redraw(redraw);
 }
 
-void DisplayQX::FormatRunHoursCell(std::int32_t row, std::int32_t col, const std::string& templ, float value,
-                                   std::int32_t count) {
-  vsfgCalculations->put_TextMatrix(row, col, RunHoursCellText(templ, value, count));
-}
-
-void DisplayQX::FormatTotalCell(std::int32_t row, std::int32_t col, float value) {
-  vsfgCalculations->put_TextMatrix(row, col, TotalCellText(value));
-}
-
 void DisplayQX::UpdateClearCalcButton() {
   bool enabled = false;
   (void)com::guard([&] {
@@ -121,15 +114,22 @@ void DisplayQX::cmdClearCalc_Click() {
     return;
   }
   // Whatever stops the write is told (message 5051); the refresh runs either way.
-  auto failure = com::guard([&] {
-    auto nv = variable(m_oCache, 1, "nviCalcDataClear");
-    if (!nv) com::Raise(com::vbErrObjectNotSet, "nviCalcDataClear");
-    nv->put_Value(com::Variant(static_cast<std::int32_t>(k)));
-    nv->Send(127, true);
-  });
-  if (failure)
+  const std::string name = "nviCalcDataClear";
+  std::optional<std::string> reason;
+  com::Ptr<qx740::DaxNetworkVariable> nv;
+  if (auto lookupFailure = com::guard([&] { nv = variable(m_oCache, 1, name); })) {
+    reason = lookupFailure->description();
+  } else if (!nv) {
+    reason = com::guardOr(name, [&] { return MessageHelper().FormatText(LoadResStringSafe(5063), name); });
+  } else if (auto writeFailure = com::guard([&] {
+               nv->put_Value(com::Variant(static_cast<std::int32_t>(k)));
+               nv->Send(127, true);
+             })) {
+    reason = writeFailure->description();
+  }
+  if (reason)
     (void)com::guard([&] {
-      MessageHelper().ShowMessage(MessageHelper().FormatText(LoadResStringSafe(5051), failure->description()), 48, 0,
+      MessageHelper().ShowMessage(MessageHelper().FormatText(LoadResStringSafe(5051), *reason), 48, 0,
                                   com::Variant(std::int32_t(-1)));
     });
   Upload();

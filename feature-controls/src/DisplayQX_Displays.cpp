@@ -119,10 +119,10 @@ void DisplayQX::UpdateDisplayOverrideButton() {
   com::Ptr<qx740lib::DisplayLine> line;
   if (current >= grid.get_FixedRows() && current < grid.get_Rows() && !several)
     line = need(display).Line(static_cast<std::int16_t>(firstSel - grid.get_FixedRows() + 1));
-  const auto button = DisplayOverrideButton(index, line, several, m_oCache.get());
+  // The caption first: a usage check that fails leaves it right for the line.
   auto& cmd = cmdOverride(1);
-  cmd.put_Caption(button.change ? lblDspChange->get_Caption() : lblDspOverride->get_Caption());
-  cmd.put_Enabled(button.enabled);
+  cmd.put_Caption(DisplayButtonChanges(line, several) ? lblDspChange->get_Caption() : lblDspOverride->get_Caption());
+  cmd.put_Enabled(DisplayOverrideButton(index, line, several, m_oCache.get()).enabled);
 }
 
 void DisplayQX::vsfgDisplay_DblClick() {

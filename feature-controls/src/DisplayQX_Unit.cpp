@@ -1,8 +1,7 @@
 // The Unit and General tabs: the controller's summary and its identity.
-#include <charconv>
-
 #include "DisplayQX.h"
 #include "MCommonCEAPI.h"
+#include "PointWriter.h"
 #include "StatusTexts.h"
 #include "com/format.h"
 #include "com/text.h"
@@ -19,11 +18,8 @@ constexpr ui::OleColor kBlack = ui::RGB(0, 0, 0);
 }  // namespace
 
 std::int16_t ModuleStatusNumber(const com::Variant& value) {
-  // The number at the start of the text (VB's Val): blanks skipped, 0 when none.
-  const std::string text = com::LTrim(value.toString());
-  double number = 0;
-  std::from_chars(text.data(), text.data() + text.size(), number);
-  return com::Variant(number).toInteger();
+  // The number at the start of the text, read as VB's Val reads it: what is no number counts 0.
+  return com::Variant(PointWriter::Val(value.toString())).toInteger();
 }
 
 std::string SelfDocCaption(const std::string& selfDoc) {
@@ -86,18 +82,18 @@ void DisplayQX::RefreshUnitTab() {
     (void)com::guard([&] { DateTimeDisplay(pisdtTime)->ShowNetworkVariable(nv); });
   }
 
-  // Name
-  (void)com::guard([&] {
+  // Name: a location that cannot be read shows the placeholder.
+  {
     std::string text;
     com::Ptr<qx740::DaxNetworkVariable> location;
     (void)com::guard([&] { location = NetworkVariable(-1, "nciLocation"); });
-    if (location) {
-      location->Read();
-      text = location->get_Value().toString();
-    }
-    if (com::Trim(text).empty()) text = lblDeviceName->get_Caption();
-    fraName->put_Caption(text);
-  });
+    if (location && !com::guard([&] { location->Read(); }))
+      (void)com::guard([&] { text = location->get_Value().toString(); });
+    (void)com::guard([&] {
+      if (com::Trim(text).empty()) text = lblDeviceName->get_Caption();
+      fraName->put_Caption(text);
+    });
+  }
 
   // Expansion modules
   nv = nullptr;

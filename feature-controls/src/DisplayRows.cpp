@@ -202,13 +202,20 @@ void FillDisplayRow(ui::VSFlexGrid& grid, qx740lib::StatusManager& manager, cons
   com::guard([&] { grid.put_Cell(ui::flexcpFontBold, row, 1, row, 3, com::Variant(bold)); });
 }
 
+bool DisplayButtonChanges(const com::Ptr<qx740lib::DisplayLine>& line, bool several) {
+  using namespace qx740lib;
+  if (!line || several) return false;
+  const auto kind = line->get_Kind();
+  return !(kind == ritUIValue || kind == ritAOValue || kind == ritBOValue || kind == ritPSIInput);
+}
+
 DisplayButton DisplayOverrideButton(std::int32_t displayIndex, const com::Ptr<qx740lib::DisplayLine>& line,
                                     bool several, qx740lib::DeviceCache* cache) {
   using namespace qx740lib;
   DisplayButton button;
   if (!line || several) return button;
   const auto kind = line->get_Kind();
-  button.change = !(kind == ritUIValue || kind == ritAOValue || kind == ritBOValue || kind == ritPSIInput);
+  button.change = DisplayButtonChanges(line, several);
   if (displayIndex == 0) return button;
   switch (kind) {
     case ritNone:
@@ -266,7 +273,9 @@ void FillCalculationRow(ui::VSFlexGrid& grid, std::int32_t row, qx740lib::PointL
     for (std::int32_t col = 1; col <= 7; ++col) com::guard([&] { setText(grid, row, col, "???"); });
     return;
   }
-  const auto type = item->get_CalcType();
+  // A type that cannot be read counts as none: the name and the row height still follow.
+  std::int16_t type = 0;
+  com::guard([&] { type = item->get_CalcType(); });
   com::guard([&] {
     const auto height = grid.get_RowHeight(fixed);
     grid.put_RowHeight(row, type == 2 ? 2 * height : height);
@@ -288,18 +297,25 @@ void FillCalculationRow(ui::VSFlexGrid& grid, std::int32_t row, qx740lib::PointL
       setText(grid, row, 3,
               helper.FormatText(helper.FormatText(templ, listText(texts.units, item->get_UnitsCode())), " "));
     });
-    for (int p = 0; p < 4; ++p)
+    for (int p = 0; p < 4; ++p) {
+      const Period value = kValues[p];
+      const Count count = kCounts[p];
+      const std::int32_t col = 4 + p;
       com::guard([&] {
         auto& s = need(status);
-        setText(grid, row, 4 + p, RunHoursCellText(templ, (s.*kValues[p])(k), (s.*kCounts[p])(k)));
+        setText(grid, row, col, RunHoursCellText(templ, (s.*value)(k), (s.*count)(k)));
       });
+    }
   } else if (type == 1) {
     com::guard([&] { setText(grid, row, 3, listText(texts.units, item->get_UnitsCode())); });
-    for (int p = 0; p < 4; ++p)
+    for (int p = 0; p < 4; ++p) {
+      const Period value = kValues[p];
+      const std::int32_t col = 4 + p;
       com::guard([&] {
         auto& s = need(status);
-        setText(grid, row, 4 + p, TotalCellText((s.*kValues[p])(k)));
+        setText(grid, row, col, TotalCellText((s.*value)(k)));
       });
+    }
   } else {
     for (std::int32_t col = 3; col <= 7; ++col) com::guard([&] { setText(grid, row, col, " "); });
   }

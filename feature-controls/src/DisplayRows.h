@@ -98,6 +98,8 @@ struct DisplayButton {
   bool change = false;  // "&Change ..." in place of "&Override ..."
   bool enabled = false;
 };
+// "&Change ..." for one line that is no hardware point; settled before any check that can fail.
+bool DisplayButtonChanges(const com::Ptr<qx740lib::DisplayLine>& line, bool several);
 // displayIndex: the chosen display (0 the home display); line: the line of the current row, or
 // Nothing when the current row is outside the data rows; several: more than one row selected.
 // The usage of a local variable decides for its lines (2 or 3 allow the operator). Errors pass.

@@ -17,7 +17,7 @@ constexpr std::int16_t kNoOption = 5048;
 constexpr std::int16_t kTitle = 1820;
 constexpr std::int16_t kSpooling = 1853;
 constexpr std::int16_t kWritingFile = 1893;
-constexpr std::int16_t kSectionIncomplete = 1830;
+constexpr std::int16_t kSectionIncomplete = 1955;
 
 double systemNow() {
   const std::time_t now = std::time(nullptr);
@@ -60,6 +60,20 @@ private:
 
 std::int32_t one(IQXRevision&) { return 1; }
 
+// A title stays on one line: each run of CR and LF becomes one blank.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += ' ';
+      while (i < text.size() && (text[i] == '\r' || text[i] == '\n')) ++i;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ReportDateText() {
@@ -73,34 +87,55 @@ ReportClock setReportClock(ReportClock c) {
 
 const std::array<ReportOption, kReportOptions>& ReportQX::DefaultOptions() {
   // Steps count the items a section visits (points, days, exceptions, ...), whether or not they
-  // give rows. The section writers join the lists below.
+  // give rows.
   static const std::array<ReportOption, kReportOptions> options{{
       {"1801:All Configuration Data", 721, nullptr, {}},
-      {"1802:QX740 Configuration", 722, one, {}},
-      {"1803:Universal Input Configuration", 744, [](IQXRevision& r) -> std::int32_t { return r.get_UIs(); }, {}},
-      {"1804:Output Configuration", 745, [](IQXRevision& r) -> std::int32_t { return r.get_AOs() + r.get_BOs(); }, {}},
+      {"1802:QX740 Configuration", 722, one, {&ReportQX::ReportUnitConfig}},
+      {"1803:Universal Input Configuration",
+       744,
+       [](IQXRevision& r) -> std::int32_t { return r.get_UIs(); },
+       {&ReportQX::ReportUniversalInputs}},
+      {"1804:Output Configuration",
+       745,
+       [](IQXRevision& r) -> std::int32_t { return r.get_AOs() + r.get_BOs(); },
+       {&ReportQX::ReportAnalogOutputs, &ReportQX::ReportBinaryOutputs}},
       {"1805:Analog Variables [Orbiq] Configuration",
        749,
        [](IQXRevision& r) -> std::int32_t { return r.get_AVTs(); },
-       {}},
+       {&ReportQX::ReportBasAnalogVariables}},
       {"1806:Analog Variables [Local] Configuration",
        747,
        [](IQXRevision& r) -> std::int32_t { return r.get_AVs(); },
-       {}},
+       {&ReportQX::ReportLocalAnalogVariables}},
       {"1807:Binary Variables [Orbiq] Configuration",
        748,
        [](IQXRevision& r) -> std::int32_t { return r.get_BVTs(); },
-       {}},
+       {&ReportQX::ReportBasBinaryVariables}},
       {"1808:Binary Variables [Local] Configuration",
        756,
        [](IQXRevision& r) -> std::int32_t { return r.get_BVs(); },
-       {}},
-      {"1809:Daily Schedule Configuration", 746, [](IQXRevision&) -> std::int32_t { return 7; }, {}},
-      {"1810:Exception Schedule Configuration", 743, [](IQXRevision&) -> std::int32_t { return 20; }, {}},
-      {"1811:Calculations Configuration", 750, [](IQXRevision& r) -> std::int32_t { return r.get_Calcs(); }, {}},
-      {"1812:Active Profile Configuration", 751, one, {}},
-      {"1813:Custom Display Configuration", 752, [](IQXRevision& r) -> std::int32_t { return r.get_CDs(); }, {}},
-      {"1814:Security Configuration", 753, [](IQXRevision& r) -> std::int32_t { return r.get_Users(); }, {}},
+       {&ReportQX::ReportLocalBinaryVariables}},
+      {"1809:Daily Schedule Configuration",
+       746,
+       [](IQXRevision&) -> std::int32_t { return 7; },
+       {&ReportQX::ReportDailySchedule}},
+      {"1810:Exception Schedule Configuration",
+       743,
+       [](IQXRevision&) -> std::int32_t { return 20; },
+       {&ReportQX::ReportExceptionSchedules}},
+      {"1811:Calculations Configuration",
+       750,
+       [](IQXRevision& r) -> std::int32_t { return r.get_Calcs(); },
+       {&ReportQX::ReportCalculations}},
+      {"1812:Active Profile Configuration", 751, one, {&ReportQX::ReportActiveProfile}},
+      {"1813:Custom Display Configuration",
+       752,
+       [](IQXRevision& r) -> std::int32_t { return r.get_CDs(); },
+       {&ReportQX::ReportCustomDisplays}},
+      {"1814:Security Configuration",
+       753,
+       [](IQXRevision& r) -> std::int32_t { return r.get_Users(); },
+       {&ReportQX::ReportSecurity}},
   }};
   return options;
 }
@@ -230,6 +265,7 @@ void ReportQX::SetPrintStatus(const com::Variant& vText, const com::Variant& vAr
       text = MessageHelper().FormatArg(text, vArg2);
     }
     lblStatus.put_Caption(text);
+    lblStatus.Refresh();
   });
 }
 
@@ -242,7 +278,7 @@ std::string ReportQX::ReportTitle() {
     title = FillTwo(requiredText(kTitle), location, now);
   });
   if (failed) title = "QX740 Report - " + com::guardOr(std::string(), [&] { return LocationText(); }) + "   " + now;
-  return title;
+  return oneLine(title);
 }
 
 }  // namespace LNS_CEA_QX740r03_CTL

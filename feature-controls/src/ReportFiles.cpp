@@ -187,6 +187,8 @@ bool ReportQX::AskCsvFileName() {
 void ReportQX::SaveReportFolder() {
   if (!com::hasPathSeparator(m_sCsvFile)) return;
   m_sCsvFolder = com::splitPath(m_sCsvFile).first;
+  // A file in the root folder: the root itself, not an empty folder.
+  if (m_sCsvFolder.empty()) m_sCsvFolder = m_sCsvFile.substr(0, 1);
   com::Ptr<maker::SettingsStore> store;
   bool ok = false;
   MessageHelper().OpenSettings(store, m_oRevision, kSettingsSection, true, ok);

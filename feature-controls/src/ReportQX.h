@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/com.h"
@@ -131,9 +132,58 @@ private:
   void SetPrintStatus(const com::Variant& vText, const com::Variant& vArg1, const com::Variant& vArg2);
   std::string ReportTitle();
 
-  // Rows.
+  // Rows (ReportRows.cpp). Labels given as a Variant: a string as it is, a resource number
+  // loaded and stripped of its colons, 0 none.
   void AddReportRow(const std::string& type, const std::string& sub, const std::string& label,
                     const std::string& value);
+  void AddBlankRow();
+  void AddNameRow(const com::Variant& typeLabel, std::int16_t number, const std::string& value,
+                  const std::string& label, const std::string& sub);
+  void AddTextRow(const com::Variant& label, const std::string& value, const std::string& sub = {});
+  void AddAnalogRow(const com::Variant& label, const com::Variant& value, std::int16_t units,
+                    std::uint8_t decimals, const com::Variant& typeLabel = com::Variant(std::int16_t(0)),
+                    const com::Variant& subLabel = com::Variant(std::int16_t(0)));
+  void AddYesNoRow(const com::Variant& label, bool value, const std::string& type = {});
+  void AddTypeRow(std::int16_t value, const com::Ptr<qx740lib::ValueList>& list);
+  void AddUnitsRow(std::int16_t units);
+  void AddControlSourceRow(std::int16_t value);
+  void AddDateRow(std::int16_t labelId, std::int32_t date);
+  void AddTimeRow(const std::string& label, std::int32_t time);
+  void AddInputNameRow(std::int16_t input, std::int16_t labelId, std::int16_t missingId);
+  void AddPointNameRow(const com::Variant& label, std::int32_t kind, std::int16_t number,
+                       const std::string& sub = {});
+  void AddDefaultSetpointRows(const std::string& profile, const std::array<float, 6>& setpoints);
+  void AddDisplayLineRows(bool shortForm, const com::Ptr<qx740lib::DisplayLine>& line, const std::string& pointLabel,
+                          std::int16_t k, const com::Ptr<qx740lib::ValueList>& kinds);
+
+  // Look-ups of the rows.
+  std::string LabelText(const com::Variant& label);
+  std::string ValueText(com::Ptr<qx740lib::ValueList>& list, std::int32_t id, std::int32_t value);
+  std::string UnitsText(std::int16_t units);
+  std::string PointName(std::int32_t kind, std::int16_t number);
+  void GetPointFormat(std::int32_t kind, std::int16_t number, std::int16_t& units, std::uint8_t& decimals,
+                      bool& analog);
+  // A cached list, made and loaded on first use (error 5 when the resource is missing).
+  com::Ptr<qx740lib::ValueList>& CachedList(com::Ptr<qx740lib::ValueList>& list, std::int32_t id);
+
+  // The section writers (ReportSections*.cpp), one per report section, in option order.
+  void ReportUnitConfig();
+  void ReportUniversalInputs();
+  void ReportAnalogOutputs();
+  void ReportBinaryOutputs();
+  void ReportBasAnalogVariables();
+  void ReportLocalAnalogVariables();
+  void ReportBasBinaryVariables();
+  void ReportLocalBinaryVariables();
+  void ReportDailySchedule();
+  void ReportExceptionSchedules();
+  void ReportCalculations();
+  void ReportActiveProfile();
+  void ReportCustomDisplays();
+  void ReportSecurity();
+  // The location row of an expansion point (point > board) or of a main-board one.
+  void AddLocationRow(std::int16_t number, std::int16_t board, std::int16_t expansionText,
+                      void (qx740lib::IoConfig::*locate)(std::int16_t, std::int16_t&, std::int16_t&) const);
 
   // Settings and the CSV file.
   void LoadReportOptions(const com::Ptr<maker::SettingsStore>& store);
@@ -161,6 +211,9 @@ private:
   // Value lists of the row routines, loaded on first use, released at Terminate.
   com::Ptr<qx740lib::ValueList> m_vlUnits, m_vlYesNo, m_vlControlSource, m_vlExpansion, m_vlCalcInputs;
   std::array<com::Ptr<qx740lib::ValueList>, 6> m_vlNvKinds;
+  // "Name" (2041 without its colon), loaded once.
+  std::string m_sNameLabel;
+  bool m_bNameLabel = false;
 
   com::Connections m_events;
 };
@@ -178,6 +231,8 @@ std::string ReportFolderBelow(const std::string& base);
 std::string CsvCell(const std::string& text);
 // The template with its first two "%s" filled in one pass: a first value holding "%s" keeps it.
 std::string FillTwo(const std::string& text, const std::string& first, const std::string& second);
+// The text with every ":" removed and outer blanks trimmed ("Units:" gives "Units").
+std::string StripColon(std::string_view text);
 // The folder of this library's file (the component's application path).
 std::string ComponentFolder();
 

@@ -1,6 +1,7 @@
 #include "SaveZcf.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "QX740Ctl.h"
 #include "StatusTexts.h"
@@ -80,8 +81,13 @@ bool SaveZcfFile(com::Ptr<com::Object>& fileDialog, ui::Panel* statusPanel,
 
   // The previous file is offered again only to the device it was chosen for, online or not:
   // an offline model must never be offered another device's file to overwrite.
-  const std::string key = com::guardOr(std::string(), [&] { return connection->DeviceKey(); });
-  if (saveAs || key != state.zcfNodeKey) state.zcfFileName.clear();
+  // A model that names no device (ZCF data without a file, a node without its number) has no
+  // identity to match: it is never offered a previous file.
+  const std::string key = com::guardOr(std::string(), [&] {
+    if (connection->IsZcf() && connection->ZcfFileName().empty()) return std::string();
+    return connection->DeviceKey();
+  });
+  if (saveAs || key.empty() || key != state.zcfNodeKey) state.zcfFileName.clear();
 
   std::string fileName = state.zcfFileName;
   bool chosen = false;
@@ -101,9 +107,11 @@ bool SaveZcfFile(com::Ptr<com::Object>& fileDialog, ui::Panel* statusPanel,
     return false;
   }
 
-  ui::HourglassPointer busy;
+  // The pointer is restored before any message.
+  std::optional<ui::HourglassPointer> busy(std::in_place);
   ui::DoEvents();
   if (!com::guardOr(false, [&] { return connection->get_IsConnected(); })) {
+    busy.reset();
     show(Variant(std::int32_t(5038)), kIconCritical);
     return false;
   }
@@ -116,6 +124,7 @@ bool SaveZcfFile(com::Ptr<com::Object>& fileDialog, ui::Panel* statusPanel,
   if (!writer) {
     const com::Error error = made ? *made : com::Error(com::vbErrCantCreate, com::vbErrorDescription(com::vbErrCantCreate));
     std::string message = MessageHelper().FormatArg(text(5042), Variant(error.number()));
+    busy.reset();
     show(Variant(FillTextArgs(message, {error.description()})), kIconCritical);
     return false;
   }
@@ -135,7 +144,9 @@ bool SaveZcfFile(com::Ptr<com::Object>& fileDialog, ui::Panel* statusPanel,
   std::int32_t result = 0;
   auto failed = com::guard([&] {
     com::Ptr<maker::IZcfConnection> source = connection;
-    const auto count = static_cast<std::int16_t>(connection->get_Revision()->get_NCIs());
+    auto revision = connection->get_Revision();
+    if (!revision) com::Raise(com::vbErrObjectNotSet, "The device has no revision");
+    const auto count = static_cast<std::int16_t>(revision->get_NCIs());
     writer->SaveFile(source, fileName, count, result);
   });
   writer.reset();
@@ -146,6 +157,7 @@ bool SaveZcfFile(com::Ptr<com::Object>& fileDialog, ui::Panel* statusPanel,
   if (button2) button2->put_Enabled(button2Was);
   if (tabControl) tabControl->put_Enabled(true);
 
+  busy.reset();
   if (failed || result != 0) {
     const std::string why = failed ? failed->description() : com::vbErrorDescription(result);
     show(Variant(FillTextArgs(text(5053), {fileName, why})), kIconCritical);

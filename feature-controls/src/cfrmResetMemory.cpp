@@ -36,6 +36,7 @@ cfrmResetMemory::cfrmResetMemory()
   picIconWarning.put_BorderStyle(ui::vbBSNoBorder);
   picIconWarning.put_BackColor(ui::vbWindowBackground);
   picIconWarning.Move(240, 240, 480, 480);
+  picIconWarning.ShowWarningIcon();
   lblWarning.Move(900, 240, 4860, 1560);
   lblWarning.put_WordWrap(true);
 

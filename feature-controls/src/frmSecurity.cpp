@@ -122,6 +122,7 @@ frmSecurity::frmSecurity()
   cboUserName.Move(1680, 120, 3135, 315);
   tabStops_.push_back(&cboUserName);
 
+  fraControls.put_BorderStyle(0);
   fraControls.Move(0, 555, 9615, 5175);
   lblPassword.Move(120, 75, 1455, 255);
   txtPassword.Move(1680, 30, 1215, 315);
@@ -129,6 +130,7 @@ frmSecurity::frmSecurity()
   tabStops_.push_back(&txtPassword);
 
   // Design order top to bottom: enable, supervisor, Show Password (load reorders them).
+  Frame1.put_BorderStyle(0);
   Frame1.Move(120, 480, 4695, 825);
   rows_[kRowEnabled] = makeRow(Frame1, 285, 0, 4350, 0, "2503:Enable security access for this user?");
   rows_[kRowSupervisor] = makeRow(Frame1, 285, kRowStep, 4350, 0, "2515:Security Supervisor");
@@ -270,13 +272,15 @@ void frmSecurity::InitSecurity(const com::Ptr<qx740lib::DeviceCache>& oCache) {
 
 void frmSecurity::Form_Load() {
   LocaliseDialog(*this, lblTitle);
-  LimitComboText(&cboUserName, kNameLength);
   if (cache_) {
     const int displays = std::min(cache_->get_Connection()->get_Revision()->get_CDs() - 1, 6);
     auto manager = cache_->get_StatusManager();
     for (int n = 1; n <= displays; ++n) lblPermission(n - 1).put_Caption(manager->CustomDisplay(static_cast<std::int16_t>(n))->get_Name());
     table_ = cache_->get_SecurityUsers();
   }
+  // The field holds no more than the table stores: a longer name would only be refused.
+  const std::size_t nameLength = table_ ? std::min<std::size_t>(kNameLength, table_->get_NameLength()) : kNameLength;
+  LimitComboText(&cboUserName, static_cast<std::int32_t>(nameLength));
 
   if (IsDeviceOnline(cache_)) {
     commit_ = &cmdDownload;
@@ -290,6 +294,7 @@ void frmSecurity::Form_Load() {
   // Show Password joins the supervisor group at the top right: Show Password, supervisor,
   // enable, top to bottom.
   Frame1.Move(fraDownloadOptions.get_Left(), txtPassword.get_Top());
+  Frame1.put_Width(std::min(Frame1.get_Width(), fraControls.get_Width() - Frame1.get_Left()));  // ends inside fraControls
   Row& enabled = rows_[kRowEnabled];
   const double checkTop = chkShowPassword_->get_Top(), picTop = picShowPassword_->get_Top();
   chkShowPassword_->put_Top(enabled.chk->get_Top());
@@ -320,6 +325,8 @@ void frmSecurity::Form_Load() {
   optLogoutTimer_[1]->put_Enabled(editRight_);
   fraControls.put_Enabled(editRight_);
   txtPassword.put_Enabled(editRight_);
+  // Without the edit right the name can be chosen but not changed, by keys or the clipboard.
+  cboUserName.put_Locked(!editRight_);
 
   WindowHelper().CenterForm(*this);
 }
@@ -408,7 +415,11 @@ void frmSecurity::cboUserName_KeyPress(std::int16_t& keyAscii) {
 void frmSecurity::cboUserName_Change() {
   if (loading_ || inNameChange_ || currentUser_ < 1 || !table_) return;
   Raised guard(inNameChange_);
-  if (!editRight_) return;
+  if (!editRight_) {
+    // Nothing may change the name without the right: the table's name comes back.
+    cboUserName.put_Text(table_->get_UserName(currentUser_));
+    return;
+  }
   const std::string typed = cboUserName.get_Text();
   table_->put_UserName(currentUser_, typed);
   const std::string stored = table_->get_UserName(currentUser_);

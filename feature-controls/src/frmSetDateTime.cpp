@@ -93,7 +93,7 @@ frmSetDateTime::frmSetDateTime()
   put_MaxButton(false);
   put_WhatsThisButton(true);
   put_ShowInTaskbar(false);
-  Move(0, 0, 4650, 4485);
+  Move(0, 0, kClientWidth, kClientHeight);
   lblTitle.put_Visible(false);
   lblTitle.Move(120, 120, 2000, 255);
 
@@ -137,6 +137,7 @@ void frmSetDateTime::Initialize(const com::Ptr<qx740lib::DeviceCache>& oCache) {
 }
 
 void frmSetDateTime::Form_Load() {
+  fitClientArea();
   WindowHelper().CenterForm(*this);
   RestoreFormPosition(*this, kSection, kPositionValue);
   m_iLeft = rounded(get_Left());
@@ -160,8 +161,17 @@ void frmSetDateTime::Form_Load() {
   editor_->put_DisplayFlag(editor_->get_DisplayFlag());
 }
 
+// The designed size is the client area's; the frame, known once the window has one, comes on top.
+void frmSetDateTime::fitClientArea() {
+  const double width = kClientWidth + get_Width() - get_ScaleWidth();
+  const double height = kClientHeight + get_Height() - get_ScaleHeight();
+  if (std::abs(width - get_Width()) >= 1) put_Width(width);
+  if (std::abs(height - get_Height()) >= 1) put_Height(height);
+}
+
 void frmSetDateTime::Form_Activate() {
   if (!m_bFirstActivate) return;
+  fitClientArea();
   cmdClose.SetFocus();
   if (m_oUser && m_oCache) tmrLogout.put_Enabled(m_oUser->SecurityActive(m_oCache->get_SecurityUsers()));
   m_bFirstActivate = false;
@@ -186,7 +196,7 @@ void frmSetDateTime::sdtDateTime_RequestDateTime(Variant& date, bool& dst) {
 
 void frmSetDateTime::cmdSet_Click() {
   {
-    ui::HourglassPointer busy;
+    std::optional<ui::HourglassPointer> busy(std::in_place);
     std::optional<com::Error> firstError;
     auto attempt = [&](auto&& step) {
       if (auto error = com::guard(step); error && !firstError) firstError = error;
@@ -234,6 +244,7 @@ void frmSetDateTime::cmdSet_Click() {
       if (mode) attempt([&] { mode->Leave(2); });
     }
 
+    busy.reset();  // the pointer is back before the message
     if (firstError) {
       com::guard([&] {
         MessageHelper().ShowMessage(Variant(FillTextArgs(LoadString(5052).value_or(""), {firstError->description()})), 16, 0);

@@ -66,6 +66,8 @@ private:
   void sdtDateTime_RequestDateTime(com::Variant& date, bool& dst);
   void sdtDateTime_UserActivity();
   void noteActivity();
+  void fitClientArea();
+  static constexpr double kClientWidth = 4650, kClientHeight = 4485;
 
   com::Ptr<qx740lib::UserLogin> m_oUser;
   com::Ptr<qx740lib::DeviceCache> m_oCache;

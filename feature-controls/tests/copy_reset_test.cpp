@@ -1,6 +1,8 @@
 // The schedule-day copy dialog and the memory-reset dialog, with tests as their holders.
 #include <gtest/gtest.h>
 
+#include <QPixmap>
+
 #include <QApplication>
 
 #include "cfrmResetMemory.h"
@@ -172,6 +174,10 @@ TEST(ResetMemory, TheCloseBoxWorksOnlyBeforeTheReset) {
     QApplication::processEvents();
     EXPECT_EQ(dialog.get_Caption(), LoadString(2950).value());
     picture(dialog, "cfrmResetMemory");
+    // The warning panel shows the desktop's warning icon, filling its box.
+    const QPixmap icon = dialog.picIconWarning.get_Picture();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.width(), dialog.picIconWarning.widget()->width());
     int asked = 0;
     dialog.ResetMemory.connect([&](bool&) { ++asked; });
     EXPECT_TRUE(dialog.Unload(ui::vbFormControlMenu));

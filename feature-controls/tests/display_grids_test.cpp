@@ -2,6 +2,8 @@
 // simulated controller.
 #include <gtest/gtest.h>
 
+#include "com/scoped_seam.h"
+#include "qx740lib/UserLogin.h"
 #include "DisplayQX.h"
 #include "DisplayRows.h"
 #include "lns/store.h"
@@ -91,6 +93,14 @@ TEST_F(Hosted, DisplaysTabListsTheDisplaysAndTheButtonFollowsTheLine) {
     EXPECT_EQ(button.get_Caption(), c.caption);
     EXPECT_EQ(button.get_Enabled(), c.enabled);
   }
+  // A local variable the usage check cannot find: the caption follows the line all the same.
+  auto line = d->m_oCache->get_StatusManager()->Display(2)->Line(3);
+  ASSERT_TRUE(line);
+  line->pointNumber = 999;
+  grid.Select(1, 1);
+  grid.Select(3, 1);
+  EXPECT_EQ(button.get_Caption(), "&Change ...");
+  line->pointNumber = 1;
   // The cells are never edited.
   grid.put_Row(1);
   EXPECT_FALSE(grid.userStartEdit());
@@ -270,7 +280,30 @@ TEST_F(Hosted, ClearCalculationAsksWritesAndTellsWhatStoppedIt) {
   EXPECT_EQ(recorder.boxes().size(), before);
 }
 
+TEST_F(Hosted, ClearCalculationOnAControllerWithoutTheClearVariableNamesIt) {
+  builder.image().find("nviCalcDataClear", 1)->name = "nviCalcDataClearX";
+  build();
+  auto d = place();
+  tab(*d, 7);
+  auto& grid = *d->vsfgCalculations;
+  recorder.expectBox("Are you sure you want to clear all of the values", 6);
+  recorder.expectBox("The calculation could not be cleared.\n"
+                     "The network variable \"nviCalcDataClear\" was not found on the controller.",
+                     1);
+  grid.put_TextMatrix(4, 1, "stale");
+  grid.Select(2, 1);
+  d->cmdClearCalc->Click.raise();
+  recorder.verify();
+  EXPECT_EQ(grid.get_TextMatrix(2, 4), "12.5000");
+  EXPECT_EQ(grid.get_TextMatrix(4, 1), "Heat Total");  // the refresh still runs
+}
+
 TEST_F(Hosted, ClearCalculationWithoutTheRightAsksNothing) {
+  // The security is active and nobody logs in (the login is cancelled).
+  struct Cancelling : qx740lib::LoginPrompt {
+    bool Ask(const qx740lib::LoginRequest&, std::string&, std::string&) override { return false; }
+  } cancelling;
+  com::ScopedSeam<qx740lib::LoginPrompt*> prompt(qx740lib::setLoginPrompt, &cancelling);
   build("nciUserNames.user[0].supervisor = 1\n");
   auto d = place();
   tab(*d, 7);

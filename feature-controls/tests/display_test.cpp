@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DisplayQX.h"
+#include "DisplayRows.h"
 #include "frmSetDateTime.h"
 #include "Layouts.h"
 #include "QX740Ctl.h"
@@ -28,6 +29,7 @@
 #include "qx740lib/CallLog.h"
 #include "qx740lib/UserLogin.h"
 #include "qxrevision/Revision.h"
+#include "registry/registry.h"
 #include "ui/form.h"
 #include "ui/testing/recorder.h"
 #include "ui/twips.h"
@@ -40,6 +42,10 @@ namespace {
 class CountingOverride : public OverrideDialog {
 public:
   void StatusUpdate() override { ++updates; }
+  ui::ComboBox& SelectionBox() override { com::Raise(com::vbErrObjectNotSet, "no list"); }
+  void SelectedPoint(const com::Ptr<qx740lib::DeviceCache>&, std::int32_t, bool, bool) override {}
+  void putref_UnitCol(const com::Ptr<qx740lib::ValueList>&) override {}
+  void ShowModal() override {}
   int updates = 0;
 };
 
@@ -64,6 +70,9 @@ protected:
     com::registerServer(PI_LIB);
     // The clock dialog's date and time editor.
     com::registerServer(MAKER_CONTROLS_LIB);
+    // Each test starts clean: the creation log and the settings outlive a test in a whole run.
+    com::clearCreationLog();
+    reg::DeleteKeyTree("HKEY_CURRENT_USER\\" + com::make<qxrevision::Revision>()->get_BaseRegKey() + "\\DisplayQX");
   }
   void TearDown() override {
     if (d) d->Terminate();
@@ -233,6 +242,15 @@ TEST_F(StatusDisplay, AnArgumentThatIsNoNodeChangesNothing) {
 TEST_F(StatusDisplay, RebindingToADeviceWithoutAModelLetsTheFormerDeviceGo) {
   auto& c = host();
   bind();
+  c.Upload();
+  c.SSTabDisplay->put_Tab(8);
+  c.SSTabDisplay->put_Tab(3);
+  auto& bos = *c.vsfgBOs;
+  const auto first = bos.get_FixedRows();
+  ASSERT_NE(bos.get_TextMatrix(first, 1), "");
+  ASSERT_TRUE(RowIsRead(bos, first));
+  ASSERT_NE(c.lblNIDText->get_Caption(), "");
+  ASSERT_NE(c.lblOpStatusText->get_Caption(), "");
   EXPECT_EQ(qx740lib::CacheManager::CachedCount(), 2);
   com::ScopedSeam created(com::setCreationLogEnabled, true);
   com::Variant other(com::Ptr<I709Node>(com::make<lonplug_testing::FakeNode>("80009C5200039999", "0200CD"))), all;
@@ -242,9 +260,42 @@ TEST_F(StatusDisplay, RebindingToADeviceWithoutAModelLetsTheFormerDeviceGo) {
   EXPECT_FALSE(c.m_bCacheOK);
   EXPECT_EQ(qx740lib::CacheManager::CachedCount(), 0);
   EXPECT_TRUE(com::creationLog().empty());  // no Mod without a model
-  // The Unit tab now shows nothing new.
+
+  // Nothing of the former device stays on show, on any tab and after a refresh.
   c.Upload();
-  EXPECT_EQ(c.lblAlarmMsgText->get_Caption(), "");
+  for (int t : {3, 8, 0, 3}) c.SSTabDisplay->put_Tab(static_cast<std::int16_t>(t));
+  for (ui::VSFlexGrid* grid : {c.vsfgDisplay.get(), c.vsfgInputs.get(), c.vsfgBOs.get(), c.vsfgAOs.get(),
+                               c.vsfgBVs.get(), c.vsfgAVs.get(), c.vsfgCalculations.get()}) {
+    for (std::int32_t r = grid->get_FixedRows(); r < grid->get_Rows(); ++r) {
+      SCOPED_TRACE(grid->get_Tag() + "/" + std::to_string(r));
+      EXPECT_FALSE(RowIsRead(*grid, r));
+      for (std::int32_t col = 1; col < grid->get_Cols(); ++col) EXPECT_EQ(grid->get_TextMatrix(r, col), "") << col;
+    }
+  }
+  EXPECT_EQ(c.cboDisplay->get_ListCount(), 0);
+  for (ui::Label* label : {c.lblOpStatusText.get(), c.lblAlarmMsgText.get(), c.lblSchedStateText.get(),
+                           c.lblNameText.get(), c.lblNIDText.get(), c.lblStateText.get(), c.lblMfgIDText.get(),
+                           c.lblFirmwareText.get(), c.lblSelfDocText.get(), &c.lblModuleStatus(0), &c.lblModuleStatus(3)})
+    EXPECT_EQ(label->get_Caption(), "");
+  EXPECT_EQ(c.fraName->get_Caption(), "[QX740/741 Device]");
+}
+
+TEST_F(StatusDisplay, RebindingToADeviceReadsEveryRowAgainOnTheNextTabChange) {
+  auto& c = host();
+  bind();
+  c.Upload();
+  c.SSTabDisplay->put_Tab(3);
+  auto& bos = *c.vsfgBOs;
+  const auto first = bos.get_FixedRows();
+  ASSERT_TRUE(RowIsRead(bos, first));
+  const std::string name = bos.get_TextMatrix(first, 1);
+  c.SSTabDisplay->put_Tab(0);
+  com::Variant device(node), all;
+  c.SetActiveDevice(device, all);
+  EXPECT_FALSE(RowIsRead(bos, first));
+  c.SSTabDisplay->put_Tab(3);
+  EXPECT_TRUE(RowIsRead(bos, first));
+  EXPECT_EQ(bos.get_TextMatrix(first, 1), name);
 }
 
 TEST_F(StatusDisplay, TerminateEndsTheStatusObjectsAndLetsBothModelsGo) {
@@ -252,7 +303,19 @@ TEST_F(StatusDisplay, TerminateEndsTheStatusObjectsAndLetsBothModelsGo) {
   bind();
   auto inputs = c.m_oStatusInputs;
   auto user = c.m_oUser;
-  c.Terminate();
+  qx740lib::CallLog log;
+  {
+    com::ScopedSeam logged(qx740lib::setCallLog, &log);
+    c.Terminate();
+  }
+  // The login goes first, then the model, then the model of mode 1.
+  std::vector<std::string> released;
+  for (const auto& call : log.calls)
+    if (call == "Detach" || call.rfind("Release", 0) == 0) released.push_back(call);
+  ASSERT_EQ(released.size(), 3u) << ::testing::PrintToString(log.calls);
+  EXPECT_EQ(released[0], "Detach");
+  EXPECT_NE(released[1].find(", 0)"), std::string::npos) << released[1];
+  EXPECT_NE(released[2].find(", 1)"), std::string::npos) << released[2];
   EXPECT_FALSE(c.m_colStatus);
   EXPECT_FALSE(c.m_oStatusInputs);
   EXPECT_FALSE(c.m_oCache);
@@ -546,6 +609,11 @@ TEST(ModuleStatus, TakesTheNumberAtTheStartRounded) {
       {com::Variant(std::string("1.6 x")), 2}, {com::Variant(std::string("  1")), 1},
       {com::Variant(std::string("2.5")), 2},   {com::Variant(std::string("x")), 0},
       {com::Variant(std::int16_t(2)), 2},      {com::Variant(0.4), 0},
+      // Read as VB's Val: no words for numbers, blanks inside skipped, hex and octal.
+      {com::Variant(std::string("nan")), 0},   {com::Variant(std::string("inf")), 0},
+      {com::Variant(std::string("-Infinity")), 0}, {com::Variant(std::string(" 1 2")), 12},
+      {com::Variant(std::string("&H3")), 3},   {com::Variant(std::string("&O1")), 1},
+      {com::Variant(std::string("1E0x")), 1},
   };
   for (const auto& k : cases) EXPECT_EQ(ModuleStatusNumber(k.value), k.number) << k.value.toString();
 }

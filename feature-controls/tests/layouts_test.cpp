@@ -9,6 +9,7 @@
 #include "maker/SettingsStore.h"
 #include "maker/controls/QXCControl.h"
 #include "qxrevision/Revision.h"
+#include "registry/registry.h"
 #include "ui/form.h"
 #include "ui/vsflexgrid.h"
 
@@ -201,7 +202,14 @@ TEST(SaveGridLayout, WritesWidthsAndTheFirstDataRowHeight) {
 // A wide screen (two side by side, 4000 pixels) as the one that holds every point.
 ui::TwipRect wideScreen(double, double) { return ui::TwipRect{0, 0, 60000, 15000}; }
 
+// Each position test starts without a stored position: the settings live in the data folder,
+// which a whole run of the program shares.
+void forgetPositions() {
+  reg::DeleteKeyTree("HKEY_CURRENT_USER\\" + com::make<qxrevision::Revision>()->get_BaseRegKey() + "\\SetDateTime");
+}
+
 TEST(RestoreFormPosition, KeptOnTheScreenThatHoldsThePoint) {
+  forgetPositions();
   com::ScopedSeam<ScreenLookup> screen(setScreenLookup, wideScreen);
   ui::Form form("frmPos");
   form.Move(0, 0, 4500, 3000);
@@ -225,6 +233,7 @@ TEST(RestoreFormPosition, KeptOnTheScreenThatHoldsThePoint) {
 }
 
 TEST(RestoreFormPosition, NoUsablePositionCentres) {
+  forgetPositions();
   ui::Form form("frmPos");
   form.Move(0, 0, 4500, 3000);
   WindowHelper().CenterForm(form);

@@ -77,13 +77,6 @@ struct FakeView : OverrideView {
   void SetFocusTarget(Editor e) override { focus.push_back(e); }
 };
 
-// Each test gets a network of its own: the simulated networks live for the whole process, and
-// a second controller of the same name in one network is refused.
-std::string ownNetwork() {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::string("Controllers ") + test->test_suite_name() + " " + test->name();
-}
-
 // One controller on a simulated device; every field write is logged as "variable.path=value".
 class PointWrites : public ::testing::Test {
 protected:
@@ -106,7 +99,7 @@ protected:
     return out;
   }
 
-  qx740::testing::ControllerBuilder builder{"QX-T", ownNetwork()};
+  qx740::testing::ControllerBuilder builder{"QX-T"};
   com::Ptr<LnsNetLink::CPelNetNode> node;
   com::Ptr<qx740lib::DeviceConnection> connection;
   std::vector<std::string> sends;

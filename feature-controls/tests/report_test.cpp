@@ -2,6 +2,7 @@
 // over its option table, the printed and CSV reports and its settings.
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QWidget>
 #include <filesystem>
@@ -366,6 +367,8 @@ TEST(ReportShortenPath, KeepsHeadAndTailWithinFortyFiveCharacters) {
     std::string path, expected;
   } cases[] = {
       {std::string(41, 'a') + ".zcf", std::string(41, 'a') + ".zcf"},  // 45
+      {std::string(42, 'a') + ".zcf", std::string(21, 'a') + "..." + std::string(17, 'a') + ".zcf"},  // 46
+      {"/" + std::string(20, 'a') + "/" + std::string(20, 'b') + ".zcf", "/.../" + std::string(20, 'b') + ".zcf"},
       {"/" + std::string(20, 'a') + "/" + std::string(14, 'b') + "/unit1.zcf",
        "/.../" + std::string(14, 'b') + "/unit1.zcf"},
       {"C:\\Data\\Projects\\Building 7\\Air Handlers\\Unit 1\\AHU-1.zcf", "C:\\...\\Air Handlers\\Unit 1\\AHU-1.zcf"},
@@ -515,9 +518,14 @@ TEST_F(Report, StatusLineAndTitleFillTheirPlaceholdersOnce) {
                      com::Variant(std::int16_t(-1)));
   EXPECT_EQ(r->lblStatus.get_Caption(), "Printing Daily Schedule ...");
 
-  // Online: the location now, also when the host never called Upload; a "%s" in it stays.
-  bind(*r, build("50%s"));
-  EXPECT_EQ(Probe::title(*r), std::string("QX740/741 Report For - 50%s      ") + kNowText);
+  // Online: the location now, also when the host never called Upload; a "%s" in it stays, and
+  // line breaks give one blank each run.
+  const std::pair<std::string, std::string> locations[] = {
+      {"50%s", "50%s"}, {"Room\r\n12", "Room 12"}, {"A\n\n\rB\r", "A B "}, {"\nWing", " Wing"}};
+  for (const auto& [location, shown] : locations) {
+    bind(*r, build(location));
+    EXPECT_EQ(Probe::title(*r), "QX740/741 Report For - " + shown + "      " + kNowText) << location;
+  }
 
   // Data of a ZCF file: its name shortened.
   qx740::layout::ControllerImage image;
@@ -530,6 +538,44 @@ TEST_F(Report, StatusLineAndTitleFillTheirPlaceholdersOnce) {
   Probe::useModel(*offline, zcf);
   EXPECT_EQ(Probe::title(*offline), "QX740/741 Report For - " + ShortenPath(file) + "      " + kNowText);
   EXPECT_EQ(ShortenPath(file), "/.../building 7/air handlers/unit 1/AHU-1.zcf");
+}
+
+// Records the text of a label each time it is painted.
+class PaintedTexts : public QObject {
+public:
+  explicit PaintedTexts(QLabel* label) : label_(label) { label_->installEventFilter(this); }
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (target == label_ && event->type() == QEvent::Paint) texts.push_back(label_->text().toStdString());
+    return false;
+  }
+  bool saw(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+  std::vector<std::string> texts;
+
+private:
+  QLabel* label_;
+};
+
+TEST_F(Report, TheStatusLineIsPaintedAtOnceDuringARun) {
+  auto r = control();
+  bind(*r, build());
+  QWidget* window = r->ControlWidget();
+  window->resize(800, 600);
+  window->show();
+  PaintedTexts painted(r->lblStatus.label());
+  // No event loop runs between a section's status and its next step.
+  std::vector<bool> seen;
+  Probe::options(*r)[1].writers = {[&](ReportQX& q) {
+    for (const char* text : {"Printing QX Configuration ...", "Printing Daily Schedule ..."}) {
+      Probe::printStatus(q, com::Variant(text), com::Variant(std::int16_t(-1)), com::Variant(std::int16_t(-1)));
+      seen.push_back(painted.saw(text));
+    }
+  }};
+  choose(*r, {1});
+  recorder().expectFile(home() + "/status.csv");
+  r->cmdConfig(3).put_Value(true);
+  EXPECT_EQ(seen, std::vector<bool>({true, true}));
+  EXPECT_TRUE(painted.saw("Writing Report File, Please Wait ...")) << ::testing::PrintToString(painted.texts);
+  window->hide();
 }
 
 // ---- the CSV file --------------------------------------------------------------------------------
@@ -654,11 +700,16 @@ TEST_F(Report, OptionsAndFolderCarryToTheNextInstance) {
     EXPECT_EQ(second->chkReportOption(i).get_Value(), i == 2 || i == 5 ? ui::vbChecked : ui::vbUnchecked) << i;
   EXPECT_EQ(Probe::csvFolder(*second), folder);
 
-  // A name without a folder changes nothing.
-  Probe::csvFile(*second) = "a.csv";
-  Probe::saveFolder(*second);
-  EXPECT_EQ(Probe::csvFolder(*second), folder);
-  EXPECT_EQ(storedValue("CSVFolder").toString(), folder);
+  // A file in the root keeps the root; a name without a folder changes nothing.
+  const struct {
+    std::string file, folder;
+  } saves[] = {{"/a.csv", "/"}, {"a.csv", "/"}, {folder + "/b.csv", folder}, {"a.csv", folder}};
+  for (const auto& c : saves) {
+    Probe::csvFile(*first) = c.file;
+    Probe::saveFolder(*first);
+    EXPECT_EQ(Probe::csvFolder(*first), c.folder) << c.file;
+    EXPECT_EQ(storedValue("CSVFolder").toString(), c.folder) << c.file;
+  }
 }
 
 TEST_F(Report, StoredOptionsOfTheWrongTypeAreIgnored) {
@@ -685,8 +736,11 @@ TEST_F(Report, TheReportFolderComesFromTheFirstSourceThatCanHoldIt) {
     bool made;
   } cases[] = {
       {data + "/mine", false, data + "/mine", true},
+      {data + "/mine/", false, data + "/mine/", true},
       {data + "/new", false, data + "/new", true},
+      {data + "/newer/", false, data + "/newer/", true},
       {data + "/missing/deeper", true, data + "/LNS Plug-ins/Reports", true},
+      {data + "/missing/deeper/", true, data + "/LNS Plug-ins/Reports", true},
       {"", true, data + "/LNS Plug-ins/Reports", true},
       {data + "/a-file/sub", false, library, false},
       {data + "/a-file", false, data + "/a-file", false},  // made by no one, but no missing path

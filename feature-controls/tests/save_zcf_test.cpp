@@ -28,7 +28,8 @@ std::string text(int id) { return LoadString(id).value(); }
 // ZCF data whose reads can watch the caller's controls, or fail, while the writer works.
 class WatchedConnection : public DeviceConnection {
 public:
-  explicit WatchedConnection(const std::string& file) : DeviceConnection(zcfContents("QX-W"), file, revision()) {}
+  explicit WatchedConnection(const std::string& file, com::Ptr<IQXRevision> revision = dialogs_test::revision())
+      : DeviceConnection(zcfContents("QX-W"), file, std::move(revision)) {}
   std::function<void()> onFirstRead;
   bool fail = false;
   std::vector<std::uint8_t> ReadConfiguration(const std::string& name) override {
@@ -55,6 +56,16 @@ struct Host {
   bool save(const com::Ptr<DeviceConnection>& connection, bool saveAs = false) {
     com::Ptr<com::Object> dialog;
     return SaveZcfFile(dialog, &panel, connection, saveAs, lastIndex, &menu1, &menu2, &button1, &button2, &tab);
+  }
+};
+
+// Also keeps the mouse pointer each box was shown under.
+class PointerRecorder : public ui::testing::Recorder {
+public:
+  std::vector<int> pointers;
+  int msgBox(const ui::MsgBoxRequest& request) override {
+    pointers.push_back(ui::ScreenMousePointer());
+    return Recorder::msgBox(request);
   }
 };
 
@@ -136,6 +147,7 @@ TEST_F(SaveZcf, ProposesThePreviousFileOnlyForTheSameDevice) {
   auto live = com::make<DeviceConnection>(builder.build(), revision());
   auto offA = zcfConnection("QX-A", home() + "/a-source.zcf");
   auto offB = zcfConnection("QX-B", home() + "/b-source.zcf");
+  auto unnamedA = zcfConnection("QX-C", ""), unnamedB = zcfConnection("QX-D", "");
   const std::string f1 = home() + "/one.zcf", f2 = home() + "/two.zcf", f3 = home() + "/three.zcf";
   struct Step {
     const char* name;
@@ -154,6 +166,10 @@ TEST_F(SaveZcf, ProposesThePreviousFileOnlyForTheSameDevice) {
       {"same online device", live, false, false, f1, f1},
       {"after ClearZcfFileName", live, false, true, "", f2},
       {"back to an offline device", offA, false, false, "", f3},
+      // ZCF data without a file name names no device: nothing is proposed, not even to itself.
+      {"unnamed ZCF data", unnamedA, false, false, "", f1},
+      {"other unnamed ZCF data", unnamedB, false, false, "", f2},
+      {"the same unnamed ZCF data", unnamedA, false, false, "", f1},
   };
   Host host;
   for (const auto& s : steps) {
@@ -284,20 +300,23 @@ TEST_F(SaveZcf, AFailedWriteIsToldAndKeepsTheOldFile) {
     const char* name;
     std::string file;
     bool failRead;
+    bool noRevision = false;
   } cases[] = {
       {"folder missing", home() + "/no-such-folder/x.zcf", false},
       {"a name holding %s", home() + "/no-such-folder/a%sb.zcf", false},
       {"read fails", kept, true},
+      {"a model without a revision", kept, false, true},
   };
   for (const auto& c : cases) {
-    auto connection = com::make<WatchedConnection>("w.zcf");
+    auto connection = com::make<WatchedConnection>("w.zcf", c.noRevision ? nullptr : revision());
     connection->fail = c.failRead;
-    ui::testing::Recorder recorder;
+    PointerRecorder recorder;
     recorder.expectFile(c.file);
     recorder.expectBox("The ZCF file \"" + c.file + "\" could not be saved.\n", ui::vbOK);
     EXPECT_FALSE(saveBare(connection)) << c.name;
     ASSERT_EQ(recorder.boxes().size(), 1u);
     EXPECT_EQ(recorder.calls().back().buttons, 16) << c.name;
+    EXPECT_EQ(recorder.pointers, std::vector<int>{ui::vbDefault}) << c.name;  // the hourglass gone first
   }
   EXPECT_EQ(contentsOf(kept), "previous contents");
 }

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
+#include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include "SaveZcf.h"
 #include "com/classes.h"
@@ -307,6 +310,10 @@ TEST(SecurityDialog, OfflineSaveInDownloadsPlaceAndTheButtonLayoutInTwips) {
   // The supervisor group moved to the top right: Show Password, supervisor, enable.
   EXPECT_EQ(dialog->Frame1.get_Left(), dialog->fraDownloadOptions.get_Left());
   EXPECT_EQ(dialog->Frame1.get_Top(), dialog->txtPassword.get_Top());
+  EXPECT_LE(dialog->Frame1.get_Left() + dialog->Frame1.get_Width(), dialog->fraControls.get_Width());
+  // The two grouping frames draw no border.
+  EXPECT_EQ(dialog->Frame1.get_BorderStyle(), 0);
+  EXPECT_EQ(dialog->fraControls.get_BorderStyle(), 0);
   EXPECT_LT(dialog->chkShowPassword().get_Top(), dialog->chkPermission(frmSecurity::kRowSupervisor).get_Top());
   EXPECT_LT(dialog->chkPermission(frmSecurity::kRowSupervisor).get_Top(),
             dialog->chkPermission(frmSecurity::kRowEnabled).get_Top());
@@ -341,14 +348,96 @@ TEST(SecurityDialog, ThePasswordIsMaskedUntilShowPasswordAndEditsFollowChanged) 
   EXPECT_EQ(dialog->currentUser(), 1);
   EXPECT_TRUE(dialog->cmdSave.get_Enabled());
 
-  // A model error in a handler: one message, and the dialog goes on working.
-  {
-    ui::testing::Recorder recorder;
-    recorder.expectBox("Run-time error", ui::vbOK);
-    ui::runHandler([&] { dialog->cboUserName.put_Text(std::string(30, 'n')); });
-  }
+  // A name longer than the table holds, set by code: cut to the field's length, no message.
+  dialog->cboUserName.put_Text(std::string(30, 'n'));
+  EXPECT_EQ(cache->get_SecurityUsers()->get_UserName(1), dialog->cboUserName.get_Text());
   dialog->cboUserName.put_Text("Chief");
   EXPECT_EQ(cache->get_SecurityUsers()->get_UserName(1), "Chief");
+  EXPECT_TRUE(dialog->loaded());
+}
+
+void type(QWidget* target, int qtKey, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent e(t, qtKey, modifiers, text);
+    QApplication::sendEvent(target, &e);
+  }
+}
+void typeText(QWidget* target, const std::string& text) {
+  for (char c : text) type(target, Qt::Key_A + (std::toupper(c) - 'A'), QString(QChar(c)));
+}
+QLineEdit* nameField(frmSecurity& dialog) { return static_cast<QComboBox*>(dialog.cboUserName.widget())->lineEdit(); }
+
+TEST(SecurityDialog, TheNameFieldHoldsWhatTheTableStoresAndNeverCompletes) {
+  auto cache = zcfCache("QX-S");
+  auto table = cache->get_SecurityUsers();
+  auto dialog = open(cache);
+  QLineEdit* field = nameField(*dialog);
+  const std::size_t longest = std::min<std::size_t>(24, table->get_NameLength());
+  EXPECT_EQ(field->maxLength(), static_cast<int>(longest));
+
+  // Typed past the table's length: no box (the recorder fails on any), the field and table agree.
+  dialog->cboUserName.SetFocus();
+  field->selectAll();
+  typeText(field, std::string(longest + 8, 'n'));
+  EXPECT_EQ(dialog->cboUserName.get_Text(), std::string(longest, 'n'));
+  EXPECT_EQ(table->get_UserName(1), std::string(longest, 'n'));
+
+  // A prefix of another user's name stays what was typed, Enter included: no jump to that user.
+  dialog->cboUserName.put_ListIndex(1);
+  ASSERT_EQ(dialog->currentUser(), 2);
+  table->put_UserName(1, "Operator");
+  dialog->cboUserName.put_List(0, "Operator");
+  dialog->cboUserName.SetFocus();
+  field->selectAll();
+  typeText(field, "op");
+  type(field, Qt::Key_Return, "\r");
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->cboUserName.get_Text(), "op");
+  EXPECT_EQ(dialog->currentUser(), 2);
+  EXPECT_EQ(table->get_UserName(2), "op");
+  EXPECT_EQ(table->get_UserName(1), "Operator");
+}
+
+TEST(SecurityDialog, WithoutTheEditRightNoKeyOrCutChangesTheName) {
+  ScriptedLogin operatorLogin("Service", "5678");  // no supervisor: no edit right
+  auto previous = qx740lib::setLoginPrompt(&operatorLogin);
+  auto cache = zcfCache("QX-S", kSupervisor, "locked.zcf");
+  auto dialog = open(cache);
+  qx740lib::setLoginPrompt(previous);
+  ASSERT_FALSE(dialog->editRight());
+  QLineEdit* field = nameField(*dialog);
+  EXPECT_TRUE(field->isReadOnly());
+  const std::string shown = dialog->cboUserName.get_Text();
+  ASSERT_FALSE(shown.empty());
+  const std::function<void()> edits[] = {
+      [&] { field->selectAll(), type(field, Qt::Key_Delete); },
+      [&] { field->end(false), type(field, Qt::Key_Backspace); },
+      [&] { field->selectAll(), type(field, Qt::Key_X, {}, Qt::ControlModifier); },
+      [&] { field->selectAll(), field->cut(); },
+      [&] { field->selectAll(), type(field, Qt::Key_Z, "z"); },
+  };
+  dialog->cboUserName.SetFocus();
+  ASSERT_EQ(dialog->cboUserName.get_Text(), shown);
+  int n = 0;
+  for (const auto& edit : edits) {
+    edit();
+    EXPECT_EQ(dialog->cboUserName.get_Text(), shown) << "edit " << n;
+    EXPECT_EQ(cache->get_SecurityUsers()->get_UserName(1), shown) << "edit " << n++;
+  }
+  EXPECT_FALSE(cache->get_SecurityUsers()->get_Changed());
+}
+
+TEST(SecurityDialog, HelpShowsTopicZeroWhateverHasTheFocus) {
+  auto dialog = open(zcfCache("QX-S"));
+  for (ui::ControlBase* focus : std::initializer_list<ui::ControlBase*>{&dialog->cboUserName, &dialog->txtPassword, &dialog->cmdCancel}) {
+    focus->SetFocus();
+    ui::testing::Recorder recorder;
+    dialog->cmdHelp.put_Value(true);
+    ASSERT_EQ(recorder.calls().size(), 1u);
+    EXPECT_EQ(recorder.calls()[0].kind, ui::testing::RecordedCall::Help);
+    EXPECT_EQ(recorder.calls()[0].value, 0);
+    EXPECT_EQ(recorder.calls()[0].text, HelpFile());
+  }
   EXPECT_TRUE(dialog->loaded());
 }
 

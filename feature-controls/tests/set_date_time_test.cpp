@@ -2,9 +2,12 @@
 // texts, help, position and logout check.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QTimeEdit>
 
 #include "MCommonCEAPI.h"
@@ -86,6 +89,16 @@ bool wrote(const qx740::testing::ControllerBuilder& b, const std::string& nv) {
   return false;
 }
 
+// Also keeps the mouse pointer each box was shown under.
+class PointerRecorder : public ui::testing::Recorder {
+public:
+  std::vector<int> pointers;
+  int msgBox(const ui::MsgBoxRequest& request) override {
+    pointers.push_back(ui::ScreenMousePointer());
+    return Recorder::msgBox(request);
+  }
+};
+
 }  // namespace
 
 TEST_F(ClockDialog, ShowsTheControllersClockElseTheComputers) {
@@ -146,7 +159,7 @@ TEST_F(ClockDialog, SetWritesTheTimeInOrderAndTheFlagOnlyWithoutAnEarlierError) 
     modes.clear();
     lns::sim::clearTraffic(builder.network());
     if (c.fault) lns::sim::injectFault(builder.network(), builder.name(), c.fault, "The device did not answer");
-    ui::testing::Recorder recorder;
+    PointerRecorder recorder;
     if (c.fault) recorder.expectBox("The controller's clock could not be set.\nThe device did not answer", ui::vbOK);
 
     dialog->cmdSet.put_Value(true);
@@ -159,6 +172,8 @@ TEST_F(ClockDialog, SetWritesTheTimeInOrderAndTheFlagOnlyWithoutAnEarlierError) 
     EXPECT_EQ(cache->get_UnitConfig()->get_DstEnabled(), c.flagSent) << c.name;
     EXPECT_EQ(modes, (std::vector<std::string>{"Enter(2, 1)", "Leave(2)"})) << c.name;
     EXPECT_EQ(ui::ScreenMousePointer(), ui::vbDefault) << c.name;
+    // The hourglass is gone before the message.
+    EXPECT_EQ(recorder.pointers, c.fault ? std::vector<int>{ui::vbDefault} : std::vector<int>{}) << c.name;
     lns::sim::clearFaults(builder.network());
   }
 }
@@ -199,6 +214,9 @@ TEST_F(ClockDialog, CaptionHelpAndPosition) {
   EXPECT_EQ(dialog->get_Caption(), LoadString(2450).value());
   EXPECT_EQ(dialog->cmdSet.get_Caption(), "Set");
   picture(*dialog, "frmSetDateTime");
+  // The designed size is the client area's; the frame comes on top of it.
+  EXPECT_NEAR(dialog->get_ScaleWidth(), 4650, 15);
+  EXPECT_NEAR(dialog->get_ScaleHeight(), 4485, 15);
 
   struct Ids {
     ui::CommandButton* button;
@@ -236,6 +254,33 @@ TEST_F(ClockDialog, CaptionHelpAndPosition) {
   ASSERT_NE(comma, std::string::npos) << position;
   EXPECT_NEAR(std::stod(position.substr(0, comma)), left, 1) << position;
   EXPECT_NEAR(std::stod(position.substr(comma + 1)), top, 1) << position;
+}
+
+TEST_F(ClockDialog, EscapeCancelsWhateverHasTheFocus) {
+  auto cache = zcfCache("QX-Z");
+  struct Case {
+    const char* name;
+    std::function<QWidget*(frmSetDateTime&)> focus;
+  } cases[] = {
+      {"the date field", [](frmSetDateTime& d) -> QWidget* { return d.editor().dateEdit(); }},
+      {"the time field", [](frmSetDateTime& d) -> QWidget* { return d.editor().timeEdit(); }},
+      {"the daylight-saving box", [](frmSetDateTime& d) -> QWidget* { return d.editor().dstBox(); }},
+      {"the Set button", [](frmSetDateTime& d) -> QWidget* { return d.cmdSet.widget(); }},
+  };
+  for (const auto& c : cases) {
+    auto dialog = open(cache);
+    dialog->window()->activateWindow();
+    QWidget* target = c.focus(*dialog);
+    target->setFocus();
+    QApplication::processEvents();
+    // The key goes where Qt sends it: to the focused widget, a date editor's inner field included.
+    QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : target;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &press);
+    EXPECT_FALSE(dialog->loaded()) << c.name;
+    EXPECT_TRUE(sends.empty()) << c.name;
+    if (dialog->loaded()) dialog->Unload();
+  }
 }
 
 TEST_F(ClockDialog, TheLogoutCheckRunsOnlyWithSecurityActive) {

@@ -58,13 +58,6 @@ protected:
   ui::Label label{&form};
 };
 
-// Each test gets a network of its own: the simulated networks live for the whole process, and
-// a second controller of the same name in one network is refused.
-std::string ownNetwork() {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::string("Controllers ") + test->test_suite_name() + " " + test->name();
-}
-
 // A controller on a simulated device, its occupancy variables set byte by byte.
 class Occupancy : public Routines {
 protected:
@@ -77,7 +70,7 @@ protected:
   }
   void set(const char* nv, std::vector<std::uint8_t> bytes) { lns::sim::setNvBytes(builder.network(), builder.name(), nv, bytes); }
 
-  qx740::testing::ControllerBuilder builder{"QX-T", ownNetwork()};
+  qx740::testing::ControllerBuilder builder{"QX-T"};
   com::Ptr<LnsNetLink::CPelNetNode> node;
   qx740lib::CacheManager manager{lookups()};
   com::Ptr<qx740lib::DeviceCache> cache;

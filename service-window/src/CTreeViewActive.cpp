@@ -49,36 +49,42 @@ CTreeViewActive::CTreeViewActive() = default;
 CTreeViewActive::~CTreeViewActive() = default;
 
 void CTreeViewActive::SelectNodeInTree(const std::string& sDeviceID) {
-  if (!m_tre) com::Raise(com::vbErrObjectNotSet);
-  if (sDeviceID == "Root") {
-    m_tre->Item(1).put_Selected(true);
-    return;
-  }
+  // Everything is trapped, a missing tree included: the list views that call this get the one
+  // box, never an error of their own.
   ui::Node* found = nullptr;
   auto failed = com::guard([&] {
+    auto* tre = boundTree();
+    if (!tre) com::Raise(com::vbErrObjectNotSet);
+    if (sDeviceID == "Root") {
+      tre->Item(1).put_Selected(true);
+      return;
+    }
     m_nodCurrent = nullptr;
-    found = &m_tre->Item("Dev_" + sDeviceID);
+    found = &tre->Item("Dev_" + sDeviceID);
     found->put_Selected(true);
   });
   if (failed) {
     ui::MsgBox("Unable to locate this device in the tree.", ui::vbOKOnly);
     return;
   }
-  m_tre_NodeClick(*found);
+  if (found) m_tre_NodeClick(*found);
 }
 
 void CTreeViewActive::PrepareForShutdown() {
   if (m_oPIServer) m_oPIServer->ReleaseAllPlugins();
   ClearWorkspace();
   m_lToolMode = kShutDown;
-  if (m_tre) {
+  if (auto* tre = boundTree()) {
     m_nodCurrent = nullptr;
-    m_tre->Clear();
+    tre->Clear();
     mainForm().Refresh();
   }
 }
 
-ui::Node* CTreeViewActive::get_CurrentNode() { return m_nodCurrent; }
+ui::Node* CTreeViewActive::get_CurrentNode() {
+  boundTree();
+  return m_nodCurrent;
+}
 
 void CTreeViewActive::UpdateWorkspaceUnits(com::Ptr<com::Object>& oQtyUnits) { PluginEngUnitsChanged.raise(oQtyUnits); }
 
@@ -92,8 +98,14 @@ void CTreeViewActive::ClearWorkspace() {
 
 void CTreeViewActive::Initialization(ui::TreeView* tre) {
   m_treEvents.reset();
+  m_treAlive.reset();
   m_tre = tre;
-  if (m_tre) m_treEvents = com::ScopedConnection(m_tre->NodeClick, [this](ui::Node& node) { m_tre_NodeClick(node); });
+  if (m_tre) {
+    // The handler owns the token: the tree's end drops the handler and so expires m_treAlive.
+    auto alive = std::make_shared<const int>(0);
+    m_treAlive = alive;
+    m_treEvents = com::ScopedConnection(m_tre->NodeClick, [this, alive](ui::Node& node) { m_tre_NodeClick(node); });
+  }
   auto& form = mainForm();
   m_oStatus = form.get_StatusBar();
   m_oWorkspace = form.get_PindleWorkspace();
@@ -112,21 +124,24 @@ std::string CTreeViewActive::GetNodeIcon(const std::string&) { return {}; }
 
 ui::Node* CTreeViewActive::PopulateTree() {
   if (m_lToolMode == kShutDown) return nullptr;
-  if (!m_oPIServer || !m_tre) com::Raise(com::vbErrObjectNotSet);
+  auto* tre = boundTree();
+  if (!m_oPIServer || !tre) com::Raise(com::vbErrObjectNotSet);
   m_oPIServer->ReleaseAllPlugins();
   ClearWorkspace();
   m_nodCurrent = nullptr;
-  m_tre->Clear();
+  tre->Clear();
   mainForm().Refresh();
-  auto& root = m_tre->Add(nullptr, ui::tvwLast, "agRt", LoadResStringOrRaise(500), GetNodeIcon("agRt"));
+  auto& root = tre->Add(nullptr, ui::tvwLast, "agRt", LoadResStringOrRaise(500), GetNodeIcon("agRt"));
   com::guard([&] { root.put_Selected(true); });
   // The tree control keeps one image a node and its nodes in the order they were added: the
   // selected image "typeselect" and the sorted mark have no place there.
-  auto& all = m_tre->Add(&root, ui::tvwChild, "AlD_", LoadResStringOrRaise(502), "typenormal");
+  auto& all = tre->Add(&root, ui::tvwChild, "AlD_", LoadResStringOrRaise(502), "typenormal");
   all.EnsureVisible();
   bool remote = m_lToolMode == 2;
   TreeRepopulating.raise(remote);
-  m_tre_NodeClick(*m_tre->FindNode("agRt"));
+  // A listener of the event may have ended the tree.
+  if (auto* after = boundTree())
+    if (auto* rootNode = after->FindNode("agRt")) m_tre_NodeClick(*rootNode);
   mainForm().Refresh();
   ui::SetScreenMousePointer(13);
   return nullptr;
@@ -174,7 +189,7 @@ bool CTreeViewActive::AttachCurrentDevice() {
     // No device plug-in named a workspace: the error view, never an empty window. Failures
     // are ignored, as those of the workspace inside SetCurrentPlugin are.
     com::guard([&] {
-      if (auto workspace = mainForm().get_PindleWorkspace()) workspace->ShowPluginWorkspace(m_nodCurrent, {});
+      if (auto workspace = mainForm().get_PindleWorkspace()) workspace->ShowPluginWorkspace(get_CurrentNode(), {});
     });
   }
   if (!m_oPIServer) com::Raise(com::vbErrObjectNotSet);
@@ -185,9 +200,10 @@ bool CTreeViewActive::AttachCurrentDevice() {
 }
 
 void CTreeViewActive::RefreshTree() {
-  if (!m_tre) com::Raise(com::vbErrObjectNotSet);
-  m_tre->Refresh();
-  m_tre->Refresh();
+  auto* tre = boundTree();
+  if (!tre) com::Raise(com::vbErrObjectNotSet);
+  tre->Refresh();
+  tre->Refresh();
 }
 
 void CTreeViewActive::setPluginServer(const com::Ptr<LnsPlugHost::CPluginServer>& server) {
@@ -207,7 +223,7 @@ void CTreeViewActive::m_oPIServer_WorkspaceAvailable(std::string WorkspaceActive
   form.Refresh();
   m_oWorkspace = form.get_PindleWorkspace();
   if (!m_oWorkspace) com::Raise(com::vbErrObjectNotSet);
-  m_oWorkspace->ShowPluginWorkspace(m_nodCurrent, WorkspaceActiveXID);
+  m_oWorkspace->ShowPluginWorkspace(get_CurrentNode(), WorkspaceActiveXID);
   form.Refresh();
 }
 
@@ -216,5 +232,14 @@ void CTreeViewActive::m_oPIServer_RequestUpload() { RelayPluginRequest(m_oCurren
 void CTreeViewActive::m_oPIServer_RequestDownload() { RelayPluginRequest(m_oCurrentPIDev, false); }
 
 void CTreeViewActive::m_tre_NodeClick(ui::Node& node) { m_nodCurrent = &node; }
+
+ui::TreeView* CTreeViewActive::boundTree() {
+  if (m_tre && m_treAlive.expired()) {
+    m_tre = nullptr;
+    m_nodCurrent = nullptr;
+    m_treEvents.reset();
+  }
+  return m_tre;
+}
 
 }  // namespace LNSPindleD5Proxy

@@ -3,6 +3,7 @@
 // the server's workspace, upload and download events, and carries a device tree that nothing
 // fills in this system.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "IPindleTree.h"
@@ -71,6 +72,9 @@ private:
   void m_oPIServer_RequestUpload();
   void m_oPIServer_RequestDownload();
   void m_tre_NodeClick(ui::Node& node);
+  // The bound tree control while it still exists; a tree that has gone (its window unloaded)
+  // is forgotten together with the current node, which was one of its nodes.
+  ui::TreeView* boundTree();
 
   ui::Node* m_nodCurrent = nullptr;
   com::Ptr<CPindleStatus> m_oStatus;
@@ -82,6 +86,8 @@ private:
   bool m_bWorkspaceShown = false;  // a WorkspaceAvailable came during the attach
   ui::TreeView* m_tre = nullptr;
   com::ScopedConnection m_treEvents;
+  // Expires when the tree's NodeClick event ends, that is when the tree control is destroyed.
+  std::weak_ptr<const void> m_treAlive;
 };
 
 }  // namespace LNSPindleD5Proxy

@@ -161,7 +161,10 @@ com::Ptr<CPindleWorkspace> FMainOrbiq::get_PindleWorkspace() { return m_oWorkspa
 com::Ptr<CMenu_Toolbar> FMainOrbiq::get_MenuToolbar() { return m_objMenuTlb; }
 com::Ptr<LnsPlugHost::CPluginServer> FMainOrbiq::get_PluginServer() { return m_oPIServer; }
 bool FMainOrbiq::get_TimerStatus() { return m_bTimerStatus; }
-void FMainOrbiq::put_TimerInterval(std::int32_t lNewValue) { SetTimerInterval(lNewValue); }
+void FMainOrbiq::put_TimerInterval(std::int32_t lNewValue) {
+  if (lNewValue < 0) com::Raise(ui::errInvalidPropertyValue, "Invalid property value");
+  SetTimerInterval(lNewValue);
+}
 void FMainOrbiq::put_InOrbiq(bool bNewValue) { m_bInOrbiq = bNewValue; }
 bool FMainOrbiq::get_InOrbiq() { return m_bInOrbiq; }
 void FMainOrbiq::put_OrbiqPIOnly(bool bNewValue) { m_bOrbiqPIOnly = bNewValue; }

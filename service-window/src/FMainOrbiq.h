@@ -27,7 +27,9 @@ public:
   ~FMainOrbiq() override;
 
   // Shows the window; the first activation's step runs here, inside the show, so that the
-  // window system's later activation finds it done.
+  // window system's later activation finds it done. It hides ui::Form::Show, which is not
+  // virtual: the window is shown through this class (COrbiqView, its one caller, does so); a
+  // show through a ui::Form reference would leave the step to that later activation.
   void Show(int modal = ui::vbModeless);
 
   // IPindleMainForm

@@ -65,12 +65,14 @@ bool IOrbiqServer::StartApp(com::Ptr<com::Object>& oLnsAppDevice, com::Ptr<com::
     window->Load();
   } catch (...) {
     // A window whose load failed is not left half-loaded behind the process-wide references.
+    // g_frmMain goes first: the unload would otherwise take this for a run whose entry object
+    // has gone and clear the values StartApp stored.
     m_frmOrbTerm.reset();
     m_frmOrbLost.reset();
+    g_frmMain.reset();
     com::guard([&] { window->Unload(); });
     m_frmOrb.reset();
     g_oMainForm.reset();
-    g_frmMain.reset();
     throw;
   }
   m_bStarted = true;

@@ -145,6 +145,9 @@ TEST_F(DemoRun, AFailedLoadLeavesNoWindowBehind) {
     EXPECT_FALSE(g_oMainForm);
     EXPECT_FALSE(g_frmMain);
     EXPECT_TRUE(ui::LoadedForms().empty());
+    // What StartApp stored before the load stays stored: only the window is gone.
+    EXPECT_EQ(LNSPindleD5Proxy::get_LnsObjSvrVersion(), 3.2f) << c.caption;
+    EXPECT_TRUE(LNSPindleD5Proxy::get_LnsAppDevice()) << c.caption;
     // The object was not started: with good captions it starts.
     FMainOrbiq::createdHook() = nullptr;
     EXPECT_TRUE(startApp(*server, v)) << c.caption;

@@ -2,6 +2,7 @@
 // of the service window where they need its main window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,56 @@ TEST_F(InRun, PopulatedTreeHasTheGroupRoot) {
   tree->PrepareForShutdown();
   EXPECT_EQ(window().treActive.Count(), 0);
   EXPECT_EQ(tree->get_CurrentNode(), nullptr);
+}
+
+// The tree control belongs to the window: once the window has unloaded, the tree object forgets
+// it and every call either does without it or fails cleanly, never touches the ended control.
+TEST_F(InRun, TreeOfAnUnloadedWindowIsForgotten) {
+  struct Case {
+    const char* name;
+    std::function<void(CTreeViewActive&)> call;
+    std::int32_t error;  // 0: none
+    const char* box;     // nullptr: none
+  } cases[] = {
+      {"RefreshTree", [](CTreeViewActive& t) { t.RefreshTree(); }, com::vbErrObjectNotSet, nullptr},
+      {"SelectNodeInTree device", [](CTreeViewActive& t) { t.SelectNodeInTree("QX-1"); }, 0,
+       "Unable to locate this device in the tree."},
+      {"SelectNodeInTree Root", [](CTreeViewActive& t) { t.SelectNodeInTree("Root"); }, 0,
+       "Unable to locate this device in the tree."},
+      {"PrepareForShutdown", [](CTreeViewActive& t) { t.PrepareForShutdown(); }, 0, nullptr},
+      {"PopulateTree", [](CTreeViewActive& t) { EXPECT_EQ(t.PopulateTree(), nullptr); }, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(lns::demo::kAirHandler, false);
+    auto tree = form().get_ActiveTree();
+    tree->Initialization(&window().treActive);
+    tree->PopulateTree();
+    ASSERT_TRUE(tree->get_CurrentNode());
+    server->ExitApp();
+    ASSERT_FALSE(LNSPindleD5Proxy::g_frmMain);
+    // The current node was one of the ended tree's nodes.
+    EXPECT_EQ(tree->get_CurrentNode(), nullptr);
+    if (c.box) rec.expectBox(c.box, ui::vbOK);
+    auto error = com::guard([&] { c.call(*tree); });
+    EXPECT_EQ(error ? error->number() : 0, c.error);
+    rec.verify();
+    EXPECT_EQ(tree->toolMode(), -99);  // the unload's shut-down
+    server.reset();
+  }
+}
+
+// Without a bound tree the selection ends in its own box, for the root as for a device.
+TEST_F(InRun, SelectWithoutTreeShowsTheBox) {
+  start(lns::demo::kAirHandler, false);
+  auto tree = com::make<CTreeViewActive>();
+  for (const char* id : {"QX-1", "Root"}) {
+    SCOPED_TRACE(id);
+    rec.expectBox("Unable to locate this device in the tree.", ui::vbOK);
+    EXPECT_FALSE(com::guard([&] { tree->SelectNodeInTree(id); }));
+    rec.verify();
+    EXPECT_EQ(tree->get_CurrentNode(), nullptr);
+  }
 }
 
 // A device node chosen in the tree asks the workspace for its view; a view that cannot show

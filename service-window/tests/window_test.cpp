@@ -150,6 +150,20 @@ TEST_F(DemoRun, TimerIntervalRule) {
     g_oMainForm->put_SetStatusTimer(false);
     EXPECT_FALSE(w.tmrStatus.get_Enabled());
   }
+
+  // A negative interval is refused and leaves the rule in force as it was.
+  g_oMainForm->put_TimerInterval(90);
+  for (std::int32_t bad : {-1, -60, -90}) {
+    auto e = com::guard([&] { g_oMainForm->put_TimerInterval(bad); });
+    ASSERT_TRUE(e) << bad;
+    EXPECT_EQ(e->number(), 380) << bad;
+  }
+  ui::ManualClock clock;
+  g_oMainForm->put_SetStatusTimer(true);
+  EXPECT_EQ(w.tmrStatus.get_Interval(), 60000);
+  clock.advance(60000);
+  EXPECT_EQ(w.tmrStatus.get_Interval(), 30000);
+  g_oMainForm->put_SetStatusTimer(false);
 }
 
 // What a working tick does, by the device's state and the window's.

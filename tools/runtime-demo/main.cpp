@@ -8,7 +8,8 @@
 // stay as they are. With no display it runs offscreen, into the output folder (default:
 // runtime-demo-out): the report window's picture, All Configuration Data saved to
 // QX-1-report.csv and printed to QX-1-report.pdf; a picture of each tab of the status display
-// (status-N-Tab.png) and of the clock dialog its Set Date/Time button opens (clock-dialog.png).
+// (status-N-Tab.png), of the clock dialog its Set Date/Time button opens (clock-dialog.png) and of
+// the override dialog of its binary outputs tab (override-dialog.png).
 // It exits with 1 when the folder, a picture or a report cannot be made.
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,6 +83,14 @@ public:
       });
       return;
     }
+    if (form.Name() == "cfrmOverride") {
+      // The override dialog of the binary outputs tab: pictured, then closed.
+      QTimer::singleShot(500, [this, keep] {
+        overridePictured_ = picture(keep->window(), "override-dialog.png");
+        press(keep->window(), "&Close");
+      });
+      return;
+    }
     QTimer::singleShot(1000, [this, keep] {
       const std::string picture = (out_ / "report-window.png").string();
       std::string why;
@@ -141,7 +150,22 @@ public:
     }
     tabs->setCurrentIndex(0);
     QApplication::processEvents();
-    return press(window, "Set Date/Ti&me ...") && clockPictured_ && all;
+    const bool clock = press(window, "Set Date/Ti&me ...") && clockPictured_;
+    // The override dialog, once, from the binary outputs tab.
+    tabs->setCurrentIndex(3);
+    QApplication::processEvents();
+    bool overridden = false;
+    for (auto* button : window->findChildren<QAbstractButton*>()) {
+      if (button->text() == "&Override ..." && button->isVisible() && button->isEnabled()) {
+        button->click();
+        overridden = overridePictured_;
+        break;
+      }
+    }
+    if (!overridden) std::fprintf(stderr, "runtime-demo: the override dialog was not pictured\n");
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    return clock && overridden && all;
   }
 
 private:
@@ -161,6 +185,7 @@ private:
   bool pictured_ = false;
   bool reported_ = false;
   bool clockPictured_ = false;
+  bool overridePictured_ = false;
 };
 
 void say(const std::string& text) { std::printf("%s\n", text.c_str()); }

@@ -354,6 +354,9 @@ void Label::put_Alignment(int alignment) {
   alignment_ = alignment;
   if (widget_) label()->setAlignment(kAlign[alignment] | Qt::AlignTop);
 }
+void Label::Refresh() {
+  if (widget_) widget_->repaint();
+}
 void Label::copyFrom(const Label& other) {
   copyBaseFrom(other);
   autoSize_ = other.autoSize_;
@@ -398,6 +401,44 @@ void Frame::copyFrom(const Frame& other) {
   copyBaseFrom(other);
   put_BorderStyle(other.borderStyle_);
   put_Caption(other.get_Caption());
+}
+
+namespace {
+
+class EscapeFilter : public QObject {
+public:
+  EscapeFilter(QWidget* window, CommandButton& button) : QObject(window), window_(window), button_(&button) {
+    qApp->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !window_) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || !widget || widget->window() != window_)
+      return false;
+    if (!button_->get_Visible() || !button_->get_Enabled()) return false;
+    button_->put_Value(true);
+    return true;
+  }
+
+private:
+  QPointer<QWidget> window_;
+  CommandButton* button_;
+};
+
+}  // namespace
+
+std::shared_ptr<void> PressOnEscape(QWidget* window, CommandButton& button) {
+  if (!window) return nullptr;
+  struct Holder {
+    QPointer<EscapeFilter> filter;
+    ~Holder() { delete filter.data(); }
+  };
+  auto holder = std::make_shared<Holder>();
+  holder->filter = new EscapeFilter(window, button);
+  return holder;
 }
 
 }  // namespace ui

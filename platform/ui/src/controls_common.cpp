@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyleOptionFocusRect>
 
 #include "internal.h"
@@ -104,6 +106,8 @@ ComboBox::ComboBox(QWidget* container, int style) : ControlBase(new QComboBox(co
   if (style == vbComboDropdown) {
     c->setEditable(true);
     c->lineEdit()->setMaxLength(32767);
+    // A VB combo box never completes what is typed from its list.
+    c->setCompleter(nullptr);
     watch(c->lineEdit());
     // Typing only: a choice from the list is a Click, and code that sets Text raises Change itself.
     QObject::connect(c->lineEdit(), &QLineEdit::textEdited, guarded([this](const QString&) { Change.raise(); }));
@@ -114,6 +118,11 @@ ComboBox::ComboBox(QWidget* container, int style) : ControlBase(new QComboBox(co
                    }));
 }
 QComboBox* ComboBox::combo() const { return static_cast<QComboBox*>(widget_.data()); }
+
+bool ComboBox::get_Locked() const { return combo()->lineEdit() && combo()->lineEdit()->isReadOnly(); }
+void ComboBox::put_Locked(bool locked) {
+  if (combo()->lineEdit()) combo()->lineEdit()->setReadOnly(locked);
+}
 
 void ComboBox::checkIndex(int index) const {
   if (index < 0 || index >= get_ListCount()) badIndex();
@@ -368,6 +377,15 @@ void PictureBox::put_Picture(const QPixmap& picture) {
   }
 }
 void PictureBox::putref_Picture(const com::Ptr<com::Object>& picture) { put_Picture(pixmapOf(picture)); }
+void PictureBox::ShowWarningIcon() {
+  int side = widget_ ? std::min(widget_->width(), widget_->height()) : 0;
+  if (side <= 0) side = 32;
+  QPixmap icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side);
+  // An icon may come smaller than asked: drawn larger, not left in a corner.
+  if (!icon.isNull() && icon.size() != QSize(side, side))
+    icon = icon.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  put_Picture(icon);
+}
 void PictureBox::Refresh() {
   if (widget_) widget_->repaint();
 }

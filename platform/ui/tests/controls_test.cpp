@@ -271,6 +271,25 @@ TEST(ComboBox, ItemsCarryDataAndTheEditableFieldKeepsWhatWasTyped) {
   EXPECT_EQ(cbo.get_NewIndex(), -1);
 }
 
+TEST(ComboBox, TypingNeverCompletesFromTheList) {
+  QWidget host;
+  ui::ComboBox cbo(&host, ui::vbComboDropdown);
+  for (const char* item : {"Operator", "Service", "Supervisor"}) cbo.AddItem(item);
+  host.show();
+  int clicks = 0;
+  cbo.Click.connect([&] { ++clicks; });
+  cbo.SetFocus();
+  EXPECT_EQ(cbo.combo()->completer(), nullptr);
+  key(cbo.combo()->lineEdit(), Qt::Key_O, "O");
+  key(cbo.combo()->lineEdit(), Qt::Key_P, "p");
+  QApplication::processEvents();
+  EXPECT_EQ(cbo.get_Text(), "Op");
+  key(cbo.combo()->lineEdit(), Qt::Key_Return, "\r");
+  EXPECT_EQ(cbo.get_Text(), "Op");
+  EXPECT_EQ(cbo.get_ListIndex(), -1);
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST(ControlEvents, KeyPressReplacesOrDiscardsTheCharacter) {
   ControlsForm f;
   f.txtPassword.put_PasswordChar("*");
@@ -399,6 +418,22 @@ TEST(ControlLook, ForeColorBoldAndHelpNumbersAndArraysCopyThem) {
   EXPECT_EQ(copy.get_Caption(), "Comm Up");
   l.put_ForeColor(ui::vbWindowText);
   EXPECT_EQ(l.label()->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::Text));
+}
+
+TEST(PictureBox, TheWarningIconFillsTheBox) {
+  QWidget host;
+  struct Case {
+    int width, height, side;  // pixels
+  } cases[] = {{32, 32, 32}, {48, 20, 20}, {0, 0, 32}};
+  for (const auto& c : cases) {
+    ui::PictureBox box(&host);
+    box.widget()->resize(c.width, c.height);
+    box.ShowWarningIcon();
+    const QPixmap icon = box.get_Picture();
+    ASSERT_FALSE(icon.isNull()) << c.width << "x" << c.height;
+    EXPECT_EQ(icon.width(), c.side) << c.width << "x" << c.height;
+    EXPECT_EQ(icon.height(), c.side) << c.width << "x" << c.height;
+  }
 }
 
 TEST(ControlEvents, LabelAndPictureClicksWithDoubleClicks) {

@@ -105,10 +105,11 @@ TEST(RuntimeDemo, RunsOffscreenAndPicturesTheReportAndTheStatusDisplay) {
   EXPECT_EQ(first, "Point Type,Sub,Configuration Label,Configuration Value,\r") << output;
   EXPECT_EQ(third, "Device Name,,,\"QX-1\",\r") << output;
   EXPECT_GT(std::filesystem::file_size(out + "/QX-1-report.pdf"), 0u) << output;
-  // The status display, each of its nine tabs, and the clock dialog from its Unit tab.
+  // The status display, each of its nine tabs, the clock dialog from its Unit tab and the
+  // override dialog from its binary outputs tab.
   for (const char* picture : {"status-0-Unit.png", "status-1-Displays.png", "status-2-Inputs.png", "status-3-BOs.png",
                               "status-4-AOs.png", "status-5-BVs.png", "status-6-AVs.png", "status-7-Application.png",
-                              "status-8-General.png", "clock-dialog.png"})
+                              "status-8-General.png", "clock-dialog.png", "override-dialog.png"})
     EXPECT_TRUE(std::filesystem::exists(out + "/" + picture)) << picture << "\n" << output;
   EXPECT_NE(output.find("status display closed"), std::string::npos) << output;
 }

@@ -81,6 +81,10 @@ DeviceCache::~DeviceCache() = default;
 
 bool DeviceCache::Release() {
   if (holders_ <= 0) return false;
+  if (auto hash = registryKey_.find('#'); hash != std::string::npos)
+    logCall("Release(" + registryKey_.substr(0, hash) + ", " + registryKey_.substr(hash + 1) + ")");
+  else
+    logCall("Release");
   if (--holders_ == 0 && !registryKey_.empty()) {
     auto& r = registry();
     auto it = r.find(registryKey_);

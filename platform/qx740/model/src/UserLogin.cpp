@@ -110,6 +110,7 @@ void UserLogin::Detach(bool& ok) {
   auto& s = session();
   ok = attached_;
   if (!attached_) return;
+  logCall("Detach");
   attached_ = false;
   GetConnection.disconnectAll();
   s.holders.erase(std::remove(s.holders.begin(), s.holders.end(), this), s.holders.end());

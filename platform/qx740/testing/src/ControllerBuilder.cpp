@@ -7,8 +7,25 @@
 
 namespace qx740::testing {
 
+namespace {
+
+// The networks persist in the data folder and the builders of one process may not have built
+// yet, so both are asked before a name is handed out.
+std::string freshNetwork() {
+  static int next = 1;
+  for (;; ++next) {
+    std::string name = next == 1 ? std::string("Controllers") : "Controllers " + std::to_string(next);
+    if (!lns::networkExists(name)) {
+      ++next;
+      return name;
+    }
+  }
+}
+
+}  // namespace
+
 ControllerBuilder::ControllerBuilder(std::string name, std::string network)
-    : name_(std::move(name)), network_(std::move(network)), image_(name_) {}
+    : name_(std::move(name)), network_(network.empty() ? freshNetwork() : std::move(network)), image_(name_) {}
 
 ControllerBuilder& ControllerBuilder::describe(std::string_view description) {
   try {

@@ -152,6 +152,11 @@ public:
   com::Event<> Click;
 };
 
+// Esc pressed anywhere in the window, also inside a hosted control that raises no KeyDown of its
+// own, presses the button while it is visible and enabled. Lasts while the answer is held (or
+// until the window goes).
+std::shared_ptr<void> PressOnEscape(QWidget* window, CommandButton& button);
+
 // A label. Its caption carries VB access keys: "&x" underlines x, "&&" shows one "&".
 class Label : public ControlBase {
 public:
@@ -167,6 +172,8 @@ public:
   // 0 left, 1 right, 2 centre (else 380).
   int get_Alignment() const { return alignment_; }
   void put_Alignment(int alignment);
+  // Repaints at once, without waiting for the event loop (a status line during a long run).
+  void Refresh();
   void copyFrom(const Label& other);
   // The text as drawn (access-key marks taken out) and the access key (0 for none).
   std::string displayText() const;

@@ -85,6 +85,9 @@ public:
   // item's text (another text is 383, read-only).
   std::string get_Text() const;
   void put_Text(std::string_view text);
+  // The edit field takes no typing, deleting or pasting (style 0); choosing from the list stays.
+  bool get_Locked() const;
+  void put_Locked(bool locked);
   std::int32_t get_SelStart() const;
   void put_SelStart(std::int32_t start);
   // Most characters the edit field takes (0: no limit); the combo-box text limit message.
@@ -161,6 +164,8 @@ public:
   void put_Picture(const QPixmap& picture);
   // Set Picture = a bitmap or icon resource (res::LoadResPicture); Nothing clears it.
   void putref_Picture(const com::Ptr<com::Object>& picture);
+  // The picture becomes the desktop's standard warning icon, as large as the box.
+  void ShowWarningIcon();
   void Refresh();
   void copyFrom(const PictureBox& other);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The model's call log: one line per call a caller made that reached the controller or decided
-// an access ("Refresh(True)", "HasAccess(7) = False"). Off unless a test installs one; it never
+// an access ("Refresh(True)", "HasAccess(7) = False"), and each model or login let go
+// ("Release(<neuron id>, 0)", "Detach"). Off unless a test installs one; it never
 // holds a password.
 #include <string>
 #include <string_view>

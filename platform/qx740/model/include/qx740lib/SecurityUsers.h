@@ -46,6 +46,7 @@ public:
   // A blank name becomes the default name and marks it defaulted; a name longer than the
   // controller stores is error 5 and changes nothing.
   std::string get_UserName(std::int16_t user) const;
+  std::size_t get_NameLength() const { return nameLength_; }
   void put_UserName(std::int16_t user, const std::string& name);
   bool get_NameDefaulted(std::int16_t user) const;
   // A password longer than kPasswordLength is error 5 (whose text never holds it).

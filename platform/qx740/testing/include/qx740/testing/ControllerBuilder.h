@@ -23,7 +23,10 @@ namespace qx740::testing {
 
 class ControllerBuilder {
 public:
-  explicit ControllerBuilder(std::string name = "QX-T", std::string network = "Controllers");
+  // Without a network name the builder takes one of its own ("Controllers", "Controllers 2",
+  // ...: the first that neither another builder of the process nor the data folder holds), so
+  // that tests sharing a process and a data folder never meet each other's devices.
+  explicit ControllerBuilder(std::string name = "QX-T", std::string network = {});
 
   // Applies a description; error 5 naming the line it cannot apply.
   ControllerBuilder& describe(std::string_view description);

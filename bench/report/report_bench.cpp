@@ -1,0 +1,119 @@
+// The configuration report of the demo controller QX-1 with every option, saved to a CSV file
+// (the device model's full refresh, the thirteen sections, the file), against a loop that
+// refreshes the same model and reads the members the sections read, without formatting.
+// Targets: under 200 ms, and within twice the plain read.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+
+#include "QX740Ctl.h"
+#include "ReportQX.h"
+#include "bench_home.h"
+#include "lns/demo.h"
+#include "lnsnetlink/CPelNetNode.h"
+#include "qxrevision/Revision.h"
+#include "ui/testing/recorder.h"
+
+namespace {
+
+using LNS_CEA_QX740r03_CTL::ReportQX;
+using namespace qx740lib;
+
+struct Open {
+  lns::demo::OpenDevice open = lns::demo::open(lns::demo::kProgrammable);
+  com::Ptr<LnsNetLink::CPelNetNode> node = com::make<LnsNetLink::CPelNetNode>();
+  Open() {
+    float version = 3.2f;
+    bool fileType2 = false;
+    com::Ptr<com::Collection> refs = com::make<com::Collection>();
+    node->InitDevice(open.device, open.system, version, fileType2, refs);
+  }
+};
+
+com::Ptr<ReportQX> reportOn(Open& open) {
+  auto report = com::make<ReportQX>();
+  report->put_AmbientUserMode(true);
+  report->ControlWidget();
+  report->InitNew();
+  com::Variant device{com::Ptr<I709Node>(open.node)}, all;
+  report->SetActiveDevice(device, all);
+  for (int i = 0; i < LNS_CEA_QX740r03_CTL::kReportOptions; ++i)
+    report->chkReportOption(i).put_Value(i == 0 ? ui::vbChecked : ui::vbUnchecked);
+  return report;
+}
+
+void BM_ReportAllOptionsToCsv(benchmark::State& state) {
+  Open open;
+  auto report = reportOn(open);
+  const std::string file = std::string(std::getenv("LONPLUG_HOME")) + "/QX-1-report.csv";
+  for (auto _ : state) {
+    ui::testing::Recorder answers;
+    answers.expectFile(file);
+    report->cmdConfig(3).put_Value(true);
+  }
+  if (report->vsfgReport.get_Rows() < 1000 || !std::filesystem::exists(file))
+    state.SkipWithError("the report did not hold every section");
+  report->ui::UserControl::Terminate();
+}
+BENCHMARK(BM_ReportAllOptionsToCsv)->Unit(benchmark::kMillisecond);
+
+// The same refresh and the same members, read and dropped.
+void BM_ReadModelMembers(benchmark::State& state) {
+  Open open;
+  auto report = reportOn(open);
+  com::Ptr<DeviceCache> cache;
+  bool ok = false;
+  LNS_CEA_QX740r03_CTL::CacheManager().GetDeviceCache(open.node, com::make<qxrevision::Revision>(), 0, cache, ok);
+  std::size_t sink = 0;
+  auto read = [&](DeviceCache& c) {
+    c.Refresh(true);
+    const auto unit = c.get_UnitConfig();
+    sink += unit->get_ProfileType() + unit->get_TimeFormat24() + unit->get_DateFormat();
+    const auto io = c.get_IoConfig();
+    for (std::int16_t m = 0; m < IoConfig::kModules; ++m) sink += static_cast<std::size_t>(io->ModuleType(m));
+    for (const auto& list : {c.get_UniversalInputs(), c.get_AnalogOutputs(), c.get_BinaryOutputs(),
+                             c.get_BasAnalogVariables(), c.get_LocalAnalogVariables(), c.get_BasBinaryVariables(),
+                             c.get_LocalBinaryVariables(), c.get_Calculations()}) {
+      for (std::int32_t n = 1; n <= list->get_Count(); ++n) {
+        const auto item = list->Item(n);
+        if (!item) continue;
+        sink += item->get_Name().size();
+        if (auto in = com::query<InputPoint>(item))
+          sink += static_cast<std::size_t>(in->get_InputType() + in->get_UnitsCode());
+        if (auto v = com::query<ValueItem>(item))
+          sink += static_cast<std::size_t>(v->get_ControlSource()) + v->get_ZeroDescriptor().size();
+      }
+    }
+    for (std::int16_t i = 1; i <= 36; ++i) sink += c.InputCalibrations(i) ? 1 : 0;
+    for (std::int16_t i = 1; i <= 30; ++i) sink += c.OutputCalibrations(i) ? 1 : 0;
+    const auto schedules = c.get_Schedules();
+    for (std::int16_t d = 0; d < 7; ++d) sink += static_cast<std::size_t>(schedules->DailyEventTime(1, d));
+    for (std::int16_t x = 0; x < Schedules::kExceptions; ++x) sink += schedules->ExceptionActive(x);
+    sink += static_cast<std::size_t>(c.get_SccProfile()->DefaultSetpoint(1) + c.get_DacProfile()->DefaultSetpoint(1));
+    const auto manager = c.get_StatusManager();
+    for (std::int16_t d = 0; d < manager->get_DisplayCount(); ++d) {
+      if (const auto display = manager->Display(d)) sink += static_cast<std::size_t>(display->get_LineCount());
+    }
+    const auto users = c.get_SecurityUsers();
+    for (std::int16_t u = 1; u <= users->get_Count(); ++u) sink += users->get_SecurityEnabled(u);
+  };
+  if (!ok || !cache) {
+    state.SkipWithError("no device model");
+    return;
+  }
+  for (auto _ : state) {
+    read(*cache);
+    benchmark::DoNotOptimize(sink);
+  }
+  report->ui::UserControl::Terminate();
+}
+BENCHMARK(BM_ReadModelMembers)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  return bench::runInTemporaryHome(argc, argv, "report_full", [] { lns::demo::make(); });
+}

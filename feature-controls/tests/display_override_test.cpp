@@ -1,0 +1,329 @@
+// The status display's Override buttons over a simulated controller: the access check, the
+// point list of each tab, the answers to the dialog's events, and an override end to end.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "DisplayQX.h"
+#include "DisplayRows.h"
+#include "cfrmOverride.h"
+#include "com/classes.h"
+#include "lns/store.h"
+#include "maker/controls/PIExtDataLine.h"
+#include "qx740/Dax.h"
+#include "qx740/testing/ControllerBuilder.h"
+#include "qx740lib/CallLog.h"
+#include "qx740lib/UserLogin.h"
+#include "ui/colors.h"
+#include "ui/testing/recorder.h"
+
+using namespace LNS_CEA_QX740r03_CTL;
+
+namespace {
+
+// What the dialog held when it was shown.
+struct Shown {
+  std::vector<std::pair<std::string, std::int32_t>> entries;
+  std::int32_t selected = -1;
+  std::string title;
+};
+
+struct Cancelling : qx740lib::LoginPrompt {
+  bool Ask(const qx740lib::LoginRequest&, std::string&, std::string&) override { return false; }
+};
+
+class DisplayOverride : public ::testing::Test {
+protected:
+  void SetUp() override { com::registerServer(MAKER_CONTROLS_LIB); }
+  void TearDown() override {
+    for (auto& d : displays) d->Terminate();
+  }
+  // A controller; without security unless asked for.
+  void build(std::string_view description = {}, bool security = false) {
+    builder.describe(description);
+    node = builder.build();
+    if (!security) {
+      const auto size = lns::sim::nvBytes(builder.network(), builder.name(), "nciUserNames").size();
+      lns::sim::setNvBytes(builder.network(), builder.name(), "nciUserNames", std::vector<std::uint8_t>(size));
+    }
+  }
+  com::Ptr<DisplayQX> place(bool bind = true) {
+    auto d = com::make<DisplayQX>();
+    d->ControlWidget();
+    d->InitNew();
+    d->put_Width(9600);
+    d->put_Height(7200);
+    if (bind) {
+      com::Variant device{com::Ptr<I709Node>(node)}, all;
+      d->SetActiveDevice(device, all);
+    }
+    d->Upload();
+    displays.push_back(d);
+    return d;
+  }
+  static void tab(DisplayQX& d, int t) { d.SSTabDisplay->put_Tab(static_cast<std::int16_t>(t)); }
+  // Clicks Override button `index` and answers the dialog with `act` (default: Close).
+  std::vector<Shown> click(DisplayQX& d, std::int16_t index,
+                           std::function<void(cfrmOverride&)> act = [](cfrmOverride& f) { f.cmdClose.put_Value(true); }) {
+    std::vector<Shown> shown;
+    recorder.onModal([&](ui::Form& form) {
+      auto* dialog = dynamic_cast<cfrmOverride*>(&form);
+      ASSERT_TRUE(dialog);
+      Shown s;
+      auto& list = dialog->SelectionBox();
+      for (std::int32_t i = 0; i < list.get_ListCount(); ++i) s.entries.emplace_back(list.get_List(i), list.get_ItemData(i));
+      s.selected = list.get_ListIndex();
+      s.title = dialog->get_Caption();
+      shown.push_back(s);
+      act(*dialog);
+      if (dialog->get_Visible()) dialog->cmdClose.put_Value(true);
+    });
+    d.cmdOverride_Click(index);
+    recorder.onModal({});
+    return shown;
+  }
+
+  ui::testing::Recorder recorder;
+  qx740::testing::ControllerBuilder builder{"QX-1"};
+  com::Ptr<LnsNetLink::CPelNetNode> node;
+  std::vector<com::Ptr<DisplayQX>> displays;
+};
+
+}  // namespace
+
+// ---- The command ----
+
+TEST_F(DisplayOverride, AsksForTheAccessOfTheButtonAndOpensNothingWhenRefused) {
+  build("nciUserNames.user[0].enabled = 1\nnciUserNames.user[0].supervisor = 1", true);
+  auto d = place();
+  Cancelling cancelling;
+  com::ScopedSeam<qx740lib::LoginPrompt*> prompt(qx740lib::setLoginPrompt, &cancelling);
+  struct Case {
+    std::int16_t index, display;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0, 0, {"HasAccess(7) = False"}},
+      {3, 0, {"HasAccess(7) = False"}},
+      {4, 0, {"HasAccess(7) = False"}},
+      {1, 3, {"HasAccess(2) = False"}},
+      {1, 1, {"HasAccess(0) = False"}},
+      {1, 0, {}},  // the home display: nothing at all
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index) + "/" + std::to_string(c.display));
+    d->CurrentDisplayIndex = c.display;
+    qx740lib::CallLog log;
+    com::ScopedSeam logged(qx740lib::setCallLog, &log);
+    EXPECT_TRUE(click(*d, c.index).empty());
+    EXPECT_EQ(log.calls, c.calls);
+    EXPECT_FALSE(d->m_frmOverride);
+  }
+  // Without a device model the check raises: refused as well.
+  auto unbound = place(false);
+  EXPECT_TRUE(click(*unbound, 3).empty());
+}
+
+TEST_F(DisplayOverride, ListsThePointsOfTheTabAndPreselectsTheCurrentRow) {
+  build("nciQXC_cfg.occupancySource = 1");
+  auto d = place();
+
+  // Unit: the occupancy command of the configured source.
+  auto shown = click(*d, 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].entries, (std::vector<std::pair<std::string, std::int32_t>>{{"nviOccManCmd", 655360}}));
+  EXPECT_EQ(shown[0].selected, 0);
+  EXPECT_EQ(shown[0].title, "Override Unit Occupancy");
+  EXPECT_FALSE(d->m_frmOverride);
+
+  // BOs on output 5 (one fixed row): the expansion rows are hidden and not listed.
+  tab(*d, 3);
+  ASSERT_EQ(d->vsfgBOs->get_FixedRows(), 1);
+  d->vsfgBOs->put_Row(5);
+  shown = click(*d, 3);
+  ASSERT_EQ(shown.size(), 1u);
+  std::vector<std::int32_t> expected;
+  for (std::int32_t n = 1; n <= 30; ++n)
+    if (!d->vsfgBOs->get_RowHidden(n)) expected.push_back(7 * 65536 + n);
+  ASSERT_LT(expected.size(), 30u);
+  ASSERT_EQ(shown[0].entries.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(shown[0].entries[i].second, expected[i]) << i;
+  EXPECT_EQ(shown[0].entries[4].first, d->m_oCache->get_BinaryOutputs()->Item(5)->get_Name());
+  ASSERT_EQ(shown[0].selected, 4);
+  EXPECT_EQ(shown[0].title, "Override Binary Output");
+
+  // AOs: a hidden row is not listed and, as the current row, preselects nothing.
+  tab(*d, 4);
+  d->vsfgAOs->put_RowHidden(3, true);
+  d->vsfgAOs->put_Row(3);
+  shown = click(*d, 4);
+  ASSERT_EQ(shown.size(), 1u);
+  std::vector<std::int32_t> words;
+  for (const auto& e : shown[0].entries) words.push_back(e.second);
+  EXPECT_EQ(std::count(words.begin(), words.end(), 6 * 65536 + 3), 0);
+  EXPECT_EQ(std::count(words.begin(), words.end(), 6 * 65536 + 4), 1);
+  EXPECT_EQ(shown[0].selected, -1);
+  EXPECT_EQ(shown[0].title, "Override");
+
+  // Displays, "Outputs": analog output 1 and binary output 1; the local variable that only the
+  // program controls and the building system's variable are not listed.
+  tab(*d, 1);
+  d->cboDisplay->put_ListIndex(2);
+  d->vsfgDisplay->put_Row(2);
+  shown = click(*d, 1);
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown[0].entries.size(), 2u);
+  EXPECT_EQ(shown[0].entries[0].second, 6 * 65536 + 1);
+  EXPECT_EQ(shown[0].entries[0].first, d->vsfgDisplay->get_TextMatrix(1, 1));
+  EXPECT_EQ(shown[0].entries[1].second, 7 * 65536 + 2);
+  EXPECT_EQ(shown[0].selected, 1);
+}
+
+TEST_F(DisplayOverride, AModelFailureWhileListingDropsTheDialog) {
+  build();
+  auto d = place();
+  tab(*d, 1);
+  // A display the model does not have: the error goes to the button's handler wrapper, and the
+  // dialog that was made is dropped unshown.
+  d->CurrentDisplayIndex = 8;
+  bool modal = false;
+  recorder.onModal([&](ui::Form&) { modal = true; });
+  EXPECT_ANY_THROW(d->cmdOverride_Click(1));
+  EXPECT_FALSE(modal);
+  EXPECT_FALSE(d->m_frmOverride);
+  recorder.onModal({});
+}
+
+// ---- The dialog's events ----
+
+TEST_F(DisplayOverride, NewSelectionDescribesThePointOfTheTab) {
+  build("nciQXC_cfg.occupancySource = 2\nnvoBOStatus.output[4].source = 1\nnvoAOStatus01_15.output[1].source = 2");
+  auto d = place();
+  struct Case {
+    const char* name;
+    int tab;
+    std::int32_t word;
+    std::int16_t identifier, type;
+    float min, max;
+    std::uint8_t priority;
+    std::uint8_t valueType;
+  } cases[] = {
+      {"unit", 0, 12 * 65536, 2, 109, 0, 0, 0, com::vbByte},
+      {"binary output 5", 3, 7 * 65536 + 5, 5, 0, 0, 1, 1, com::vbByte},
+      {"analog output 2", 4, 6 * 65536 + 2, 2, 0, -163.84f, 163.84f, 2, com::vbSingle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tab(*d, c.tab);
+    OverridePoint p;
+    d->frmOverride_NewSelection(c.word, p);
+    EXPECT_EQ(p.iIdentifier, c.identifier);
+    EXPECT_EQ(p.iSNVTtype, c.type);
+    EXPECT_EQ(p.sngMinValue, c.min);
+    EXPECT_EQ(p.sngMaxValue, c.max);
+    EXPECT_EQ(p.bytPriority, c.priority);
+    EXPECT_EQ(p.vValue.vt(), c.valueType);
+    if (c.tab == 0) {
+      EXPECT_EQ(p.sBinaryOnDescr, "n/a");
+      EXPECT_EQ(p.iDisplayUnits, -1);
+      EXPECT_EQ(p.sValue, d->lblOpStatusText->get_Caption());
+    } else {
+      auto grid = d->GridOfTab(c.tab);
+      EXPECT_EQ(grid->get_Row(), c.word & 65535);
+      EXPECT_EQ(p.sValue, grid->get_TextMatrix(c.word & 65535, c.tab == 3 ? 2 : 3));
+    }
+  }
+}
+
+TEST_F(DisplayOverride, NewSelectionOnACustomDisplayFollowsTheLineKind) {
+  build();
+  auto d = place();
+  tab(*d, 1);
+  d->cboDisplay->put_ListIndex(2);
+  // Line 1 analog output 1, line 2 binary output 1.
+  OverridePoint ao, bo;
+  d->frmOverride_NewSelection(6 * 65536 + 1, ao);
+  EXPECT_EQ(ao.iIdentifier, 1);
+  EXPECT_EQ(ao.vValue.vt(), com::vbSingle);
+  EXPECT_EQ(ao.sValue, d->vsfgDisplay->get_TextMatrix(1, 2));
+  d->frmOverride_NewSelection(7 * 65536 + 2, bo);
+  EXPECT_EQ(bo.iIdentifier, 1);
+  EXPECT_EQ(bo.vValue.vt(), com::vbByte);
+  EXPECT_EQ(d->vsfgDisplay->get_Row(), 2);
+}
+
+TEST_F(DisplayOverride, NewSelectionOfANetworkVariableLineTakesItsDescriptionFromTheModel) {
+  build();
+  auto d = place();
+  tab(*d, 1);
+  d->cboDisplay->put_ListIndex(1);  // "Temperatures": line 4 is input 4005 of the controller's object
+  OverridePoint p;
+  d->frmOverride_NewSelection(8 * 65536 + 4, p);
+  auto manager = d->m_oCache->get_StatusManager();
+  EXPECT_EQ(p.iIdentifier, 4005);
+  EXPECT_EQ(p.sBinaryOnDescr, "On");
+  EXPECT_EQ(p.sBinaryOffDescr, "Off");
+  EXPECT_EQ(p.iSNVTtype, manager->PointSnvtType(8, 4005));
+  EXPECT_EQ(p.iDisplayUnits, manager->PointUnits(8, 4005));
+  EXPECT_EQ(p.bytPrecision, manager->PointPrecision(8, 4005));
+  EXPECT_EQ(p.sngMinValue, 0.0f);
+  EXPECT_EQ(p.sngMaxValue, 100.0f);
+  EXPECT_EQ(p.bytPriority, 0);
+  EXPECT_EQ(p.vValue.toString(), d->vsfgDisplay->get_Cell(ui::flexcpData, 4, 2).toString());
+  EXPECT_EQ(p.sValue, d->vsfgDisplay->get_TextMatrix(4, 2));
+}
+
+TEST_F(DisplayOverride, UpdatedRefreshesTheCurrentTabFromTheController) {
+  build();
+  auto d = place();
+  struct Case {
+    int tab;
+    std::int32_t type, point;
+    std::int32_t row, col;
+    bool refreshed;
+  } cases[] = {
+      {3, 7, 5, 5, 3, true},   // binary outputs: the grid is filled anew
+      {4, 6, 2, 2, 3, true},   // analog outputs
+      {1, 6, 1, 1, 2, true},   // a custom display
+      {2, 1, 1, 1, 1, false},  // the inputs tab is left as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tab);
+    tab(*d, c.tab);
+    auto* grid = d->GridOfTab(c.tab);
+    const std::string shown = grid->get_TextMatrix(c.row, c.col);
+    grid->put_TextMatrix(c.row, c.col, "stale");
+    d->frmOverride_Updated(c.type, c.point);
+    EXPECT_EQ(grid->get_TextMatrix(c.row, c.col), c.refreshed ? shown : "stale");
+  }
+}
+
+// ---- End to end ----
+
+TEST_F(DisplayOverride, OverridingBinaryOutput5ShowsTheToolAsItsSourceUntilReleased) {
+  build();
+  auto d = place();
+  tab(*d, 3);
+  auto& grid = *d->vsfgBOs;
+  d->vsfgBOs->put_Row(5);
+  const std::string before = grid.get_TextMatrix(5, 3);
+  ASSERT_NE(before, "Operator Display / Service Tool");
+
+  std::vector<std::string> sent;
+  qx740::SetDaxSendLog([&](const std::string& nv, const std::string&, const com::Variant&) { sent.push_back(nv); });
+  auto shown = click(*d, 3, [](cfrmOverride& f) {
+    f.optBinaryOverride[1]->put_Value(true);
+    f.cmdOverride.put_Value(true);
+  });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "nviBOPRequest"), sent.end());
+  EXPECT_EQ(grid.get_TextMatrix(5, 3), "Operator Display / Service Tool");
+  EXPECT_EQ(grid.get_Cell(ui::flexcpForeColor, 5, 1).toLong(), static_cast<std::int32_t>(kRowBlue));
+  EXPECT_TRUE(grid.get_Cell(ui::flexcpFontBold, 5, 1).toBool());
+
+  // Released: the tool no longer drives it and the row is plain again.
+  click(*d, 3, [](cfrmOverride& f) { f.cmdRelease.put_Value(true); });
+  qx740::SetDaxSendLog({});
+  EXPECT_NE(grid.get_TextMatrix(5, 3), "Operator Display / Service Tool");
+  EXPECT_NE(grid.get_Cell(ui::flexcpForeColor, 5, 1).toLong(), static_cast<std::int32_t>(kRowBlue));
+  EXPECT_FALSE(grid.get_Cell(ui::flexcpFontBold, 5, 1).toBool());
+}
