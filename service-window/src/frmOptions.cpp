@@ -26,6 +26,7 @@ frmOptions::frmOptions()
   m_events.add(QtyUnits1->ObjectEvent, [this](const std::string& name, com::Args& args) { QtyUnits1_ObjectEvent(name, args); });
   m_events.add(CmdOK.Click, [this] { CmdOK_Click(); });
   m_events.add(cmdCancel.Click, [this] { cmdCancel_Click(); });
+  m_escape = ui::PressOnEscape(window(), cmdCancel);
 
   com::Args init{com::Variant(false)};
   com::cast<com::IDispatch>(QtyUnits1->get_Object())->Invoke(kDispidInit, com::DispKind::PropertyPut, init);

@@ -1,6 +1,8 @@
 #pragma once
 // The engineering-units dialog (Tools, Engineering Units): hosts the quantity-and-units control
 // and hands the units object it delivers back to the caller. It keeps no settings of its own.
+#include <memory>
+
 #include "com/com.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -39,6 +41,7 @@ private:
   com::Ptr<com::Object> m_oQtyUnits;
   bool m_bUpdated = false;
   com::Connections m_events;
+  std::shared_ptr<void> m_escape;  // Esc anywhere in the window presses cmdCancel
 };
 
 }  // namespace LNSPindleD5Proxy

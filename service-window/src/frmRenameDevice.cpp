@@ -24,6 +24,7 @@ frmRenameDevice::frmRenameDevice()
   CmdCancel.Move(3540, 1380, 1215, 375);
   m_events.add(CmdOK.Click, [this] { CmdOK_Click(); });
   m_events.add(CmdCancel.Click, [this] { CmdCancel_Click(); });
+  m_escape = ui::PressOnEscape(window(), CmdCancel);
 }
 
 frmRenameDevice::~frmRenameDevice() = default;

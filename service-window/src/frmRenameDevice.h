@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
 #include "com/com.h"
 #include "ui/controls.h"
 #include "ui/controls_common.h"
@@ -41,6 +43,7 @@ private:
   std::string m_sResult;
   std::int32_t m_lMaxCharacters = 0;
   com::Connections m_events;
+  std::shared_ptr<void> m_escape;  // Esc anywhere in the window presses CmdCancel
 };
 
 }  // namespace LNSPindleD5Proxy
