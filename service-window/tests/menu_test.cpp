@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
 #include <string>
@@ -82,6 +83,12 @@ public:
 protected:
   QWidget* createWidget() override { return new QWidget; }
 };
+
+// Esc as Qt delivers it, to a widget inside the dialog.
+void pressEscape(QWidget* target) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+}
 
 com::Ptr<I709PluginCommands> features(const std::vector<std::pair<int, std::string>>& list) {
   std::vector<com::Ptr<plughost_test::Command>> commands;
@@ -354,6 +361,13 @@ TEST_F(Menus, EngineeringUnitsDialogHandsTheLastDeliveryToTheWorkspace) {
     std::vector<com::Ptr<com::Object>> announced;
   } cases[] = {
       {"Cancel", [](frmOptions& d) { d.cmdCancel.button()->click(); }, {}},
+      {"Esc in the units control, after a delivery",
+       [&](frmOptions& d) {
+         unitsControl->deliver(first);
+         pressEscape(d.QtyUnits1->widget());
+         EXPECT_FALSE(d.get_Visible());
+       },
+       {first}},
       {"deliver, close",
        [&](frmOptions&) {
          unitsControl->deliver(first);
@@ -494,11 +508,13 @@ TEST_F(Rename, DialogWritesOnlyAChangedNameThatFits) {
     bool cancel;
     std::vector<std::string> refusals;
     const char* written;  // null: nothing
+    bool escape = false;  // Esc in the text box instead of a button
   } cases[] = {
       {"same", current, false, {}, nullptr},
       {"padded", "  " + current + " ", false, {}, nullptr},
       {"other case", "qx-1", false, {}, "qx-1"},
       {"Cancel", "Unit 7", true, {}, nullptr},
+      {"Esc", "Unit 7", false, {}, nullptr, true},
       {"too long", std::string(31, 'x'), true, {"at most 30 characters"}, nullptr},
       {"outside the code page", "Unit \xCE\xA9", true, {"cannot store"}, nullptr},
   };
@@ -524,7 +540,11 @@ TEST_F(Rename, DialogWritesOnlyAChangedNameThatFits) {
         d.CmdOK.button()->click();
         openAfterOk = d.get_Visible();
       }
-      (c.cancel ? d.CmdCancel : d.CmdOK).button()->click();
+      if (c.escape) {
+        pressEscape(d.txtDeviceName.widget());
+        EXPECT_FALSE(d.get_Visible());
+      } else
+        (c.cancel ? d.CmdCancel : d.CmdOK).button()->click();
     });
     newBoxes();
     if (c.written) rec.expectBox("Device rename successful", ui::vbOK);
