@@ -2,7 +2,9 @@
 
 #include "CTreeViewActive.h"
 #include "CViewDevice.h"
+#include "CViewDeviceType.h"
 #include "CViewError.h"
+#include "CViewGroup.h"
 #include "IPindleMainForm.h"
 #include "IPindleTree.h"
 #include "IPindleWorkspaceView.h"
@@ -17,19 +19,6 @@ namespace {
 
 constexpr int kUnableToDisplay = 1401;
 
-// The group and device-type views are not part of this library yet: each place holds a view
-// that never shows.
-class CViewPending : public virtual IPindleWorkspaceView {
-public:
-  void saveColWidthsToReg() override {}
-  void readColWidthsFromReg() override {}
-  void Initialization(const com::Ptr<IPindleTree>&) override {}
-  void ShowViewForNode(ui::Node*) override {}
-  void RefreshView() override {}
-  bool get_Visible() override { return false; }
-  void put_Visible(bool) override {}
-};
-
 IPindleMainForm& mainForm() {
   auto form = g_oMainForm;
   if (!form) com::Raise(com::vbErrObjectNotSet);
@@ -40,9 +29,9 @@ IPindleMainForm& mainForm() {
 
 CPindleWorkspace::CPindleWorkspace() {
   com::Ptr<IPindleTree> tree = mainForm().get_ActiveTree();
-  m_oGroupView = com::make<CViewPending>();
+  m_oGroupView = com::make<CViewGroup>();
   m_oGroupView->Initialization(tree);
-  m_oDeviceTypeView = com::make<CViewPending>();
+  m_oDeviceTypeView = com::make<CViewDeviceType>();
   m_oDeviceTypeView->Initialization(tree);
   m_oDeviceView = com::make<CViewDevice>();
   m_oDeviceView->Initialization(tree);
