@@ -7,6 +7,7 @@
 #include "CPindleStatus.h"
 #include "CPindleWorkspace.h"
 #include "CTreeViewActive.h"
+#include "CViewDevice.h"
 #include "IPindleWorkspaceView.h"
 #include "MCommon.h"
 #include "MMain.h"
@@ -138,6 +139,9 @@ FMainOrbiq::FMainOrbiq()
     if (m_objMenuTlb) m_objMenuTlb->RunHelpButton();
   });
   m_clicks.add(tmrStatus.Tick, [this] { tmrStatus_Timer(); });
+  m_clicks.add(imgVertSplitter.MouseDown, [this](std::int16_t, std::int16_t, double, double) { imgVertSplitter_MouseDown(); });
+  m_clicks.add(imgVertSplitter.MouseMove, [this](std::int16_t, std::int16_t, double x, double) { imgVertSplitter_MouseMove(x); });
+  m_clicks.add(imgVertSplitter.MouseUp, [this](std::int16_t, std::int16_t, double, double) { imgVertSplitter_MouseUp(); });
   if (createdHook()) createdHook()(*this);
 }
 
@@ -337,6 +341,10 @@ void FMainOrbiq::Form_Resize() {
   lblViewError.put_Left(errorFrame.get_Width() / 2 - lblViewError.get_Width() / 2);
   lblViewError.put_Top(errorFrame.get_Height() / 2 - lblViewError.get_Height() / 2);
 
+  if (m_oWorkspace) {
+    if (auto device = com::query<CViewDevice>(m_oWorkspace->CurrentView())) device->SizeControls();
+  }
+
   ArrangeFeatureButtons(0, true);
 
   auto& groupFrame = FraWorkspace(0);
@@ -382,7 +390,7 @@ void FMainOrbiq::ArrangeFeatureButtons(std::int16_t, bool bShowHelp) {
 
 void FMainOrbiq::m_objMenuTlb_PIButtonsChanged(std::int16_t& ButtonCount) { ArrangeFeatureButtons(ButtonCount, true); }
 
-void FMainOrbiq::imgVertSplitter_MouseDown(double) {
+void FMainOrbiq::imgVertSplitter_MouseDown() {
   picVertSplitter.Move(imgVertSplitter.get_Left(), imgVertSplitter.get_Top(), imgVertSplitter.get_Width(),
                        imgVertSplitter.get_Height());
   m_bSplitterMoving = true;

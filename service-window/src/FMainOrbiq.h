@@ -61,8 +61,9 @@ public:
   // Lays the feature buttons out below each other, the help button below the last one.
   void ArrangeFeatureButtons(std::int16_t ButtonCount, bool bShowHelp);
 
-  // The splitter's handlers; the handle is hidden from load on, so nothing starts a drag.
-  void imgVertSplitter_MouseDown(double x);
+  // The splitter's handlers (x in twips from the handle's left); the handle is hidden from load
+  // on, so nothing starts a drag.
+  void imgVertSplitter_MouseDown();
   void imgVertSplitter_MouseMove(double x);
   void imgVertSplitter_MouseUp();
 

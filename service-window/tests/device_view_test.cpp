@@ -90,6 +90,34 @@ TEST_F(DeviceView, LoadBindsTheNodeAndUploadsOnce) {
   EXPECT_EQ(form().get_StatusBar()->get_PindleStat(), "");
 }
 
+// The window's layout lays the device view out while it is current: the workspace control left
+// of the buttons, filling its frame; with another view current the control keeps its place.
+TEST_F(DeviceView, WindowLayoutSizesTheCurrentDeviceView) {
+  start(lns::demo::kAirHandler, false);
+  attach();
+  workspace().ShowPluginWorkspace(nullptr, "Fake.Workspace");
+  auto ctl = deviceView()->workspaceControl();
+  ASSERT_TRUE(ctl);
+  for (double width : {9000.0, 12000.0}) {
+    SCOPED_TRACE(width);
+    window().Move(0, 0, width, 8000);
+    form().Resize();
+    auto& frame = window().FraWorkspace(2);
+    const double W = frame.get_Width(), H = frame.get_Height(), B = window().fraButtons.get_Width();
+    EXPECT_NEAR(window().fraButtons.get_Left(), W - B - 150, 15);
+    EXPECT_NEAR(window().fraButtons.get_Height(), H - 300, 15);
+    EXPECT_NEAR(ctl->get_Left(), 150, 15);
+    EXPECT_NEAR(ctl->get_Top(), 300, 15);
+    EXPECT_NEAR(ctl->get_Width(), W - B - 450, 15);
+    EXPECT_NEAR(ctl->get_Height(), H - 450, 15);
+  }
+  const double before = ctl->get_Width();
+  workspace().ShowPluginWorkspace(nullptr, "");  // the error view
+  window().Move(0, 0, 15000, 8000);
+  form().Resize();
+  EXPECT_NEAR(ctl->get_Width(), before, 15);
+}
+
 TEST_F(DeviceView, FailedFirstUploadFallsBack) {
   start(lns::demo::kAirHandler, false);
   attach();
