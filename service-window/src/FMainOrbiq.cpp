@@ -107,6 +107,11 @@ FMainOrbiq::FMainOrbiq()
     lvwGroup.AddColumn(c.key, c.caption);
     if (std::string_view(c.key) != "DeviceType") lvwDeviceTypes.AddColumn(c.key, c.caption);
   }
+  // The list views show a device by the tree's image key.
+  for (ui::ListView* lvw : {&lvwGroup, &lvwDeviceTypes}) {
+    lvw->put_Icons(&imlTreeViews);
+    lvw->put_SmallIcons(&imlTreeViews);
+  }
   fraButtons.Move(120, 240, kButtonWidth, 4000);
   cmdDevice(0).Move(0, kFirstButtonTop, kButtonWidth, kButtonHeight);
   cmdDevice(0).put_Visible(false);

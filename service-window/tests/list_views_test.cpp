@@ -3,7 +3,9 @@
 // handling.
 #include <gtest/gtest.h>
 
+#include <QIcon>
 #include <QRect>
+#include <QTreeWidgetItem>
 #include <QTreeWidget>
 #include <string>
 #include <vector>
@@ -122,6 +124,7 @@ TEST_F(ListViews, RowsFollowTheTreesDeviceEvents) {
   EXPECT_EQ(rows(lvw), std::vector<std::string>{"Dev_01 Unit 01|80009C-5200-0304-03|00-A1-FF-02-03-04|Online||"});
   EXPECT_EQ(window().lblDeviceTypeCount.get_Caption(), std::string(kTypePrefix) + "1");
   EXPECT_EQ(lvw.Item(1).get_Icon(), "devonline");
+  EXPECT_FALSE(lvw.Item(1).item()->icon(0).isNull());  // drawn from the tree's image list
 
   auto changed = device("01", "QX740", "Offline");
   changed->put_Name("Renamed");
