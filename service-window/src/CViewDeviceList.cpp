@@ -35,7 +35,10 @@ void CViewDeviceList::BindControls() {
   m_lvwEvents.add(m_lvw->MouseDown, [this](std::int16_t button, std::int16_t, double x, double y) {
     m_lvw_MouseDown(button, x, y);
   });
-  m_lvwEvents.add(m_lvw->Click, [this] { m_lvw_Click(); });
+  // The handler owns the token: the list's end drops the handler and so expires the token.
+  auto alive = std::make_shared<const int>(0);
+  m_controlsAlive = alive;
+  m_lvwEvents.add(m_lvw->Click, [this, alive] { m_lvw_Click(); });
   m_lvwEvents.add(m_lvw->DblClick, [this] { m_lvw_DblClick(); });
   m_lvwEvents.add(m_lvw->KeyDown, [this](std::int16_t& key, std::int16_t) {
     if (key == 13) m_lvw_DblClick();
@@ -43,10 +46,14 @@ void CViewDeviceList::BindControls() {
   m_lvwEvents.add(m_lvw->ColumnClick, [this](ui::ColumnHeader& column) { m_lvw_ColumnClick(column); });
 }
 
+ui::Frame* CViewDeviceList::fraView() { return m_controlsAlive.expired() ? nullptr : m_fraView; }
+ui::ListView* CViewDeviceList::lvw() { return m_controlsAlive.expired() ? nullptr : m_lvw; }
+ui::Label* CViewDeviceList::lblCount() { return m_controlsAlive.expired() ? nullptr : m_lblCount; }
+
 void CViewDeviceList::readColWidthsFromReg() {
-  if (!m_lvw) return;
+  if (!lvw()) return;
   std::string widths = m_layout.defaultWidths;
-  ListViewColumnWidths(*m_lvw, true, widths);
+  ListViewColumnWidths(*lvw(), true, widths);
 }
 
 void CViewDeviceList::Initialization(const com::Ptr<IPindleTree>& objTre) {
@@ -62,8 +69,8 @@ void CViewDeviceList::Initialization(const com::Ptr<IPindleTree>& objTre) {
 }
 
 void CViewDeviceList::StatusColumnTakesNameWidth() {
-  if (!m_lvw) return;
-  m_lvw->Column(m_layout.statusColumn).put_Width(m_lvw->Column(kDeviceNameColumn).get_Width());
+  if (!lvw()) return;
+  lvw()->Column(m_layout.statusColumn).put_Width(lvw()->Column(kDeviceNameColumn).get_Width());
 }
 
 void CViewDeviceList::ShowViewForNode(ui::Node* nodX) {
@@ -74,7 +81,7 @@ void CViewDeviceList::ShowViewForNode(ui::Node* nodX) {
   put_Visible(true);
   m_iDeviceCount = 0;
   UpdateCountLabel();
-  if (m_lvw) m_lvw->ClearItems();
+  if (lvw()) lvw()->ClearItems();
   mainForm().Refresh();
   AfterShowing();
   m_bResetColWidths = false;
@@ -82,6 +89,8 @@ void CViewDeviceList::ShowViewForNode(ui::Node* nodX) {
 
 // A hidden view has dropped its node: a refresh never shows it again (nor before its first show).
 void CViewDeviceList::RefreshView() {
+  // The node was one of the gone window's tree nodes.
+  if (m_lvw && !lvw()) m_nodCurrent = nullptr;
   if (m_nodCurrent) ShowViewForNode(m_nodCurrent);
 }
 
@@ -98,29 +107,29 @@ void CViewDeviceList::ApplyVisibility() {
   } else if (m_bResetColWidths) {
     readColWidthsFromReg();
   }
-  if (m_fraView) m_fraView->put_Visible(m_bVisible);
+  if (fraView()) fraView()->put_Visible(m_bVisible);
 }
 
 void CViewDeviceList::UpdateCountLabel() {
-  if (m_lblCount) m_lblCount->put_Caption(m_sCountPrefix + std::to_string(m_iDeviceCount));
+  if (lblCount()) lblCount()->put_Caption(m_sCountPrefix + std::to_string(m_iDeviceCount));
 }
 
 void CViewDeviceList::m_objTree_DeviceChanged(const com::Ptr<CTreeDevice>& oTreeDevice) {
-  if (!m_bVisible || !m_lvw || !oTreeDevice) return;
+  if (!m_bVisible || !lvw() || !oTreeDevice) return;
   com::guard([&] {
-    ui::ListItem* item = m_lvw->FindItem("Dev_" + oTreeDevice->get_DeviceID());
+    ui::ListItem* item = lvw()->FindItem("Dev_" + oTreeDevice->get_DeviceID());
     if (!item) return;
     item->put_Icon(oTreeDevice->get_Icon());
     item->put_Text(oTreeDevice->get_Name());
     item->put_SmallIcon(oTreeDevice->get_Icon());
     item->put_SubItems(m_layout.statusColumn - 1, oTreeDevice->get_State());
-    m_lvw->Refresh();
+    lvw()->Refresh();
   });
 }
 
 void CViewDeviceList::m_objTree_DeviceRemoved(const std::string& sDevID) {
-  if (!m_bVisible || !m_lvw) return;
-  m_lvw->RemoveItem(std::string("Dev_") + sDevID);
+  if (!m_bVisible || !lvw()) return;
+  lvw()->RemoveItem(std::string("Dev_") + sDevID);
   --m_iDeviceCount;
   UpdateCountLabel();
 }
@@ -128,7 +137,7 @@ void CViewDeviceList::m_objTree_DeviceRemoved(const std::string& sDevID) {
 // ---- The list ----------------------------------------------------------------------------------
 
 void CViewDeviceList::m_lvw_MouseDown(std::int16_t Button, double x, double y) {
-  if (ui::ListItem* selected = m_lvw->get_SelectedItem()) selected->put_Selected(false);
+  if (ui::ListItem* selected = lvw()->get_SelectedItem()) selected->put_Selected(false);
   if (Button == 1) {
     m_sngMouseX = static_cast<float>(x);
     m_sngMouseY = static_cast<float>(y);
@@ -137,16 +146,16 @@ void CViewDeviceList::m_lvw_MouseDown(std::int16_t Button, double x, double y) {
 
 void CViewDeviceList::m_lvw_Click() {
   if (m_sngMouseX == 0 || m_sngMouseY == 0) return;
-  if (ui::ListItem* item = m_lvw->HitTest(m_sngMouseX, m_sngMouseY))
+  if (ui::ListItem* item = lvw()->HitTest(m_sngMouseX, m_sngMouseY))
     item->put_Selected(true);
-  else if (ui::ListItem* selected = m_lvw->get_SelectedItem())
+  else if (ui::ListItem* selected = lvw()->get_SelectedItem())
     selected->put_Selected(false);
 }
 
 // Also Enter: the device under the last left-button press is selected in the tree.
 void CViewDeviceList::m_lvw_DblClick() {
   ui::ListItem* item = nullptr;
-  if (m_sngMouseX != 0 && m_sngMouseY != 0) item = m_lvw->HitTest(m_sngMouseX, m_sngMouseY);
+  if (m_sngMouseX != 0 && m_sngMouseY != 0) item = lvw()->HitTest(m_sngMouseX, m_sngMouseY);
   m_sngMouseX = 0;
   m_sngMouseY = 0;
   if (!item) return;
@@ -156,14 +165,14 @@ void CViewDeviceList::m_lvw_DblClick() {
 
 void CViewDeviceList::m_lvw_ColumnClick(ui::ColumnHeader& ColumnHeader) {
   const int column = ColumnHeader.get_Index() - 1;
-  if (column == m_lvw->get_SortKey()) {
-    m_lvw->put_SortOrder(m_lvw->get_SortOrder() == ui::lvwAscending ? ui::lvwDescending : ui::lvwAscending);
+  if (column == lvw()->get_SortKey()) {
+    lvw()->put_SortOrder(lvw()->get_SortOrder() == ui::lvwAscending ? ui::lvwDescending : ui::lvwAscending);
   } else {
-    m_lvw->put_SortKey(column);
-    m_lvw->put_SortOrder(ui::lvwAscending);
+    lvw()->put_SortKey(column);
+    lvw()->put_SortOrder(ui::lvwAscending);
   }
   // The list keeps its insertion order until a column is chosen.
-  m_lvw->put_Sorted(true);
+  lvw()->put_Sorted(true);
 }
 
 }  // namespace LNSPindleD5Proxy

@@ -3,6 +3,7 @@
 // window with its count label, driven by the tree's device events, and the list's mouse, key and
 // column handling. The two views differ in their frame caption and in how they take devices.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "IPindleWorkspaceView.h"
@@ -60,9 +61,12 @@ protected:
   void UpdateCountLabel();
   void StatusColumnTakesNameWidth();
 
-  ui::Frame* m_fraView = nullptr;
-  ui::ListView* m_lvw = nullptr;
-  ui::Label* m_lblCount = nullptr;
+  // The bound controls; null when unbound or when the main window has gone (the workspace may
+  // outlive it while a caller holds the tree).
+  ui::Frame* fraView();
+  ui::ListView* lvw();
+  ui::Label* lblCount();
+
   com::Ptr<CTreeViewActive> m_objTree;
   ui::Node* m_nodCurrent = nullptr;
   std::int16_t m_iDeviceCount = 0;
@@ -78,6 +82,10 @@ private:
   void m_lvw_DblClick();
   void m_lvw_ColumnClick(ui::ColumnHeader& ColumnHeader);
 
+  ui::Frame* m_fraView = nullptr;
+  ui::ListView* m_lvw = nullptr;
+  ui::Label* m_lblCount = nullptr;
+  std::weak_ptr<const void> m_controlsAlive;  // expires with the list's events
   float m_sngMouseX = 0;
   float m_sngMouseY = 0;
   com::Connections m_lvwEvents;

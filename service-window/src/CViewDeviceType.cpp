@@ -20,8 +20,8 @@ CViewDeviceType::CViewDeviceType()
   m_iDeviceCount = 0;
   m_sCountPrefix = LoadResStringOrRaise(kCountPrefix);
   UpdateCountLabel();
-  if (m_fraView) m_sFrameCaption = m_fraView->get_Caption();
-  if (m_lblCount) m_lblCount->put_Caption(m_sCountPrefix);
+  if (fraView()) m_sFrameCaption = fraView()->get_Caption();
+  if (lblCount()) lblCount()->put_Caption(m_sCountPrefix);
   m_bVisible = false;
 }
 
@@ -31,29 +31,29 @@ CViewDeviceType::~CViewDeviceType() = default;
 // node the type is empty.
 void CViewDeviceType::SetFrameCaption(ui::Node* nodX) {
   const std::string text = nodX ? nodX->get_Text() : std::string();
-  if (m_fraView) m_fraView->put_Caption(m_sFrameCaption + " " + text);
+  if (fraView()) fraView()->put_Caption(m_sFrameCaption + " " + text);
 }
 
 // The showing may have put the default widths back: the Status column once more.
 void CViewDeviceType::AfterShowing() { StatusColumnTakesNameWidth(); }
 
 void CViewDeviceType::m_objTree_DeviceAdded(const com::Ptr<CTreeDevice>& oTreeDevice) {
-  if (!m_bVisible || !m_lvw || !m_nodCurrent || !oTreeDevice) return;
+  if (!m_bVisible || !lvw() || !m_nodCurrent || !oTreeDevice) return;
   if (oTreeDevice->get_DeviceType() != m_nodCurrent->get_Text()) return;
-  ui::ListItem& item = m_lvw->AddItem(0, "Dev_" + oTreeDevice->get_DeviceID(), oTreeDevice->get_Name(),
+  ui::ListItem& item = lvw()->AddItem(0, "Dev_" + oTreeDevice->get_DeviceID(), oTreeDevice->get_Name(),
                                       oTreeDevice->get_Icon(), oTreeDevice->get_Icon());
   item.put_SubItems(1, FormatProgramID(oTreeDevice->get_ProgramID()));
   item.put_SubItems(2, FormatHexBytes(oTreeDevice->get_NeuronID()));
   item.put_SubItems(3, oTreeDevice->get_State());
-  com::guard([&] { m_lvw->Refresh(); });
+  com::guard([&] { lvw()->Refresh(); });
   ++m_iDeviceCount;
   UpdateCountLabel();
 }
 
 void CViewDeviceType::m_objTree_TreeRepopulating() {
-  if (m_lvw) {
-    m_lvw->ClearItems();
-    m_lvw->Refresh();
+  if (lvw()) {
+    lvw()->ClearItems();
+    lvw()->Refresh();
   }
   m_iDeviceCount = 0;
 }

@@ -22,44 +22,44 @@ CViewGroup::CViewGroup()
   m_iDeviceCount = 0;
   m_sCountPrefix = LoadResStringOrRaise(kCountPrefix);
   UpdateCountLabel();
-  if (m_lblCount) m_lblCount->Refresh();
+  if (lblCount()) lblCount()->Refresh();
   m_bVisible = false;
 }
 
 CViewGroup::~CViewGroup() = default;
 
 void CViewGroup::SetFrameCaption(ui::Node*) {
-  if (m_fraView) m_fraView->put_Caption(LoadResStringOrRaise(kGroupCaption));
+  if (fraView()) fraView()->put_Caption(LoadResStringOrRaise(kGroupCaption));
 }
 
 // The group view lists the whole group: a device announced on its own adds no row.
 void CViewGroup::m_objTree_DeviceAdded(const com::Ptr<CTreeDevice>&) {}
 
 void CViewGroup::m_objTree_TreeRepopulating() {
-  if (m_lvw) m_lvw->ClearItems();
+  if (lvw()) lvw()->ClearItems();
   m_iDeviceCount = 0;
   UpdateCountLabel();
-  if (m_lvw) m_lvw->put_Enabled(false);
+  if (lvw()) lvw()->put_Enabled(false);
 }
 
 void CViewGroup::MarkDeviceNormal(const std::string& sDevID) {
-  if (!m_bVisible || !m_lvw) return;
-  com::guard([&] { m_lvw->Item(std::string("Dev_") + sDevID).put_ForeColor(ui::RGB(0, 0, 0)); });
+  if (!m_bVisible || !lvw()) return;
+  com::guard([&] { lvw()->Item(std::string("Dev_") + sDevID).put_ForeColor(ui::RGB(0, 0, 0)); });
 }
 
 void CViewGroup::BeginLoading() {
   m_bLoading = true;
-  if (m_lvw) m_lvw->ClearItems();
+  if (lvw()) lvw()->ClearItems();
   UpdateCountLabel();
-  if (m_lvw) {
-    m_lvw->Refresh();
-    m_lvw->put_Enabled(false);
+  if (lvw()) {
+    lvw()->Refresh();
+    lvw()->put_Enabled(false);
   }
 }
 
 void CViewGroup::EndLoading() {
   m_bLoading = false;
-  if (m_lvw) m_lvw->put_Enabled(true);
+  if (lvw()) lvw()->put_Enabled(true);
 }
 
 }  // namespace LNSPindleD5Proxy

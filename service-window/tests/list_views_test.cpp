@@ -158,6 +158,27 @@ TEST_F(ListViews, RowsFollowTheTreesDeviceEvents) {
   EXPECT_EQ(window().lvwGroup.ItemCount(), 0);
 }
 
+// A caller that holds the tree keeps the workspace and its views after the window has gone:
+// they forget its controls and touch nothing.
+TEST_F(ListViews, ViewsOutlivingTheirWindowTouchNothing) {
+  auto group = show(groupNode);
+  auto typeView = show(typeNode);
+  server->ExitApp();
+  server.reset();
+  ASSERT_FALSE(g_frmMain);
+  added(device("01", "QX740"));
+  tree->DeviceChanged.raise(device("01", "QX740"), false);
+  bool remote = false;
+  tree->TreeRepopulating.raise(remote);
+  typeView->RefreshView();
+  group->put_Visible(true);
+  EXPECT_EQ(com::query<CViewDeviceList>(typeView)->deviceCount(), 0);
+  // Showing needs the window: a clean error.
+  auto error = com::guard([&] { typeView->ShowViewForNode(nullptr); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->number(), com::vbErrObjectNotSet);
+}
+
 TEST_F(ListViews, ColumnClicksFlipTheSortOrder) {
   auto& lvw = window().lvwGroup;
   struct Case {
