@@ -30,9 +30,9 @@ protected:
     return testing_tools::run(args);
   }
 
-  static int count(const std::string& text, const std::string& part) {
+  static int count(const std::string& text, const std::string& piece) {
     int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
     return n;
   }
 
