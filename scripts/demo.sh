@@ -36,11 +36,12 @@ for device in AHU-1 Zone-1 QX-1; do
   "$build/bin/netdb" list Demo "$device" | head -n 25 || true  # head stops reading early
 done
 
-# The device plug-in runtime on the demo programmable controller: its device plug-in found by
-# ProgID, and the report feature in the modal feature window (on screen when there is a
-# display; otherwise offscreen: pictured, and its CSV and printed reports written, into the
-# output folder).
-if [ -x "$build/bin/runtime-demo" ]; then
-  "$build/bin/runtime-demo" "$out"
+# The service window as a plug-in program opens it: QX-1 with its status display, the report
+# feature run from its button (saved and printed), then AHU-1, which has no device plug-in and
+# shows the error view. On screen when there is a display (each stays until its window is
+# closed); otherwise offscreen, pictured with the report's files into the output folder.
+if [ -x "$build/bin/open-service-window" ]; then
+  "$build/bin/open-service-window" Demo QX-1 --lns-flag true --feature "&Reports" --out "$out/QX-1"
+  "$build/bin/open-service-window" Demo AHU-1 --out "$out/AHU-1"
 fi
 echo "Output: $out"

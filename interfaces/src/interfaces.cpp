@@ -1,5 +1,6 @@
 // Out-of-line destructors, so that each interface's type information exists once, here, and
 // dynamic_cast works across libraries loaded at run time.
+#include "interfaces/engunits.h"
 #include "interfaces/halvor.h"
 #include "interfaces/i709.h"
 #include "interfaces/qxrevision.h"
@@ -22,3 +23,4 @@ IHalvorPI::~IHalvorPI() = default;
 IHalvorPIOffline::~IHalvorPIOffline() = default;
 IHalvorPIDisplay_Persist::~IHalvorPIDisplay_Persist() = default;
 IQXRevision::~IQXRevision() = default;
+IWorkspaceEngUnits::~IWorkspaceEngUnits() = default;

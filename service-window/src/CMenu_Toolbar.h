@@ -8,6 +8,7 @@
 
 #include "com/com.h"
 
+class I709NetworkVariable;
 namespace ui {
 class Node;
 }
@@ -41,15 +42,30 @@ public:
   void ExitPindle();
   void RefreshDeviceView();
   com::Variant get_ShowStatusBar();
+  // Nothing calls these two; they stand ready.
+  void MenuStatusText(const std::string& sMenuCaption);
+  void DisableAllTS();
+  void SetMenuToolMode(std::int32_t lMode, const com::Variant& unused = {});
 
   com::Event<std::int16_t&> PIButtonsChanged;
   com::Event<std::int32_t&> UserChangedMode;
+
+  // The device-rename chain: no menu item or button starts it; it stands ready for a caller.
+  // SetPhysicalDeviceName answers 0 done (or possible), -1 not supported, -2 failed.
+  void RunDeviceRename();
+  com::Ptr<I709NetworkVariable> FindDeviceNV(const std::string& sName);
+  std::string GetPhysicalDeviceName();
+  std::int16_t SetPhysicalDeviceName(const std::string& sNewName, bool bCheckOnly);
 
   // Library-internal: the tool mode (-99 after Exit).
   std::int32_t toolMode() const { return m_lToolMode; }
 
 private:
+  void BuildFeatureMenus(const com::Ptr<LnsPlugHost::CPIFeatures>& oFeatures);
   void ClearFeatureMenus();
+  void ShowPluginHelp();
+  std::string WorkspaceHelpFile();
+  void LoadMenuPrompts();
   void m_objActiveTreeEvents_DevicePluginChanged(ui::Node*& nodX, com::Ptr<LnsPlugHost::CPIFeatures>& oFeatureList,
                                                  bool DevCommunicating);
   void m_objActiveTreeEvents_DeviceChanged(const com::Ptr<CTreeDevice>& oTreeDevice, bool bPIUploadRequired);
@@ -62,6 +78,7 @@ private:
   bool m_bShowStatusBar = false;
   std::int32_t m_lToolMode = 0;
   std::int16_t m_iFeatureCount = 0;
+  std::array<std::array<std::string, 2>, 100> m_asMenuPrompts;
   com::Weak<CTreeViewActive> m_objActiveTree;
   com::Connections m_objActiveTreeEvents;
 };

@@ -1,7 +1,10 @@
 #include "CPindleWorkspace.h"
 
 #include "CTreeViewActive.h"
+#include "CViewDevice.h"
+#include "CViewDeviceType.h"
 #include "CViewError.h"
+#include "CViewGroup.h"
 #include "IPindleMainForm.h"
 #include "IPindleTree.h"
 #include "IPindleWorkspaceView.h"
@@ -16,19 +19,6 @@ namespace {
 
 constexpr int kUnableToDisplay = 1401;
 
-// The group, device-type and device views are not part of this library yet: each place holds
-// a view that never shows, so every device ends in the error view.
-class CViewPending : public virtual IPindleWorkspaceView {
-public:
-  void saveColWidthsToReg() override {}
-  void readColWidthsFromReg() override {}
-  void Initialization(const com::Ptr<IPindleTree>&) override {}
-  void ShowViewForNode(ui::Node*) override {}
-  void RefreshView() override {}
-  bool get_Visible() override { return false; }
-  void put_Visible(bool) override {}
-};
-
 IPindleMainForm& mainForm() {
   auto form = g_oMainForm;
   if (!form) com::Raise(com::vbErrObjectNotSet);
@@ -39,11 +29,11 @@ IPindleMainForm& mainForm() {
 
 CPindleWorkspace::CPindleWorkspace() {
   com::Ptr<IPindleTree> tree = mainForm().get_ActiveTree();
-  m_oGroupView = com::make<CViewPending>();
+  m_oGroupView = com::make<CViewGroup>();
   m_oGroupView->Initialization(tree);
-  m_oDeviceTypeView = com::make<CViewPending>();
+  m_oDeviceTypeView = com::make<CViewDeviceType>();
   m_oDeviceTypeView->Initialization(tree);
-  m_oDeviceView = com::make<CViewPending>();
+  m_oDeviceView = com::make<CViewDevice>();
   m_oDeviceView->Initialization(tree);
   m_oCurrentView = m_oGroupView;
   m_oPIServer = mainForm().get_PluginServer();
@@ -52,9 +42,30 @@ CPindleWorkspace::CPindleWorkspace() {
 CPindleWorkspace::~CPindleWorkspace() = default;
 
 void CPindleWorkspace::ShowPluginWorkspace(ui::Node* nodX, std::string WorkspaceActiveXID) {
-  // A workspace control needs the device view, which cannot show one yet: a named control
-  // counts as a failed load of it and of the fallback.
-  if (!WorkspaceActiveXID.empty()) m_sWorkspaceProgID = WorkspaceActiveXID;
+  if (!WorkspaceActiveXID.empty()) {
+    auto device = com::cast<CViewDevice>(m_oDeviceView);
+    auto attempt = [&] {
+      if (!com::sameObject(m_oCurrentView, m_oDeviceView)) {
+        if (m_oCurrentView) m_oCurrentView->put_Visible(false);
+        m_oCurrentView = m_oDeviceView;
+      }
+      m_oDeviceView->ShowViewForNode(nodX);
+      return m_oDeviceView->get_Visible();
+    };
+    device->put_PluginWorkspaceControl(WorkspaceActiveXID);
+    if (attempt()) {
+      m_bIsDirty = false;
+      return;
+    }
+    // The fallback workspace, for devices without a workspace of their own.
+    m_sWorkspaceProgID.clear();
+    device->put_PluginWorkspaceControl("");
+    if (attempt()) {
+      m_bIsDirty = false;
+      return;
+    }
+    m_sWorkspaceProgID = WorkspaceActiveXID;
+  }
 
   auto view = com::make<CViewError>();
   view->Initialization(mainForm().get_ActiveTree());

@@ -7,6 +7,7 @@
 #include "CPindleStatus.h"
 #include "CPindleWorkspace.h"
 #include "CTreeViewActive.h"
+#include "CViewDevice.h"
 #include "IPindleWorkspaceView.h"
 #include "MCommon.h"
 #include "MMain.h"
@@ -106,6 +107,11 @@ FMainOrbiq::FMainOrbiq()
     lvwGroup.AddColumn(c.key, c.caption);
     if (std::string_view(c.key) != "DeviceType") lvwDeviceTypes.AddColumn(c.key, c.caption);
   }
+  // The list views show a device by the tree's image key.
+  for (ui::ListView* lvw : {&lvwGroup, &lvwDeviceTypes}) {
+    lvw->put_Icons(&imlTreeViews);
+    lvw->put_SmallIcons(&imlTreeViews);
+  }
   fraButtons.Move(120, 240, kButtonWidth, 4000);
   cmdDevice(0).Move(0, kFirstButtonTop, kButtonWidth, kButtonHeight);
   cmdDevice(0).put_Visible(false);
@@ -138,6 +144,9 @@ FMainOrbiq::FMainOrbiq()
     if (m_objMenuTlb) m_objMenuTlb->RunHelpButton();
   });
   m_clicks.add(tmrStatus.Tick, [this] { tmrStatus_Timer(); });
+  m_clicks.add(imgVertSplitter.MouseDown, [this](std::int16_t, std::int16_t, double, double) { imgVertSplitter_MouseDown(); });
+  m_clicks.add(imgVertSplitter.MouseMove, [this](std::int16_t, std::int16_t, double x, double) { imgVertSplitter_MouseMove(x); });
+  m_clicks.add(imgVertSplitter.MouseUp, [this](std::int16_t, std::int16_t, double, double) { imgVertSplitter_MouseUp(); });
   if (createdHook()) createdHook()(*this);
 }
 
@@ -231,8 +240,18 @@ void FMainOrbiq::FirstActivation() {
   put_SetStatusTimer(false);
 }
 
+void FMainOrbiq::HoldTimerForLaunch(bool launching) {
+  m_bLaunching = launching;
+  m_bLaunchActivationPending = !launching;
+}
+
 void FMainOrbiq::Form_Activate() {
   if (m_bOrbiqPIOnly) return;
+  if (m_bLaunching) return;
+  if (m_bLaunchActivationPending) {
+    m_bLaunchActivationPending = false;
+    return;
+  }
   if (m_bFirstActivate) {
     FirstActivation();
     return;
@@ -245,6 +264,9 @@ void FMainOrbiq::Form_Activate() {
 }
 
 void FMainOrbiq::Form_Deactivate() {
+  if (m_bLaunching) return;
+  // No activation came after the launch: this deactivation is the user's own.
+  m_bLaunchActivationPending = false;
   m_bShownActivationPending = false;
   bool status = false;
   if (!com::guard([&] { status = get_TimerStatus(); })) {
@@ -324,6 +346,10 @@ void FMainOrbiq::Form_Resize() {
   lblViewError.put_Left(errorFrame.get_Width() / 2 - lblViewError.get_Width() / 2);
   lblViewError.put_Top(errorFrame.get_Height() / 2 - lblViewError.get_Height() / 2);
 
+  if (m_oWorkspace) {
+    if (auto device = com::query<CViewDevice>(m_oWorkspace->CurrentView())) device->SizeControls();
+  }
+
   ArrangeFeatureButtons(0, true);
 
   auto& groupFrame = FraWorkspace(0);
@@ -369,7 +395,7 @@ void FMainOrbiq::ArrangeFeatureButtons(std::int16_t, bool bShowHelp) {
 
 void FMainOrbiq::m_objMenuTlb_PIButtonsChanged(std::int16_t& ButtonCount) { ArrangeFeatureButtons(ButtonCount, true); }
 
-void FMainOrbiq::imgVertSplitter_MouseDown(double) {
+void FMainOrbiq::imgVertSplitter_MouseDown() {
   picVertSplitter.Move(imgVertSplitter.get_Left(), imgVertSplitter.get_Top(), imgVertSplitter.get_Width(),
                        imgVertSplitter.get_Height());
   m_bSplitterMoving = true;

@@ -54,11 +54,16 @@ public:
   com::Event<> LostOrbiqServer;
   com::Event<> OnOrbiqFormTerm;
 
+  // While a feature runs, and for the activation that follows it, the window's activation
+  // changes leave the status timer alone: the launch restores it.
+  void HoldTimerForLaunch(bool launching);
+
   // Lays the feature buttons out below each other, the help button below the last one.
   void ArrangeFeatureButtons(std::int16_t ButtonCount, bool bShowHelp);
 
-  // The splitter's handlers; the handle is hidden from load on, so nothing starts a drag.
-  void imgVertSplitter_MouseDown(double x);
+  // The splitter's handlers (x in twips from the handle's left); the handle is hidden from load
+  // on, so nothing starts a drag.
+  void imgVertSplitter_MouseDown();
   void imgVertSplitter_MouseMove(double x);
   void imgVertSplitter_MouseUp();
 
@@ -126,6 +131,8 @@ private:
   // activation's step: it must change nothing.
   bool m_bShownActivationPending = false;
   bool m_bSavedTimerStatus = false;
+  bool m_bLaunching = false;
+  bool m_bLaunchActivationPending = false;
   bool m_bTimerStatus = false;
   std::int32_t m_lTimerInterval = 0;
   std::int32_t m_lTimerLongPart = 0;

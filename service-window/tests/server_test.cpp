@@ -82,6 +82,20 @@ TEST_F(DemoRun, ExitAppEndsTheRunWithOneOnAppExitBeforeItReturns) {
   EXPECT_EQ(appExits, 1);
 }
 
+// The unload lets the window's objects go before it tells the entry object that it has ended.
+TEST_F(DemoRun, UnloadReleasesTheWindowsObjectsBeforeItsEndEvent) {
+  auto server = startShown();
+  auto held = g_frmMain;
+  std::vector<bool> atEnd;
+  held->OnOrbiqFormTerm.connect([&] {
+    atEnd = {bool(held->get_MenuToolbar()), bool(held->get_PindleWorkspace()), bool(held->get_ActiveTree()),
+             bool(held->get_PluginServer()), bool(held->get_StatusBar())};
+  });
+  server->ExitApp();
+  EXPECT_EQ(atEnd, std::vector<bool>(5, false));
+  EXPECT_EQ(appExits, 1);
+}
+
 TEST_F(DemoRun, TheCloseBoxEndsTheRunLikeExit) {
   auto server = startShown();
   window().window()->close();

@@ -41,7 +41,7 @@ protected:
     }
     com::Ptr<com::Object> referenced = com::make<com::Collection>();
     float version = 3.2f;
-    std::string description = "Unit Service", nvName = "nvoDeviceName";
+    std::string description = "Unit Service", nvName = deviceNameAddress;
     server = com::make<LNSPindleD5Proxy::IOrbiqServer>();
     ASSERT_TRUE(server->StartApp(oDevice, oSystem, version, fileType2, description, nvName, referenced, lnsFlag));
     ASSERT_TRUE(LNSPindleD5Proxy::g_oMainForm);
@@ -67,6 +67,7 @@ protected:
 
   ui::testing::Recorder rec;
   std::size_t seen = 0;
+  std::string deviceNameAddress = "nvoDeviceName";
   lns::demo::OpenDevice demo;
   com::Ptr<LNSPindleD5Proxy::IOrbiqServer> server;
 };

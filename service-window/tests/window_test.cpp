@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMouseEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "CMenu_Toolbar.h"
@@ -76,6 +78,38 @@ TEST_F(DemoRun, LayoutInTwips) {
   ASSERT_TRUE(ui::SavePicturePng(w.window(), png, &why)) << why;
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
   if (const char* keep = std::getenv("SWCORE_PICTURE")) std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+// A drag of the splitter handle, as the mouse gives it: the bar follows within the least pane
+// width of either side, and the release lays the window out at the bar.
+TEST_F(DemoRun, SplitterDragMovesTheFrames) {
+  auto server = startShown();
+  auto& w = window();
+  w.Move(0, 0, 12075, 9270);
+  g_oMainForm->Resize();
+  QWidget* handle = w.imgVertSplitter.widget();
+  auto mouse = [&](QEvent::Type type, int x, Qt::MouseButtons held) {
+    const QPointF at(x, 5);
+    QMouseEvent e(type, at, handle->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(handle, &e);
+  };
+  const double W = w.get_ScaleWidth();
+  for (int pixels : {100, -200, 5000}) {
+    SCOPED_TRACE(pixels);
+    const double start = w.imgVertSplitter.get_Left();
+    mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+    EXPECT_TRUE(w.picVertSplitter.get_Visible());
+    mouse(QEvent::MouseMove, pixels, Qt::LeftButton);
+    const double expected = std::clamp(start + pixels * 15.0, 90.0, W - 90);
+    EXPECT_NEAR(w.picVertSplitter.get_Left(), expected, 15);
+    mouse(QEvent::MouseButtonRelease, pixels, Qt::NoButton);
+    EXPECT_FALSE(w.picVertSplitter.get_Visible());
+    EXPECT_NEAR(w.imgVertSplitter.get_Left(), expected, 15);
+    EXPECT_NEAR(w.FraWorkspace(0).get_Left(), expected, 15);
+    // A move without a drag changes nothing.
+    mouse(QEvent::MouseMove, 10, Qt::NoButton);
+    EXPECT_NEAR(w.picVertSplitter.get_Left(), expected, 15);
+  }
 }
 
 TEST_F(DemoRun, FeatureButtonsStackBelowEachOtherWithHelpLast) {
@@ -284,13 +318,20 @@ TEST_F(DemoRun, ClicksGoToTheMenuObject) {
   w.mnuViews(0).action()->trigger();  // View, Refresh
   EXPECT_FALSE(workspace->get_IsDirty());
 
-  // Clicks without an action of their own here change nothing and fail nothing.
+  // AHU-1 has no plug-in: no feature to launch, no help file, and here no units control for
+  // the units dialog. Each click tells so at most, and none ends the run.
+  ui::testing::Recorder rec;
   w.mnuDevPI(0).action()->trigger();
+  rec.expectBox("Class not registered", ui::vbOK);
   w.mnuTools(0).action()->trigger();
+  rec.expectBox("Unable to locate Unit Plug-in help file", ui::vbOK);
   w.mnuHelps(0).action()->trigger();
+  rec.expectBox("Unable to locate Unit Plug-in help file", ui::vbOK);
   w.cmdHelp.put_Value(true);
   w.cmdDevice.Load(1).put_Tag("7");
   w.cmdDevice(1).put_Value(true);
+  rec.verify();
+  EXPECT_EQ(rec.boxes().size(), 3u);
   EXPECT_EQ(appExits, 0);
 
   w.mnuPlugins(0).action()->trigger();  // Plugin, Exit

@@ -352,6 +352,33 @@ void DeviceInterface::UploadConfigProperties(std::int16_t options) {
   });
 }
 
+void DeviceInterface::DownloadConfigProperties(std::int16_t options) {
+  detail::requireDevice(deviceId_);
+  if (options != 1) raise(lnsErrInvalidArg, "Configuration properties are downloaded with the option 1");
+  db_->checkFault(deviceId_, "DownloadConfigProperties");
+  detail::requireOnline(*db_, deviceId_);
+  db_->transaction([&] {
+    struct Pending {
+      std::int64_t cp;
+      Bytes value;
+      int holder;
+    };
+    std::vector<Pending> pending;
+    {
+      Stmt st(*db_, "SELECT id, value, holder_nv FROM cps WHERE interface_id = ? AND dirty = 1 ORDER BY id", {id_});
+      while (st.step()) pending.push_back({st.i(0), st.b(1), static_cast<int>(st.i(2))});
+    }
+    for (auto& p : pending) {
+      if (p.holder >= 0)
+        db_->setNvBytes(deviceId_, p.holder, p.value);
+      else
+        db_->exec("INSERT OR REPLACE INTO sim_cps(device_id, cp_id, value) VALUES(?, ?, ?)", {deviceId_, p.cp, p.value});
+      db_->exec("UPDATE cps SET dirty = 0 WHERE id = ?", {p.cp});
+    }
+    db_->log(deviceId_, "download", "DownloadConfigProperties", std::to_string(pending.size()) + " value(s)");
+  });
+}
+
 Ptr<AppDevice> DeviceInterface::get_AppDevice() const {
   if (!deviceId_) return nullptr;
   return make<AppDevice>(db_, deviceId_);
@@ -363,6 +390,7 @@ const com::DispatchTable<DeviceInterface>& DeviceInterface::dispatchTable() {
     t.get("LonMarkObjects", &DeviceInterface::get_LonMarkObjects);
     t.get("ConfigProperties", &DeviceInterface::get_ConfigProperties);
     t.method("UploadConfigProperties", &DeviceInterface::UploadConfigProperties, com::defaults(1));
+    t.method("DownloadConfigProperties", &DeviceInterface::DownloadConfigProperties, com::defaults(1));
     t.get("AppDevice", &DeviceInterface::get_AppDevice);
     t.get("ClassId", &DeviceInterface::get_ClassId);
     t.constant("Description", Variant(std::string()));

@@ -215,6 +215,25 @@ TEST_F(Device, ConfigPropertiesGoOnNetOrWaitForCommit) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"cp-write", "commit", "upload", "cp-write"}));
 }
 
+// A download sends the values waiting in the database, as a commit does, reached by name.
+TEST_F(Device, DownloadSendsPendingValuesWithOptionOne) {
+  auto itf = device->get_Interface();
+  auto cp = itf->get_ConfigProperties()->Item(Variant("SCPTdevice"));
+  system->put_MgmtMode(1);
+  cp->GetDataPoint(0, 0)->put_Value(Variant("7 8"));
+  EXPECT_NE(lns::sim::cpBytes("Test", "Dev", "SCPTdevice"), (Bytes{7, 8}));
+  EXPECT_EQ(errorOf([&] { com::callMethod(itf, "DownloadConfigProperties", {Variant(std::int16_t(0))}); }),
+            lns::lnsErrInvalidArg);
+  com::callMethod(itf, "DownloadConfigProperties", {Variant(std::int16_t(1))});
+  EXPECT_EQ(lns::sim::cpBytes("Test", "Dev", "SCPTdevice"), (Bytes{7, 8}));
+  // Nothing waits any more.
+  com::callMethod(itf, "DownloadConfigProperties", {Variant(std::int16_t(1))});
+  std::vector<std::string> details;
+  for (auto& t : lns::sim::traffic("Test", "Dev"))
+    if (t.kind == "download") details.push_back(t.detail);
+  EXPECT_EQ(details, (std::vector<std::string>{"1 value(s)", "0 value(s)"}));
+}
+
 TEST_F(Device, InjectedFailuresHitOneMember) {
   lns::sim::injectFault("Test", "Dev", "wink", "Wink refused", 2);
   lns::sim::injectFault("Test", "Dev", "nv:nviSpaceTemp", "Value lost", -1, 0x800A0005);

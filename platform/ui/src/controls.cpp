@@ -91,6 +91,7 @@ public:
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
       case QEvent::MouseButtonPress:
+      case QEvent::MouseMove:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick: break;
       default: return false;  // paints and the like: nothing for VB code

@@ -395,8 +395,35 @@ void PictureBox::copyFrom(const PictureBox& other) {
   put_BorderStyle(other.borderStyle_);
   put_Picture(other.picture_);
 }
+namespace {
+
+std::int16_t vbButtons(Qt::MouseButtons b) {
+  return static_cast<std::int16_t>(((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) |
+                                   ((b & Qt::MiddleButton) ? 4 : 0));
+}
+
+std::int16_t vbShift(Qt::KeyboardModifiers m) {
+  return static_cast<std::int16_t>(((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
+                                   ((m & Qt::AltModifier) ? 4 : 0));
+}
+
+}  // namespace
+
 bool PictureBox::filterEvent(QObject* target, QEvent* event) {
   if (target == widget_.data() && widget_->isEnabled()) {
+    const auto type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
+      auto* m = static_cast<QMouseEvent*>(event);
+      const QPoint p = m->position().toPoint();
+      const double x = twipsFromPixels(p.x()), y = twipsFromPixels(p.y());
+      const std::int16_t shift = vbShift(m->modifiers());
+      if (type == QEvent::MouseButtonPress)
+        MouseDown.raise(vbButtons(m->button()), shift, x, y);
+      else if (type == QEvent::MouseMove)
+        MouseMove.raise(vbButtons(m->buttons()), shift, x, y);
+      else
+        MouseUp.raise(vbButtons(m->button()), shift, x, y);
+    }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       if (afterDouble_)
         afterDouble_ = false;

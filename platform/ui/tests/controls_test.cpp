@@ -458,6 +458,39 @@ TEST(ControlEvents, LabelAndPictureClicksWithDoubleClicks) {
   EXPECT_EQ(log.size(), 2u);
 }
 
+// Down, moves while held, up, then the click; twips from the box's corner, the held buttons on a
+// move; a disabled box raises nothing.
+TEST(ControlEvents, PictureBoxMouseDownMoveUp) {
+  ControlsForm f;
+  f.Show();
+  std::vector<std::string> log;
+  auto record = [&](const char* name) {
+    return [&log, name](std::int16_t button, std::int16_t shift, double x, double y) {
+      log.push_back(std::string(name) + " " + std::to_string(button) + " " + std::to_string(shift) + " " +
+                    std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
+    };
+  };
+  f.picRow.MouseDown.connect(record("down"));
+  f.picRow.MouseMove.connect(record("move"));
+  f.picRow.MouseUp.connect(record("up"));
+  f.picRow.Click.connect([&] { log.push_back("click"); });
+  QWidget* w = f.picRow.widget();
+  auto mouse = [&](QEvent::Type t, QPointF at, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
+    QMouseEvent e(t, at, w->mapToGlobal(at), button, held, mods);
+    QApplication::sendEvent(w, &e);
+  };
+  mouse(QEvent::MouseButtonPress, {2, 3}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  mouse(QEvent::MouseMove, {10, 3}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  mouse(QEvent::MouseButtonRelease, {12, 4}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  mouse(QEvent::MouseButtonPress, {1, 1}, Qt::RightButton, Qt::RightButton, Qt::ControlModifier);
+  EXPECT_EQ(log, (std::vector<std::string>{"down 1 1 30,45", "move 1 0 150,45", "up 1 0 180,60", "click",
+                                           "down 2 2 15,15"}));
+  log.clear();
+  f.picRow.put_Enabled(false);
+  mouse(QEvent::MouseButtonPress, {2, 3}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_TRUE(log.empty());
+}
+
 // A user control that records its events.
 class RecordingUserControl : public ui::UserControl {
 public:

@@ -78,6 +78,8 @@ public:
   Ptr<ConfigProperties> get_ConfigProperties() const;  // the device-level properties
   // Copies the device's configuration values into the database; `options` must be 1.
   void UploadConfigProperties(std::int16_t options);
+  // Sends the values waiting in the database to the device; `options` must be 1.
+  void DownloadConfigProperties(std::int16_t options);
   Ptr<AppDevice> get_AppDevice() const;  // null for a template's interface
   std::int16_t get_ClassId() const { return clsInterface; }
   std::int64_t id() const { return id_; }

@@ -171,6 +171,11 @@ public:
 
   com::Event<> Click;
   com::Event<> DblClick;
+  // Button (1 left, 2 right, 4 middle; for a move the buttons held), shift bits, x and y in
+  // twips from the box's corner. Moves come while a button is held.
+  com::Event<std::int16_t, std::int16_t, double, double> MouseDown;
+  com::Event<std::int16_t, std::int16_t, double, double> MouseMove;
+  com::Event<std::int16_t, std::int16_t, double, double> MouseUp;
 
 protected:
   bool filterEvent(QObject* target, QEvent* event) override;

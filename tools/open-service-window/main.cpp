@@ -1,0 +1,340 @@
+// open-service-window NETWORK DEVICE [--lns-flag true|false] [--feature TEXT] [--out DIR]
+//
+// Plays a plug-in program's hand-over of one device to the service window, in the data folder
+// of the caller (where the components are registered and the network lives): opens the network,
+// its first system and the device, creates the service window's entry object by its CLSID,
+// StartApp with the device, the system, the Object Server's version, file type 2 False, the
+// description "Service Window (DEVICE)", the device-name address "nciLocation", an empty
+// collection and the LNS flag (default False), then RunFullAppView, and waits for OnAppExit.
+//
+// With a display the window stays until the user closes it; --feature TEXT then presses the
+// feature button of that caption (as "&Reports") once the window is up. With no display it runs
+// offscreen: pictures the window into DIR (default service-window-out) as service-window.png,
+// runs the feature as its button does (the report window pictured as report-window.png, All
+// Configuration Data saved to report.csv and printed to report.pdf), then ExitApp.
+//
+// Exit code: 0 after exactly one OnAppExit, 1 for bad arguments, an unknown network, device or
+// feature, 2 when the service window fails (an error, StartApp refused, a report not made).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "com/classes.h"
+#include "com/com.h"
+#include "com/scoped_seam.h"
+#include "lns/lns.h"
+#include "lnspindled5proxy/IOrbiqServer.h"
+#include "ui/application.h"
+#include "ui/form.h"
+#include "ui/print.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBadInput = 1;
+constexpr int kServiceWindowFailed = 2;
+
+struct Options {
+  std::string network;
+  std::string device;
+  bool lnsFlag = false;
+  std::string feature;  // empty: none
+  fs::path out = "service-window-out";
+};
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: open-service-window NETWORK DEVICE [--lns-flag true|false] [--feature TEXT] [--out DIR]\n");
+}
+
+// Answers false (after saying why) for anything but the documented arguments.
+bool parse(int argc, char** argv, Options& o) {
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "open-service-window: %s needs a value\n", a.c_str());
+        return false;
+      }
+      into = argv[++i];
+      return true;
+    };
+    if (a == "--lns-flag") {
+      std::string v;
+      if (!value(v)) return false;
+      if (v == "true" || v == "True" || v == "1") {
+        o.lnsFlag = true;
+      } else if (v == "false" || v == "False" || v == "0") {
+        o.lnsFlag = false;
+      } else {
+        std::fprintf(stderr, "open-service-window: --lns-flag takes true or false, not \"%s\"\n", v.c_str());
+        return false;
+      }
+    } else if (a == "--feature") {
+      if (!value(o.feature)) return false;
+      if (o.feature.empty()) {
+        std::fprintf(stderr, "open-service-window: --feature needs a menu text\n");
+        return false;
+      }
+    } else if (a == "--out") {
+      std::string v;
+      if (!value(v)) return false;
+      if (v.empty()) {
+        std::fprintf(stderr, "open-service-window: --out needs a folder\n");
+        return false;
+      }
+      o.out = v;
+    } else if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "open-service-window: unknown option %s\n", a.c_str());
+      return false;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 2 || positional[0].empty() || positional[1].empty()) return false;
+  o.network = positional[0];
+  o.device = positional[1];
+  return true;
+}
+
+void say(const std::string& text) {
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+// The first enabled button of that caption in the window; null when none.
+QAbstractButton* findButton(QWidget* window, const std::string& caption) {
+  for (auto* button : window->findChildren<QAbstractButton*>())
+    if (button->text().toStdString() == caption && button->isVisible() && button->isEnabled()) return button;
+  return nullptr;
+}
+
+bool picture(QWidget* window, const fs::path& file) {
+  std::string why;
+  if (!ui::SavePicturePng(window, file.string(), &why)) {
+    std::fprintf(stderr, "open-service-window: cannot save the picture %s: %s\n", file.c_str(), why.c_str());
+    return false;
+  }
+  say("picture: " + file.string());
+  return true;
+}
+
+// The production seams; with no display a modal window that no one would close is handled as a
+// user would: the controller's login answered, a feature window pictured, its report saved and
+// printed into the output folder, then closed.
+class ToolSeams : public ui::Seams, public ui::PrintSeam {
+public:
+  explicit ToolSeams(fs::path out) : out_(std::move(out)) {}
+  int msgBox(const ui::MsgBoxRequest& r) override { return ui::productionSeams().msgBox(r); }
+  ui::FileDialogResult fileDialog(const ui::FileDialogRequest& r) override {
+    if (!ui::headless()) return ui::productionSeams().fileDialog(r);
+    ui::FileDialogResult answer;
+    answer.ok = true;
+    answer.fileName = (out_ / "report.csv").string();
+    answer.filterIndex = 1;
+    return answer;
+  }
+  void sleep(std::uint32_t ms) override { ui::productionSeams().sleep(ms); }
+  void showHelp(const ui::HelpRequest& r) override { ui::productionSeams().showHelp(r); }
+  ui::PrintDestination choosePrinter(const ui::PrintRequest& request) override {
+    ui::PrintDestination d;
+    d.kind = ui::PrintDestination::PdfFile;
+    d.pdfFile = (out_ / "report.pdf").string();
+    d.orientation = request.orientation;
+    return d;
+  }
+  void modalShown(ui::Form& form, const std::string&) override {
+    if (!ui::headless()) return;
+    auto keep = com::self<ui::Form>(&form);
+    if (form.Name() == "frmLogin") {
+      // The demo controller's service user.
+      QTimer::singleShot(300, [keep] {
+        for (auto* edit : keep->window()->findChildren<QLineEdit*>())
+          edit->setText(edit->echoMode() == QLineEdit::Password ? "5678" : "Service");
+        if (auto* ok = findButton(keep->window(), "OK")) ok->click();
+      });
+      return;
+    }
+    // A feature window: once it has shown the device, its report as a user makes it.
+    QTimer::singleShot(1000, [this, keep] {
+      bool made = picture(keep->window(), out_ / "report-window.png");
+      for (const char* caption : {"All Configuration Data", "&Save to File ...", "&Print"}) {
+        if (auto* button = findButton(keep->window(), caption)) {
+          button->click();
+        } else {
+          std::fprintf(stderr, "open-service-window: nothing enabled called \"%s\" in the feature window\n", caption);
+          made = false;
+        }
+      }
+      for (const char* name : {"report.csv", "report.pdf"}) {
+        std::error_code ec;
+        // Written by this run, not left by an earlier one.
+        if (fs::exists(out_ / name) && fs::last_write_time(out_ / name, ec) >= started_ && !ec) {
+          say("report: " + (out_ / name).string());
+        } else {
+          std::fprintf(stderr, "open-service-window: the report %s was not written\n", (out_ / name).c_str());
+          made = false;
+        }
+      }
+      featureReported_ = made;
+      keep->Hide();
+    });
+  }
+  bool featureReported() const { return featureReported_; }
+
+private:
+  fs::path out_;
+  fs::file_time_type started_ = fs::file_time_type::clock::now();
+  bool featureReported_ = false;
+};
+
+// The device of that name in the system or any of its subsystems; Nothing when there is none.
+com::Ptr<lns::AppDevice> findDevice(const com::Ptr<lns::Subsystems>& subsystems, const std::string& name) {
+  for (const auto& subsystem : subsystems->all()) {
+    com::Ptr<lns::AppDevice> device;
+    com::guard([&] { device = subsystem->get_AppDevices()->Item(com::Variant(name)); });
+    if (device) return device;
+    if (auto deeper = findDevice(subsystem->get_Subsystems(), name)) return deeper;
+  }
+  return nullptr;
+}
+
+// The main window of the run: the visible top-level window with the run's caption.
+QWidget* mainWindow(const std::string& caption) {
+  for (auto* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle().toStdString() == caption) return w;
+  return nullptr;
+}
+
+int run(const Options& o, ToolSeams& seams) {
+  auto objectServer = com::make<lns::ObjectServer>();
+  objectServer->Open();
+  com::Ptr<lns::Network> network;
+  com::guard([&] { network = objectServer->get_Networks()->Item(com::Variant(o.network)); });
+  if (!network) {
+    std::fprintf(stderr, "open-service-window: no network \"%s\"\n", o.network.c_str());
+    return kBadInput;
+  }
+  network->Open();
+  com::Ptr<lns::System> system;
+  com::guard([&] { system = network->get_Systems()->Item(com::Variant(1)); });
+  if (!system) {
+    std::fprintf(stderr, "open-service-window: the network \"%s\" has no system\n", o.network.c_str());
+    return kBadInput;
+  }
+  system->Open();
+  auto device = findDevice(system->get_Subsystems(), o.device);
+  if (!device) {
+    std::fprintf(stderr, "open-service-window: no device \"%s\" in the network \"%s\"\n", o.device.c_str(),
+                 o.network.c_str());
+    return kBadInput;
+  }
+
+  // As the plug-in program hands the device over.
+  auto server = com::cast<LNSPindleD5Proxy::IOrbiqServer>(com::CreateInstance(LNSPindleD5Proxy::IOrbiqServer::kCLSID));
+  int exits = 0;
+  com::ScopedConnection heard(server->OnAppExit, [&] {
+    ++exits;
+    say("OnAppExit");
+  });
+  com::Ptr<com::Object> oDevice = device, oSystem = system;
+  float version = com::Variant(objectServer->get_Version()).toSingle();
+  bool fileType2 = false;
+  std::string description = "Service Window (" + o.device + ")";
+  std::string address = "nciLocation";
+  com::Ptr<com::Object> referenced = com::make<com::Collection>();
+  bool lnsFlag = o.lnsFlag;
+  if (!server->StartApp(oDevice, oSystem, version, fileType2, description, address, referenced, lnsFlag)) {
+    std::fprintf(stderr, "open-service-window: the service window refused the device\n");
+    return kServiceWindowFailed;
+  }
+  const std::int32_t attached = server->RunFullAppView();
+  say(attached ? "window shown: device and plug-in attached" : "window shown: no plug-in attached");
+  QApplication::processEvents();
+
+  int rc = 0;
+  if (ui::headless()) {
+    QWidget* window = mainWindow(description);
+    if (!window || !picture(window, o.out / "service-window.png")) rc = kServiceWindowFailed;
+    if (rc == 0 && !o.feature.empty()) {
+      if (auto* button = findButton(window, o.feature)) {
+        button->click();  // returns when the feature window has closed
+        if (!seams.featureReported()) rc = kServiceWindowFailed;
+        say("feature window closed");
+      } else {
+        std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n", o.feature.c_str());
+        rc = kBadInput;
+      }
+    }
+    if (exits == 0) server->ExitApp();
+  } else {
+    if (!o.feature.empty()) {
+      QTimer::singleShot(0, [&] {
+        QWidget* window = mainWindow(description);
+        if (auto* button = window ? findButton(window, o.feature) : nullptr)
+          button->click();
+        else
+          std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n", o.feature.c_str());
+      });
+    }
+    while (exits == 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  QApplication::processEvents();
+  heard.reset();
+  server.reset();
+  com::guard([&] { system->Close(); });
+  com::guard([&] { network->Close(); });
+  com::guard([&] { objectServer->Close(); });
+  if (exits != 1) {
+    std::fprintf(stderr, "open-service-window: OnAppExit came %d times\n", exits);
+    return kServiceWindowFailed;
+  }
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, o)) {
+    usage();
+    return kBadInput;
+  }
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+  QApplication app(argc, argv);
+  ui::InstallEndHandlers();
+  if (ui::headless()) {
+    std::error_code ec;
+    o.out = fs::absolute(o.out, ec);
+    if (!ec) fs::create_directories(o.out, ec);
+    if (ec || !fs::is_directory(o.out)) {
+      std::fprintf(stderr, "open-service-window: cannot make the output folder %s\n", o.out.c_str());
+      return kBadInput;
+    }
+  }
+  ToolSeams seams(o.out);
+  int rc = kServiceWindowFailed;
+  {
+    com::ScopedSeam toolSeams(ui::setSeams, &seams);
+    com::ScopedSeam<ui::PrintSeam*> toolPrints(ui::setPrintSeam, ui::headless() ? &seams : nullptr);
+    auto error = com::guard([&] { rc = run(o, seams); });
+    if (error) {
+      std::fprintf(stderr, "open-service-window: error %d: %s\n", error->number(), error->description().c_str());
+      rc = kServiceWindowFailed;
+    }
+  }
+  return rc;
+}

@@ -1,0 +1,90 @@
+// The caller tool as its own process, offscreen, in the test's data folder with the components
+// registered and the demo network made: its answers to bad input, QX-1 with the report feature
+// and AHU-1 without a device plug-in.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "com/classes.h"
+#include "lns/demo.h"
+#include "testing_tools/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OpenServiceWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* library : {SERVICE_WINDOW_LIBRARY, DEVICE_MODULE, CONTROL_LIBRARY, MAKER_CONTROLS})
+      com::registerServer(library);
+    lns::demo::make();
+    out = fs::path(std::getenv("LONPLUG_HOME")) / "out";
+  }
+
+  testing_tools::Outcome tool(std::vector<std::string> args) {
+    args.insert(args.begin(), OPEN_SERVICE_WINDOW);
+    return testing_tools::run(args);
+  }
+
+  static int count(const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+  }
+
+  fs::path out;
+};
+
+TEST_F(OpenServiceWindow, BadArgumentsAndNames) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {{}, "usage"},
+      {{"Demo"}, "usage"},
+      {{"Demo", "QX-1", "--lns-flag", "maybe"}, "true or false"},
+      {{"Demo", "QX-1", "--feature"}, "needs a value"},
+      {{"Demo", "QX-1", "--colour", "red"}, "unknown option"},
+      {{"Nowhere", "QX-1"}, "no network \"Nowhere\""},
+      {{"Demo", "QX-9"}, "no device \"QX-9\""},
+  };
+  for (const auto& c : cases) {
+    auto r = tool(c.args);
+    EXPECT_EQ(r.code, 1) << c.said << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("OnAppExit"), std::string::npos);
+  }
+}
+
+TEST_F(OpenServiceWindow, QX1WithTheReportFeature) {
+  auto r = tool({"Demo", "QX-1", "--lns-flag", "true", "--feature", "&Reports", "--out", out.string()});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("window shown: device and plug-in attached"), std::string::npos) << r.out;
+  EXPECT_EQ(count(r.out, "OnAppExit"), 1);
+  for (const char* file : {"service-window.png", "report-window.png", "report.csv", "report.pdf"})
+    EXPECT_GT(fs::file_size(out / file), 0u) << file;
+  EXPECT_NE(testing_tools::slurp((out / "report.csv").string()).find("QX-1"), std::string::npos);
+}
+
+// A feature the window does not offer is a bad name; the run still ends with its one OnAppExit.
+TEST_F(OpenServiceWindow, UnknownFeature) {
+  auto r = tool({"Demo", "QX-1", "--lns-flag", "true", "--feature", "&Nothing", "--out", out.string()});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("offers no feature \"&Nothing\""), std::string::npos);
+  EXPECT_EQ(count(r.out, "OnAppExit"), 1);
+}
+
+TEST_F(OpenServiceWindow, AHU1WithoutADevicePlugin) {
+  auto r = tool({"Demo", "AHU-1", "--out", out.string()});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("window shown: no plug-in attached"), std::string::npos) << r.out;
+  EXPECT_EQ(count(r.out, "OnAppExit"), 1);
+  EXPECT_GT(fs::file_size(out / "service-window.png"), 0u);
+  EXPECT_FALSE(fs::exists(out / "report.csv"));
+}
+
+}  // namespace
