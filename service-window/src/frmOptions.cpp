@@ -27,6 +27,7 @@ frmOptions::frmOptions()
   m_events.add(CmdOK.Click, [this] { CmdOK_Click(); });
   m_events.add(cmdCancel.Click, [this] { cmdCancel_Click(); });
   m_escape = ui::PressOnEscape(window(), cmdCancel);
+  m_enter = ui::PressOnEnter(window(), CmdOK);
 
   com::Args init{com::Variant(false)};
   com::cast<com::IDispatch>(QtyUnits1->get_Object())->Invoke(kDispidInit, com::DispKind::PropertyPut, init);

@@ -42,6 +42,7 @@ private:
   bool m_bUpdated = false;
   com::Connections m_events;
   std::shared_ptr<void> m_escape;  // Esc anywhere in the window presses cmdCancel
+  std::shared_ptr<void> m_enter;   // Enter anywhere in the window presses CmdOK
 };
 
 }  // namespace LNSPindleD5Proxy

@@ -25,6 +25,7 @@ frmRenameDevice::frmRenameDevice()
   m_events.add(CmdOK.Click, [this] { CmdOK_Click(); });
   m_events.add(CmdCancel.Click, [this] { CmdCancel_Click(); });
   m_escape = ui::PressOnEscape(window(), CmdCancel);
+  m_enter = ui::PressOnEnter(window(), CmdOK);
 }
 
 frmRenameDevice::~frmRenameDevice() = default;

@@ -44,6 +44,7 @@ private:
   std::int32_t m_lMaxCharacters = 0;
   com::Connections m_events;
   std::shared_ptr<void> m_escape;  // Esc anywhere in the window presses CmdCancel
+  std::shared_ptr<void> m_enter;   // Enter anywhere in the window presses CmdOK
 };
 
 }  // namespace LNSPindleD5Proxy

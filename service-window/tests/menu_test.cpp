@@ -84,11 +84,12 @@ protected:
   QWidget* createWidget() override { return new QWidget; }
 };
 
-// Esc as Qt delivers it, to a widget inside the dialog.
-void pressEscape(QWidget* target) {
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+// A key as Qt delivers it, to a widget inside the dialog.
+void pressKey(QWidget* target, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   QApplication::sendEvent(target, &press);
 }
+void pressEscape(QWidget* target) { pressKey(target, Qt::Key_Escape); }
 
 com::Ptr<I709PluginCommands> features(const std::vector<std::pair<int, std::string>>& list) {
   std::vector<com::Ptr<plughost_test::Command>> commands;
@@ -509,10 +510,12 @@ TEST_F(Rename, DialogWritesOnlyAChangedNameThatFits) {
     std::vector<std::string> refusals;
     const char* written;  // null: nothing
     bool escape = false;  // Esc in the text box instead of a button
+    bool enter = false;   // Enter in the text box instead of OK
   } cases[] = {
       {"same", current, false, {}, nullptr},
       {"padded", "  " + current + " ", false, {}, nullptr},
       {"other case", "qx-1", false, {}, "qx-1"},
+      {"Enter", "Unit 7", false, {}, "Unit 7", false, true},
       {"Cancel", "Unit 7", true, {}, nullptr},
       {"Esc", "Unit 7", false, {}, nullptr, true},
       {"too long", std::string(31, 'x'), true, {"at most 30 characters"}, nullptr},
@@ -542,6 +545,9 @@ TEST_F(Rename, DialogWritesOnlyAChangedNameThatFits) {
       }
       if (c.escape) {
         pressEscape(d.txtDeviceName.widget());
+        EXPECT_FALSE(d.get_Visible());
+      } else if (c.enter) {
+        pressKey(d.txtDeviceName.widget(), Qt::Key_Return);
         EXPECT_FALSE(d.get_Visible());
       } else
         (c.cancel ? d.CmdCancel : d.CmdOK).button()->click();

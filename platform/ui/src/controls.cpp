@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include "internal.h"
 #include "res/res.h"
@@ -406,9 +408,11 @@ void Frame::copyFrom(const Frame& other) {
 
 namespace {
 
-class EscapeFilter : public QObject {
+class KeyFilter : public QObject {
 public:
-  EscapeFilter(QWidget* window, CommandButton& button) : QObject(window), window_(window), button_(&button) {
+  enum class Keys { Escape, Enter };
+  KeyFilter(QWidget* window, CommandButton& button, Keys keys)
+      : QObject(window), window_(window), button_(&button), keys_(keys) {
     qApp->installEventFilter(this);
   }
 
@@ -417,8 +421,20 @@ protected:
     if (event->type() != QEvent::KeyPress || !window_) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || !widget || widget->window() != window_)
-      return false;
+    if (!widget || widget->window() != window_) return false;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (keys_ == Keys::Escape ? key->key() != Qt::Key_Escape : !enter) return false;
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier) return false;
+    if (keys_ == Keys::Enter) {
+      // Enter belongs to a multi-line editor, and a focused button presses itself.
+      if (qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget)) return false;
+      if (auto* focused = qobject_cast<QAbstractButton*>(widget); focused && focused != button_->widget()) {
+        if (qobject_cast<QPushButton*>(focused)) {
+          focused->click();
+          return true;
+        }
+      }
+    }
     if (!button_->get_Visible() || !button_->get_Enabled()) return false;
     button_->put_Value(true);
     return true;
@@ -427,19 +443,28 @@ protected:
 private:
   QPointer<QWidget> window_;
   CommandButton* button_;
+  Keys keys_;
 };
+
+std::shared_ptr<void> pressOnKey(QWidget* window, CommandButton& button, KeyFilter::Keys keys) {
+  if (!window) return nullptr;
+  struct Holder {
+    QPointer<KeyFilter> filter;
+    ~Holder() { delete filter.data(); }
+  };
+  auto holder = std::make_shared<Holder>();
+  holder->filter = new KeyFilter(window, button, keys);
+  return holder;
+}
 
 }  // namespace
 
 std::shared_ptr<void> PressOnEscape(QWidget* window, CommandButton& button) {
-  if (!window) return nullptr;
-  struct Holder {
-    QPointer<EscapeFilter> filter;
-    ~Holder() { delete filter.data(); }
-  };
-  auto holder = std::make_shared<Holder>();
-  holder->filter = new EscapeFilter(window, button);
-  return holder;
+  return pressOnKey(window, button, KeyFilter::Keys::Escape);
+}
+
+std::shared_ptr<void> PressOnEnter(QWidget* window, CommandButton& button) {
+  return pressOnKey(window, button, KeyFilter::Keys::Enter);
 }
 
 }  // namespace ui

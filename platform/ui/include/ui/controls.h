@@ -156,6 +156,9 @@ public:
 // own, presses the button while it is visible and enabled. Lasts while the answer is held (or
 // until the window goes).
 std::shared_ptr<void> PressOnEscape(QWidget* window, CommandButton& button);
+// Enter pressed anywhere in the window presses the default button the same way, as in a VB
+// form; a focused command button presses itself instead and a multi-line editor keeps its Enter.
+std::shared_ptr<void> PressOnEnter(QWidget* window, CommandButton& button);
 
 // A label. Its caption carries VB access keys: "&x" underlines x, "&&" shows one "&".
 class Label : public ControlBase {
