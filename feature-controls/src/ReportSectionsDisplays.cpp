@@ -2,21 +2,14 @@
 #include "MCommonCEAPI.h"
 #include "QX740Ctl.h"
 #include "ReportQX.h"
+#include "ReportSectionSupport.h"
 
 namespace LNS_CEA_QX740r03_CTL {
 
 using namespace qx740lib;
+using namespace report_sections;
 
 namespace {
-
-com::Variant V(std::int32_t id) { return com::Variant(static_cast<std::int16_t>(id)); }
-const com::Variant kNone = V(-1);
-
-com::Ptr<ValueList> loaded(std::int32_t id) {
-  auto list = NewValueList();
-  list->Load(id);
-  return list;
-}
 
 constexpr std::int16_t kMinutes = 72;
 constexpr std::int16_t kPercent = 98;

@@ -3,10 +3,12 @@
 #include "MCommonCEAPI.h"
 #include "QX740Ctl.h"
 #include "ReportQX.h"
+#include "ReportSectionSupport.h"
 
 namespace LNS_CEA_QX740r03_CTL {
 
 using namespace qx740lib;
+using namespace report_sections;
 
 namespace {
 
@@ -17,9 +19,6 @@ constexpr std::int16_t kSeconds = 73;
 constexpr std::int16_t kBoardInputs = 12;
 constexpr std::int16_t kBoardOutputs = 6;
 constexpr std::int32_t kIoTypeList = 1224;
-
-com::Variant V(std::int32_t id) { return com::Variant(static_cast<std::int16_t>(id)); }
-const com::Variant kNone = V(-1);
 
 com::Ptr<ValueList> ioTypes() {
   auto list = NewValueList();

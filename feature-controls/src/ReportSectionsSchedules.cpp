@@ -4,21 +4,14 @@
 #include "MCommonCEAPI.h"
 #include "QX740Ctl.h"
 #include "ReportQX.h"
+#include "ReportSectionSupport.h"
 
 namespace LNS_CEA_QX740r03_CTL {
 
 using namespace qx740lib;
+using namespace report_sections;
 
 namespace {
-
-com::Variant V(std::int32_t id) { return com::Variant(static_cast<std::int16_t>(id)); }
-const com::Variant kNone = V(-1);
-
-com::Ptr<ValueList> loaded(std::int32_t id) {
-  auto list = NewValueList();
-  list->Load(id);
-  return list;
-}
 
 // Device times and dates are whole seconds; a stored fraction rounds as CLng does, and a value
 // beyond 32 bits is an overflow (the section ends incomplete) rather than a wrong date.
