@@ -197,6 +197,23 @@ TEST_F(Menus, ButtonsCarryTheFeatureIdInTheirTag) {
   EXPECT_EQ(window().mnuDevPI(3).get_Caption(), "&Reports");
 }
 
+// A repeated ID: the first feature keeps its item and button, the repeat has none, and the
+// features after it are still there and launch.
+TEST_F(Menus, RepeatedFeatureIdKeepsTheFirstAndTheRest) {
+  open({{3, "A"}, {3, "B"}, {4, "C"}});
+  EXPECT_EQ(loadedItems(), (std::vector<int>{3, 4}));
+  EXPECT_EQ(loadedButtons(), (std::vector<std::string>{"A=3", "C=4"}));
+  EXPECT_EQ(window().mnuDevPI(3).get_Caption(), "A");
+  EXPECT_EQ(buttonEvents, (std::vector<int>{0, 2}));
+  form().get_MenuToolbar()->RunButtonFunction(4);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.at(0), "init QX-1 C +icon");
+  log.clear();
+  form().get_MenuToolbar()->RunButtonFunction(3);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.at(0), "init QX-1 A +icon");
+}
+
 TEST_F(Menus, HelpFileChoosesTheViewer) {
   struct Case {
     const char* file;
