@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QWhatsThis>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -248,6 +249,22 @@ TEST_F(Menus, HelpFileChoosesTheViewer) {
       EXPECT_EQ(last.title, "Unit Service");
       EXPECT_EQ(last.buttons, ui::vbOKOnly + ui::vbExclamation);
     }
+    server->ExitApp();
+    server.reset();
+  }
+}
+
+// What's This puts the main window into What's-This mode, only with a help file to answer it.
+TEST_F(Menus, WhatsThisNeedsAHelpFile) {
+  for (const char* file : {"", "unit.chm"}) {
+    SCOPED_TRACE(file);
+    plughost_test::scenario().helpFile = file;
+    open({{1, "&Reports"}});
+    form().get_MenuToolbar()->MenuClickHelp(1);
+    const bool on = *file != 0;
+    EXPECT_EQ(window().inWhatsThisMode(), on);
+    EXPECT_EQ(QWhatsThis::inWhatsThisMode(), on);
+    QWhatsThis::leaveWhatsThisMode();
     server->ExitApp();
     server.reset();
   }
