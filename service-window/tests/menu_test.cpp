@@ -607,6 +607,28 @@ TEST_F(Rename, DialogWritesOnlyAChangedNameThatFits) {
   }
 }
 
+// The selection covers the given name in characters: "Café" is four, five bytes.
+TEST_F(Rename, ActivationSelectsTheGivenNameByCharacters) {
+  openFor("nciLocation");
+  std::int32_t start = -1, length = -1;
+  rec.onModal([&](ui::Form& f) {
+    auto& d = dynamic_cast<frmRenameDevice&>(f);
+    // Typed on, then the window is activated again.
+    d.txtDeviceName.put_Text("Caf\xC3\xA9 au lait");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(d.client()->window(), &activate);
+    start = d.txtDeviceName.get_SelStart();
+    length = d.txtDeviceName.get_SelLength();
+    d.CmdCancel.button()->click();
+  });
+  auto dialog = com::make<frmRenameDevice>();
+  dialog->put_DeviceName("Caf\xC3\xA9");
+  dialog->Show(ui::vbModal);
+  dialog->Unload();
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(length, 4);
+}
+
 // Under another address the dialog opens with no name and the write is not supported.
 TEST_F(Rename, OtherAddressEndsWithTheWarning) {
   openFor("CF1D");
