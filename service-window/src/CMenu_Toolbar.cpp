@@ -188,8 +188,9 @@ void CMenu_Toolbar::MenuClickHelp(std::int16_t Index) {
     RunHelpButton();
   } else if (Index == 1) {
     if (WorkspaceHelpFile().empty()) return;
-    // The window layer has no What's-This mode: the main window keeps the flag.
     mainForm().put_InWhatsThisMode(true);
+    if (m_bHaveMainForm)
+      if (auto form = m_frmMain.lock()) form->WhatsThisMode();
   }
 }
 

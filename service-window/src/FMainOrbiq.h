@@ -34,6 +34,7 @@ public:
 
   // IPindleMainForm
   void put_InWhatsThisMode(bool bVal) override;
+  bool inWhatsThisMode() const { return m_bInWhatsThisMode; }
   com::Ptr<CPindleStatus> get_StatusBar() override;
   com::Ptr<CTreeViewActive> get_ActiveTree() override;
   com::Ptr<CPindleWorkspace> get_PindleWorkspace() override;

@@ -2,6 +2,7 @@
 
 #include "MCommon.h"
 #include "MMain.h"
+#include "com/text.h"
 #include "lns/device.h"
 #include "ui/seams.h"
 
@@ -48,7 +49,7 @@ void frmRenameDevice::Form_Activate() {
   CmdOK.put_Default(true);
   com::guard([&] { txtDeviceName.SetFocus(); });
   txtDeviceName.put_SelStart(0);
-  txtDeviceName.put_SelLength(static_cast<std::int32_t>(txtDeviceName.get_Text().size()));
+  txtDeviceName.put_SelLength(com::Len(m_sGiven));  // characters, not bytes
 }
 
 void frmRenameDevice::CmdOK_Click() {

@@ -6,11 +6,14 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QWhatsThis>
 #include <QWidget>
 #include <string>
 #include <vector>
 
 #include "CMenu_Toolbar.h"
+#include "CPindleStatus.h"
+#include "CPindleWorkspace.h"
 #include "CTreeViewActive.h"
 #include "com/classes.h"
 #include "com/scoped_seam.h"
@@ -197,6 +200,23 @@ TEST_F(Menus, ButtonsCarryTheFeatureIdInTheirTag) {
   EXPECT_EQ(window().mnuDevPI(3).get_Caption(), "&Reports");
 }
 
+// A repeated ID: the first feature keeps its item and button, the repeat has none, and the
+// features after it are still there and launch.
+TEST_F(Menus, RepeatedFeatureIdKeepsTheFirstAndTheRest) {
+  open({{3, "A"}, {3, "B"}, {4, "C"}});
+  EXPECT_EQ(loadedItems(), (std::vector<int>{3, 4}));
+  EXPECT_EQ(loadedButtons(), (std::vector<std::string>{"A=3", "C=4"}));
+  EXPECT_EQ(window().mnuDevPI(3).get_Caption(), "A");
+  EXPECT_EQ(buttonEvents, (std::vector<int>{0, 2}));
+  form().get_MenuToolbar()->RunButtonFunction(4);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.at(0), "init QX-1 C +icon");
+  log.clear();
+  form().get_MenuToolbar()->RunButtonFunction(3);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.at(0), "init QX-1 A +icon");
+}
+
 TEST_F(Menus, HelpFileChoosesTheViewer) {
   struct Case {
     const char* file;
@@ -231,6 +251,22 @@ TEST_F(Menus, HelpFileChoosesTheViewer) {
       EXPECT_EQ(last.title, "Unit Service");
       EXPECT_EQ(last.buttons, ui::vbOKOnly + ui::vbExclamation);
     }
+    server->ExitApp();
+    server.reset();
+  }
+}
+
+// What's This puts the main window into What's-This mode, only with a help file to answer it.
+TEST_F(Menus, WhatsThisNeedsAHelpFile) {
+  for (const char* file : {"", "unit.chm"}) {
+    SCOPED_TRACE(file);
+    plughost_test::scenario().helpFile = file;
+    open({{1, "&Reports"}});
+    form().get_MenuToolbar()->MenuClickHelp(1);
+    const bool on = *file != 0;
+    EXPECT_EQ(window().inWhatsThisMode(), on);
+    EXPECT_EQ(QWhatsThis::inWhatsThisMode(), on);
+    QWhatsThis::leaveWhatsThisMode();
     server->ExitApp();
     server.reset();
   }
@@ -568,6 +604,130 @@ TEST_F(Rename, DialogWritesOnlyAChangedNameThatFits) {
     } else {
       EXPECT_EQ(stored(), before);
     }
+    server->ExitApp();
+    server.reset();
+  }
+}
+
+// The selection covers the given name in characters: "Café" is four, five bytes.
+TEST_F(Rename, ActivationSelectsTheGivenNameByCharacters) {
+  openFor("nciLocation");
+  std::int32_t start = -1, length = -1;
+  rec.onModal([&](ui::Form& f) {
+    auto& d = dynamic_cast<frmRenameDevice&>(f);
+    // Typed on, then the window is activated again.
+    d.txtDeviceName.put_Text("Caf\xC3\xA9 au lait");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(d.client()->window(), &activate);
+    start = d.txtDeviceName.get_SelStart();
+    length = d.txtDeviceName.get_SelLength();
+    d.CmdCancel.button()->click();
+  });
+  auto dialog = com::make<frmRenameDevice>();
+  dialog->put_DeviceName("Caf\xC3\xA9");
+  dialog->Show(ui::vbModal);
+  dialog->Unload();
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(length, 4);
+}
+
+// The main window with no plug-in server; the rest is the real window's.
+class NoServerForm : public IPindleMainForm {
+public:
+  explicit NoServerForm(com::Ptr<IPindleMainForm> real) : real_(std::move(real)) {}
+  void put_InWhatsThisMode(bool b) override { real_->put_InWhatsThisMode(b); }
+  com::Ptr<CPindleStatus> get_StatusBar() override { return real_->get_StatusBar(); }
+  com::Ptr<CTreeViewActive> get_ActiveTree() override { return real_->get_ActiveTree(); }
+  com::Ptr<CPindleWorkspace> get_PindleWorkspace() override { return real_->get_PindleWorkspace(); }
+  com::Ptr<CMenu_Toolbar> get_MenuToolbar() override { return real_->get_MenuToolbar(); }
+  com::Ptr<LnsPlugHost::CPluginServer> get_PluginServer() override { return nullptr; }
+  void put_SetStatusTimer(bool b) override { real_->put_SetStatusTimer(b); }
+  bool get_TimerStatus() override { return real_->get_TimerStatus(); }
+  void put_TimerInterval(std::int32_t v) override { real_->put_TimerInterval(v); }
+  void put_InOrbiq(bool b) override { real_->put_InOrbiq(b); }
+  bool get_InOrbiq() override { return real_->get_InOrbiq(); }
+  void put_OrbiqPIOnly(bool b) override { real_->put_OrbiqPIOnly(b); }
+  bool get_OrbiqPIOnly() override { return real_->get_OrbiqPIOnly(); }
+  void Refresh() override { real_->Refresh(); }
+  void Resize() override { real_->Resize(); }
+  void ClearWorkspace() override { real_->ClearWorkspace(); }
+
+private:
+  com::Ptr<IPindleMainForm> real_;
+};
+
+// Support, the parts the rename needs, and the write itself: the check, the write and the
+// dialog flow each end as the result says. With the test plug-in library and no LNS prefix
+// every device of the maker has the test plug-in; with it only QX-1 has one.
+TEST_F(Rename, UnsupportedMissingOrFailingEndsWithItsBox) {
+  struct Case {
+    const char* name;
+    const char* device;
+    bool lnsFlag;
+    bool supports;
+    bool noServer;
+    bool writeFails;
+    std::int16_t check, write;  // write: unused after a refusing check
+    bool dialog;
+    const char* box;
+  } cases[] = {
+      {"no device-name support", lns::demo::kProgrammable, true, false, false, false, -1, -1, false,
+       "Warning: Plug-in does not support device rename"},
+      {"no plug-in server", lns::demo::kProgrammable, true, true, true, false, -2, -2, false,
+       "Error: Cannot rename device - internal error creating objects"},
+      {"no plug-in", lns::demo::kAirHandler, true, true, false, false, -2, -2, false,
+       "Error: Cannot rename device - internal error creating objects"},
+      {"no nciLocation", lns::demo::kZone, false, true, false, false, 0, -2, true,
+       "Error: Cannot rename device - internal error creating objects"},
+      {"write fails", lns::demo::kProgrammable, true, true, false, true, 0, -2, true,
+       "Error: Cannot rename device - internal error creating objects"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    plughost_test::resetScenario();
+    plughost_test::scenario().supportsDeviceName = c.supports;
+    plughost_test::scenario().commands = [] { return features({{1, "&Reports"}}); };
+    deviceNameAddress = "nciLocation";
+    start(c.device, c.lnsFlag);
+    attach();
+    auto real = g_oMainForm;
+    if (c.noServer) g_oMainForm = com::make<NoServerForm>(real);
+    if (c.writeFails) lns::sim::injectFault(lns::demo::kNetwork, c.device, "nv:nciLocation", "write refused");
+    // Zone-1 has no such variable.
+    const bool hasName = std::string(c.device) != lns::demo::kZone;
+    const auto before = hasName ? lns::sim::nvBytes(lns::demo::kNetwork, c.device, "nciLocation")
+                                : std::vector<std::uint8_t>();
+    auto menu = real->get_MenuToolbar();
+    EXPECT_EQ(menu->SetPhysicalDeviceName("", true), c.check);
+    // Support is asked by the check: a write on its own is not refused by it, and the flow
+    // below never makes one after a refusing check.
+    if (c.check != -1) {
+      EXPECT_EQ(menu->SetPhysicalDeviceName("Unit 7", false), c.write);
+    }
+
+    bool shown = false;
+    rec.onModal([&](ui::Form& f) {
+      shown = true;
+      auto& d = dynamic_cast<frmRenameDevice&>(f);
+      d.txtDeviceName.put_Text("Unit 7");
+      d.CmdOK.button()->click();
+    });
+    newBoxes();
+    rec.expectBox(c.box, ui::vbOK);
+    menu->RunDeviceRename();
+    rec.verify();
+    EXPECT_EQ(shown, c.dialog);
+    const auto boxes = newBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().title, "Device Rename");
+    EXPECT_EQ(boxes.back().buttons,
+              ui::vbOKOnly + (c.check == -1 ? ui::vbExclamation : ui::vbCritical));
+    if (hasName) {
+      EXPECT_EQ(lns::sim::nvBytes(lns::demo::kNetwork, c.device, "nciLocation"), before);
+    }
+
+    lns::sim::clearFaults(lns::demo::kNetwork);
+    g_oMainForm = real;
     server->ExitApp();
     server.reset();
   }

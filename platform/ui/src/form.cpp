@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QVariant>
+#include <QWhatsThis>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
@@ -223,6 +224,8 @@ void Form::SetFocus() {
   window_->activateWindow();
   window_->setFocus();
 }
+
+void Form::WhatsThisMode() { QWhatsThis::enterWhatsThisMode(); }
 
 void Form::ZOrder(int position) {
   if (position == 0)

@@ -55,7 +55,11 @@ void CPIFeatures::LoadFeatures(com::Ptr<I709PluginCommands>& commands, bool bToo
         }
         return;
       }
-      m_features->Add(com::Variant(feature), com::Variant(std::to_string(feature->get_ID())));
+      // A repeated ID could never be reached by its ID: the first keeps it, and the rest of
+      // the list and the workspace announcement still load.
+      const com::Variant key(std::to_string(feature->get_ID()));
+      if (m_features->Contains(key)) return;
+      m_features->Add(com::Variant(feature), key);
       if (count == INT16_MAX) com::Raise(com::vbErrOverflow);
       ++count;
     });

@@ -80,16 +80,18 @@ TEST(FeatureList, ItemByIdAndReload) {
   EXPECT_EQ(f->get_Name(), "Report Generator");  // a feature handed out stays usable
 }
 
-TEST(FeatureList, DuplicateIdsEndTheLoadWithTheCollectionError) {
+// A repeated ID keeps its first feature; the commands after it and the announcement still load.
+TEST(FeatureList, RepeatedIdKeepsTheFirstAndLoadsTheRest) {
   CPIFeatures features;
-  int announced = 0;
-  features.HasWorkspace.connect([&](std::string&) { ++announced; });
+  std::vector<std::string> announced;
+  features.HasWorkspace.connect([&](std::string& id) { announced.push_back(id); });
   auto list = commands({com::make<Command>(4, "A", "x"), com::make<Command>(4, "B", "y"), com::make<Command>(5, "C", "z")});
-  auto err = com::guard([&] { features.LoadFeatures(list, true); });
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err->number(), com::vbErrDuplicateKey);
-  EXPECT_EQ(ids(features), std::vector<std::int16_t>{4});
-  EXPECT_EQ(announced, 0);
+  features.LoadFeatures(list, true);
+  EXPECT_EQ(ids(features), (std::vector<std::int16_t>{4, 5}));
+  EXPECT_EQ(features.get_Count(), 2);
+  std::int16_t four = 4;
+  EXPECT_EQ(features.Item(four)->get_Name(), "A");
+  EXPECT_EQ(announced, std::vector<std::string>{"CEAPindleUnknownWS.Workspace"});
 }
 
 }  // namespace

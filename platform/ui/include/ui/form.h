@@ -77,6 +77,8 @@ public:
   bool Unload(int reason = vbFormCode);
   void Refresh();
   void SetFocus();
+  // The next click on a control asks for that control's help instead of acting on it.
+  void WhatsThisMode();
   // 0: to the front; 1: to the back.
   void ZOrder(int position = 0);
   bool isModal() const { return modalDepth_ > 0; }

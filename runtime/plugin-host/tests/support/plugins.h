@@ -42,6 +42,7 @@ struct Scenario {
   std::function<com::Ptr<I709PluginCommands>()> commands;  // default: none
   std::string helpFile;
   bool helpFileFails = false;
+  bool supportsDeviceName = true;
   // Execute: what it saw, and what it puts into the device Variant (unchanged when empty).
   std::vector<std::int32_t> executedWith;
   std::function<void(com::Variant&)> onExecute;

@@ -33,7 +33,7 @@ class HalvorPlugin : public Plugin, public IHalvorPI {
 public:
   using Plugin::Plugin;
   bool get_SupportsTolvanObjects() override { return false; }
-  bool get_SupportsDeviceName() override { return true; }
+  bool get_SupportsDeviceName() override { return scenario().supportsDeviceName; }
   bool get_SupportsFWFeatures() override { return false; }
   bool get_SupportsPersist() override { return false; }
   com::Variant get_ConfigCOMProgID() override { return com::Variant(); }
