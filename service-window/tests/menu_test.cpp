@@ -338,13 +338,19 @@ TEST_F(Menus, ExitEndsTheRunOnce) {
     menu->UserChangedMode.connect([&](std::int32_t& m) { modes.push_back(m); });
     int exits = 0;
     server->OnAppExit.connect([&] { ++exits; });
+    // The tree holds the workspace, whose views hear the tree: nothing may hold it back.
+    com::Weak<CTreeViewActive> tree = form().get_ActiveTree();
+    com::Weak<CPindleWorkspace> views = form().get_PindleWorkspace();
     if (byServer) menu->ExitPindle();
     else menu->MenuClickPlugin(0);
     EXPECT_EQ(menu->toolMode(), -99);
     EXPECT_EQ(modes, std::vector<std::int32_t>{-99});
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(g_oMainForm);
+    menu.reset();
     server.reset();
+    EXPECT_TRUE(tree.expired());
+    EXPECT_TRUE(views.expired());
   }
 }
 
