@@ -79,22 +79,22 @@ void CPindleWorkspace::ShowPluginWorkspace(ui::Node* nodX, std::string Workspace
 }
 
 void CPindleWorkspace::ShowViewForNode(ui::Node* nodX) {
-  if (nodX) {
-    const std::string prefix = com::Left(nodX->get_Key(), 4);
-    com::Ptr<IPindleWorkspaceView> chosen;
-    if (prefix == "Dev_" || prefix == "All_")
-      chosen = m_oDeviceView;
-    else if (prefix == "Typ_" || prefix == "AlD_")
-      chosen = m_oDeviceTypeView;
-    else if (prefix == "agRt")
-      chosen = m_oGroupView;
-    // Another key chooses no view: the current one stays, rather than leaving none.
-    if (chosen && !com::sameObject(chosen, m_oCurrentView)) {
-      if (m_oCurrentView) m_oCurrentView->put_Visible(false);
-      m_oCurrentView = chosen;
-    }
+  // No node or a key that names no view: nothing happens. Showing the current view again would
+  // have a device view load and read its control anew, and drop the plug-in if that failed.
+  if (!nodX) return;
+  const std::string prefix = com::Left(nodX->get_Key(), 4);
+  com::Ptr<IPindleWorkspaceView> chosen;
+  if (prefix == "Dev_" || prefix == "All_")
+    chosen = m_oDeviceView;
+  else if (prefix == "Typ_" || prefix == "AlD_")
+    chosen = m_oDeviceTypeView;
+  else if (prefix == "agRt")
+    chosen = m_oGroupView;
+  if (!chosen) return;
+  if (!com::sameObject(chosen, m_oCurrentView)) {
+    if (m_oCurrentView) m_oCurrentView->put_Visible(false);
+    m_oCurrentView = chosen;
   }
-  if (!m_oCurrentView) com::Raise(com::vbErrObjectNotSet);
   m_oCurrentView->ShowViewForNode(nodX);
   if (!m_oCurrentView->get_Visible()) {
     auto server = mainForm().get_PluginServer();

@@ -93,33 +93,35 @@ bool CViewDevice::LoadWorkspaceControl() {
     return false;
   }
 
-  bool result = false;
+  // From the binding on, any failure takes the failure exit: False, and the caller's fallback.
   try {
-    com::Variant node(get_CurrentNetNode());
-    com::Variant devices(com::make<com::Collection>());
-    if (com::guard([&] { m_oDisplay->SetActiveDevice(node, devices); })) return false;
-    result = true;
+    bool result = false;
+    {
+      com::Variant node(get_CurrentNetNode());
+      com::Variant devices(com::make<com::Collection>());
+      if (com::guard([&] { m_oDisplay->SetActiveDevice(node, devices); })) return false;
+      result = true;
+    }
+
+    if (m_oDisplay->get_SupportsUpload()) {
+      com::guard([&] { m_oStatusBar->put_PindleStat(kUploading); });
+      result = com::guardOr(false, [&] { return UploadWorkspace(); });
+    }
+
+    bool units = false;
+    if (auto eng = com::query<IWorkspaceEngUnits>(m_oDisplay)) units = eng->get_SupportsEngUnits();
+    mainWindow().mnuTools(0).put_Enabled(units);
+
+    if (!result) {
+      com::guard([&] { m_oStatusBar->put_PindleStat(kNoCommunication); });
+      return false;
+    }
+    m_oStatusBar->put_PindleStat("");
+    mainForm().Refresh();
+    return true;
   } catch (...) {
     return false;
   }
-
-  if (m_oDisplay->get_SupportsUpload()) {
-    com::guard([&] { m_oStatusBar->put_PindleStat(kUploading); });
-    result = com::guardOr(false, [&] { return UploadWorkspace(); });
-  }
-
-  bool units = false;
-  if (auto eng = com::query<IWorkspaceEngUnits>(m_oDisplay))
-    units = com::guardOr(false, [&] { return eng->get_SupportsEngUnits(); });
-  mainWindow().mnuTools(0).put_Enabled(units);
-
-  if (!result) {
-    com::guard([&] { m_oStatusBar->put_PindleStat(kNoCommunication); });
-    return false;
-  }
-  m_oStatusBar->put_PindleStat("");
-  mainForm().Refresh();
-  return true;
 }
 
 bool CViewDevice::UploadWorkspace() {

@@ -58,14 +58,15 @@ void CViewDeviceList::readColWidthsFromReg() {
 
 void CViewDeviceList::Initialization(const com::Ptr<IPindleTree>& objTre) {
   m_treeEvents.clear();
-  m_objTree = com::query<CTreeViewActive>(objTre);
-  if (!m_objTree) return;
-  m_treeEvents.add(m_objTree->DeviceAdded,
+  auto tree = com::query<CTreeViewActive>(objTre);
+  m_objTree = tree;
+  if (!tree) return;
+  m_treeEvents.add(tree->DeviceAdded,
                    [this](const com::Ptr<CTreeDevice>& device, bool) { m_objTree_DeviceAdded(device); });
-  m_treeEvents.add(m_objTree->DeviceChanged,
+  m_treeEvents.add(tree->DeviceChanged,
                    [this](const com::Ptr<CTreeDevice>& device, bool) { m_objTree_DeviceChanged(device); });
-  m_treeEvents.add(m_objTree->DeviceRemoved, [this](const std::string& id) { m_objTree_DeviceRemoved(id); });
-  m_treeEvents.add(m_objTree->TreeRepopulating, [this](bool&) { m_objTree_TreeRepopulating(); });
+  m_treeEvents.add(tree->DeviceRemoved, [this](const std::string& id) { m_objTree_DeviceRemoved(id); });
+  m_treeEvents.add(tree->TreeRepopulating, [this](bool&) { m_objTree_TreeRepopulating(); });
 }
 
 void CViewDeviceList::StatusColumnTakesNameWidth() {
@@ -159,8 +160,9 @@ void CViewDeviceList::m_lvw_DblClick() {
   m_sngMouseX = 0;
   m_sngMouseY = 0;
   if (!item) return;
-  if (!m_objTree) com::Raise(com::vbErrObjectNotSet);
-  m_objTree->SelectNodeInTree(com::Mid(item->get_Key(), 5));
+  auto tree = m_objTree.lock();
+  if (!tree) com::Raise(com::vbErrObjectNotSet);
+  tree->SelectNodeInTree(com::Mid(item->get_Key(), 5));
 }
 
 void CViewDeviceList::m_lvw_ColumnClick(ui::ColumnHeader& ColumnHeader) {

@@ -67,7 +67,8 @@ protected:
   ui::ListView* lvw();
   ui::Label* lblCount();
 
-  com::Ptr<CTreeViewActive> m_objTree;
+  // The tree holds the workspace that holds this view: a weak reference back.
+  com::Weak<CTreeViewActive> m_objTree;
   ui::Node* m_nodCurrent = nullptr;
   std::int16_t m_iDeviceCount = 0;
   std::string m_sCountPrefix;

@@ -16,6 +16,7 @@
 #include "interfaces/engunits.h"
 #include "interfaces/i709.h"
 #include "lns/store.h"
+#include "lnsplughost/CPluginServer.h"
 #include "workspace_fakes.h"
 #include "ui/hosting.h"
 
@@ -138,6 +139,54 @@ TEST_F(DeviceView, FailedFirstUploadFallsBack) {
   workspace().ShowPluginWorkspace(nullptr, "Fake.Workspace");
   EXPECT_TRUE(com::query<CViewError>(workspace().CurrentView()));
   EXPECT_EQ(form().get_StatusBar()->get_PindleStat(), "Cannot communicate with device - please check connections");
+}
+
+// A property that raises once the control is bound takes the load's failure exit: no error
+// reaches the caller, the fallback workspace is shown instead.
+TEST_F(DeviceView, RaisingPropertyFallsBack) {
+  for (const auto& [progId, property] : {std::pair<std::string, std::string>{"Fake.Workspace", "SupportsUpload"},
+                                         {"Units.Workspace", "SupportsEngUnits"}}) {
+    SCOPED_TRACE(property);
+    start(lns::demo::kAirHandler, false);
+    raisingProperty = property;
+    made.clear();
+    EXPECT_FALSE(com::guard([&] { workspace().ShowPluginWorkspace(nullptr, progId); }));
+    EXPECT_EQ(made, (std::vector<std::string>{progId, CViewDevice::kFallbackWorkspace}));
+    ASSERT_TRUE(deviceView());
+    EXPECT_TRUE(deviceView()->get_Visible());
+    EXPECT_EQ(deviceView()->loadProgID(), CViewDevice::kFallbackWorkspace);
+    EXPECT_EQ(workspace().workspaceProgID(), "");
+    server->ExitApp();
+    server.reset();
+  }
+}
+
+// No node, or a node whose key names no view, leaves everything as it is: the device view does
+// not load its control again nor read the device, and a load that would fail cannot drop the
+// plug-in.
+TEST_F(DeviceView, NodeThatNamesNoViewDoesNothing) {
+  com::registerServer(DEVICE_MODULE);
+  start(lns::demo::kProgrammable, true);
+  attach();
+  ASSERT_TRUE(deviceView());
+  ASSERT_TRUE(deviceView()->get_Visible());
+  auto plugin = form().get_PluginServer()->get_CurrentDevice();
+  ASSERT_TRUE(plugin);
+  auto ctl = deviceView()->workspaceControl();
+  const int uploads = control(CViewDevice::kFallbackWorkspace).uploads;
+  fallbackOk = false;
+  made.clear();
+  auto& other = window().treActive.Add(nullptr, ui::tvwLast, "Grp_1", "Some group");
+  for (ui::Node* node : {static_cast<ui::Node*>(nullptr), &other}) {
+    SCOPED_TRACE(node ? "other key" : "no node");
+    workspace().ShowViewForNode(node);
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(control(CViewDevice::kFallbackWorkspace).uploads, uploads);
+    ASSERT_TRUE(deviceView());
+    EXPECT_TRUE(deviceView()->get_Visible());
+    EXPECT_EQ(deviceView()->workspaceControl(), ctl);
+    EXPECT_EQ(form().get_PluginServer()->get_CurrentDevice(), plugin);
+  }
 }
 
 TEST_F(DeviceView, ControlThatIsNoDisplayIsTheCallersError) {

@@ -37,16 +37,21 @@ using swattach_test::DeviceView;
 // The feature window: tells the log what the server hands it.
 class FakeFeatureWindow : public LnsPlugHost::IFeatureWindow {
 public:
-  FakeFeatureWindow(std::vector<std::string>& log, bool throws, std::function<void()> whileOpen)
-      : log_(log), throws_(throws), whileOpen_(std::move(whileOpen)) {}
+  // `before` runs ahead of each entry: the fixture puts the device's uploads in between.
+  FakeFeatureWindow(std::vector<std::string>& log, bool throws, std::function<void()> whileOpen,
+                    std::function<void()> before)
+      : log_(log), throws_(throws), whileOpen_(std::move(whileOpen)), before_(std::move(before)) {}
   void InitFeatureWindow(bool&, std::string& sCaption, com::Ptr<com::Object>& oIcon) override {
+    before_();
     log_.push_back("init " + sCaption + (oIcon ? " +icon" : " -icon"));
   }
   void ShowFeature(std::string& sProgID, com::Variant&, com::Variant&, bool&) override {
+    before_();
     log_.push_back("show " + sProgID);
     if (throws_) com::Raise(429, "cannot create");
   }
   void ShowModal(std::int32_t) override {
+    before_();
     log_.push_back("modal");
     if (whileOpen_) whileOpen_();
   }
@@ -57,6 +62,7 @@ private:
   std::vector<std::string>& log_;
   bool throws_;
   std::function<void()> whileOpen_;
+  std::function<void()> before_;
 };
 
 // The quantity-and-units control: answers the dialog's two calls by DISPID and raises its two
@@ -109,7 +115,10 @@ protected:
     com::registerServer(PLUGHOST_TEST_PLUGINS);
     plughost_test::resetScenario();
     previousWindows = LnsPlugHost::setHostWindowFactory(
-        {[this] { return com::Ptr<LnsPlugHost::IFeatureWindow>(com::make<FakeFeatureWindow>(log, runThrows, whileOpen)); },
+        {[this] {
+           return com::Ptr<LnsPlugHost::IFeatureWindow>(
+               com::make<FakeFeatureWindow>(log, runThrows, whileOpen, [this] { logUploads(); }));
+         },
          nullptr, nullptr});
   }
   void TearDown() override {
@@ -126,6 +135,21 @@ protected:
     heard = com::ScopedConnection(form().get_MenuToolbar()->PIButtonsChanged,
                                   [this](std::int16_t& n) { buttonEvents.push_back(n); });
     attach();
+    uploadsLogged = uploadCount();
+  }
+
+  // The device read since the last look: one "upload" in the log however many reads the node
+  // adapter made of it.
+  std::size_t uploadCount() {
+    std::size_t n = 0;
+    for (const auto& e : lns::sim::traffic(lns::demo::kNetwork, lns::demo::kProgrammable))
+      if (e.kind == "upload") ++n;
+    return n;
+  }
+  void logUploads() {
+    const std::size_t n = uploadCount();
+    if (n > uploadsLogged) log.push_back("upload");
+    uploadsLogged = n;
   }
 
   std::vector<int> loadedItems() {
@@ -147,6 +171,7 @@ protected:
   std::function<void()> whileOpen;
   std::vector<int> buttonEvents;
   com::ScopedConnection heard;
+  std::size_t uploadsLogged = 0;
 };
 
 TEST_F(Menus, FeaturesBecomeMenuItemsAndUpToEightButtons) {
@@ -288,17 +313,20 @@ TEST_F(Menus, LaunchCaptionsTheFeatureWindowAndRestoresThePoll) {
   bool pollDuringRun = true;
   whileOpen = [&] { pollDuringRun = form().get_TimerStatus(); };
   form().get_MenuToolbar()->RunButtonFunction(6);
-  EXPECT_EQ(log, (std::vector<std::string>{"init QX-1 Reports +icon", "show Lib.Feature", "modal"}));
+  logUploads();
+  // The caption reaches the feature window when the run opens it, after the device was read.
+  EXPECT_EQ(log, (std::vector<std::string>{"upload", "init QX-1 Reports +icon", "show Lib.Feature", "modal"}));
   EXPECT_FALSE(pollDuringRun);
   EXPECT_TRUE(form().get_TimerStatus());
 
   log.clear();
   form().get_MenuToolbar()->MenuClickPluginFeature(7);
-  EXPECT_EQ(log.at(0), "init QX-1 &X +icon");
+  EXPECT_EQ(log, (std::vector<std::string>{"upload", "init QX-1 &X +icon", "show Lib.Feature", "modal"}));
 
   // An unknown feature: nothing, no box, the poll as it was.
   log.clear();
   form().get_MenuToolbar()->MenuClickPluginFeature(99);
+  logUploads();
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(form().get_TimerStatus());
 }
@@ -374,13 +402,19 @@ TEST_F(Menus, ExitEndsTheRunOnce) {
     menu->UserChangedMode.connect([&](std::int32_t& m) { modes.push_back(m); });
     int exits = 0;
     server->OnAppExit.connect([&] { ++exits; });
+    // The tree holds the workspace, whose views hear the tree: nothing may hold it back.
+    com::Weak<CTreeViewActive> tree = form().get_ActiveTree();
+    com::Weak<CPindleWorkspace> views = form().get_PindleWorkspace();
     if (byServer) menu->ExitPindle();
     else menu->MenuClickPlugin(0);
     EXPECT_EQ(menu->toolMode(), -99);
     EXPECT_EQ(modes, std::vector<std::int32_t>{-99});
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(g_oMainForm);
+    menu.reset();
     server.reset();
+    EXPECT_TRUE(tree.expired());
+    EXPECT_TRUE(views.expired());
   }
 }
 

@@ -25,13 +25,18 @@ class FakeWorkspace : public ui::Control, public virtual I709DevicePluginDisplay
 public:
   bool uploadThrows = false;
   bool uploadAnswer = true;
+  // A property that raises when read: "SupportsUpload", or "SupportsEngUnits" of the units control.
+  std::string raises;
   int uploads = 0;
   std::vector<std::string> statusAtUpload;
   com::Variant active, all;
 
   com::Variant get_ActiveDevice() override { return active; }
   com::Variant get_AllDevices() override { return all; }
-  bool get_SupportsUpload() override { return true; }
+  bool get_SupportsUpload() override {
+    if (raises == "SupportsUpload") com::Raise(1002, "no property");
+    return true;
+  }
   bool get_SupportsDownload() override { return false; }
   bool get_SupportsCompare() override { return false; }
   bool get_SupportsPersistence() override { return false; }
@@ -57,7 +62,10 @@ public:
   bool supports = true;
   com::Ptr<com::Object> replacement = com::make<com::Object>();
   std::vector<com::Ptr<com::Object>> applied;
-  bool get_SupportsEngUnits() override { return supports; }
+  bool get_SupportsEngUnits() override {
+    if (raises == "SupportsEngUnits") com::Raise(1002, "no property");
+    return supports;
+  }
   bool ApplyEngUnits(com::Variant& vQtyUnits) override {
     applied.push_back(vQtyUnits.toObject());
     vQtyUnits = com::Variant(replacement);
@@ -84,12 +92,14 @@ protected:
       if (progId == "Fake.Workspace" || (fallbackOk && progId == CViewDevice::kFallbackWorkspace)) {
         auto c = com::make<FakeWorkspace>();
         c->uploadThrows = progId == "Fake.Workspace" && firstUploadThrows;
+        if (progId == "Fake.Workspace") c->raises = raisingProperty;
         controls[std::string(progId)] = c;
         return c;
       }
       if (progId == "Units.Workspace") {
         auto c = com::make<FakeUnitsWorkspace>();
         c->supports = unitsSupported;
+        c->raises = raisingProperty;
         controls[std::string(progId)] = c;
         return c;
       }
@@ -114,6 +124,7 @@ protected:
   bool fallbackOk = true;
   bool firstUploadThrows = false;
   bool unitsSupported = true;
+  std::string raisingProperty;  // of the named controls, never of the fallback
 };
 
 }  // namespace swattach_test
