@@ -233,13 +233,16 @@ TEST_F(Menus, RepeatedFeatureIdKeepsTheFirstAndTheRest) {
   EXPECT_EQ(loadedButtons(), (std::vector<std::string>{"A=3", "C=4"}));
   EXPECT_EQ(window().mnuDevPI(3).get_Caption(), "A");
   EXPECT_EQ(buttonEvents, (std::vector<int>{0, 2}));
+  // The launch log starts with the device read, then the feature window's caption.
+  auto caption = [&] {
+    auto it = std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("init ", 0) == 0; });
+    return it == log.end() ? std::string() : *it;
+  };
   form().get_MenuToolbar()->RunButtonFunction(4);
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.at(0), "init QX-1 C +icon");
+  EXPECT_EQ(caption(), "init QX-1 C +icon");
   log.clear();
   form().get_MenuToolbar()->RunButtonFunction(3);
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.at(0), "init QX-1 A +icon");
+  EXPECT_EQ(caption(), "init QX-1 A +icon");
 }
 
 TEST_F(Menus, HelpFileChoosesTheViewer) {
