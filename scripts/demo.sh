@@ -44,4 +44,9 @@ if [ -x "$build/bin/open-service-window" ]; then
   "$build/bin/open-service-window" Demo QX-1 --lns-flag true --feature "&Reports" --out "$out/QX-1"
   "$build/bin/open-service-window" Demo AHU-1 --out "$out/AHU-1"
 fi
+# Headless, the status display's tabs and its clock and point override dialogs are pictured
+# too, by the runtime demo in a data folder of its own (on screen they are the user's to open).
+if [ -x "$build/bin/runtime-demo" ] && { [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${QT_QPA_PLATFORM:-}" = offscreen ]; }; then
+  "$build/bin/runtime-demo" "$out/QX-1-status"
+fi
 echo "Output: $out"
