@@ -11,21 +11,13 @@
 #include "bench_home.h"
 #include "lns/demo.h"
 #include "lnsnetlink/CPelNetNode.h"
+#include "demo_node.h"
 
 namespace {
 
 using LNS_CEA_QX740r03_CTL::DisplayQX;
 
-struct Open {
-  lns::demo::OpenDevice open = lns::demo::open(lns::demo::kProgrammable);
-  com::Ptr<LnsNetLink::CPelNetNode> node = com::make<LnsNetLink::CPelNetNode>();
-  Open() {
-    float version = 3.2f;
-    bool fileType2 = false;
-    com::Ptr<com::Collection> refs = com::make<com::Collection>();
-    node->InitDevice(open.device, open.system, version, fileType2, refs);
-  }
-};
+using Open = bench::DemoNode;
 
 // The display placed on the AVs tab, local group, with all 120 rows in view; Nothing when the
 // rows do not fit.

@@ -11,6 +11,7 @@
 #include "lns/demo.h"
 #include "lns/lns.h"
 #include "lnsnetlink/CPelNetNode.h"
+#include "demo_node.h"
 #include "qx740/layout/table.h"
 #include "qx740lib/DeviceCache.h"
 #include "qx740lib/UserLogin.h"
@@ -20,16 +21,7 @@ namespace {
 
 using namespace qx740lib;
 
-struct Open {
-  lns::demo::OpenDevice open = lns::demo::open(lns::demo::kProgrammable);
-  com::Ptr<LnsNetLink::CPelNetNode> node = com::make<LnsNetLink::CPelNetNode>();
-  Open() {
-    float version = 3.2f;
-    bool fileType2 = false;
-    com::Ptr<com::Collection> refs = com::make<com::Collection>();
-    node->InitDevice(open.device, open.system, version, fileType2, refs);
-  }
-};
+using Open = bench::DemoNode;
 
 // The variables the model reads for a refresh and a walk: the configuration, the device name
 // and the status variables the seven status objects and the local variables read.

@@ -12,6 +12,7 @@
 #include "bench_home.h"
 #include "lns/demo.h"
 #include "lnsnetlink/CPelNetNode.h"
+#include "demo_node.h"
 #include "qxrevision/Revision.h"
 #include "ui/testing/recorder.h"
 
@@ -20,16 +21,7 @@ namespace {
 using LNS_CEA_QX740r03_CTL::ReportQX;
 using namespace qx740lib;
 
-struct Open {
-  lns::demo::OpenDevice open = lns::demo::open(lns::demo::kProgrammable);
-  com::Ptr<LnsNetLink::CPelNetNode> node = com::make<LnsNetLink::CPelNetNode>();
-  Open() {
-    float version = 3.2f;
-    bool fileType2 = false;
-    com::Ptr<com::Collection> refs = com::make<com::Collection>();
-    node->InitDevice(open.device, open.system, version, fileType2, refs);
-  }
-};
+using Open = bench::DemoNode;
 
 com::Ptr<ReportQX> reportOn(Open& open) {
   auto report = com::make<ReportQX>();
