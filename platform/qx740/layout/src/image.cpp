@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <clocale>
 #include <cstdlib>
 
 namespace qx740::layout {
@@ -200,7 +201,8 @@ void ControllerImage::apply(std::string_view description) {
         setText(name, lm, path, value.substr(1, value.size() - 2));
       } else {
         char* stop = nullptr;
-        double d = std::strtod(value.c_str(), &stop);
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);  // '.' in any locale
+        double d = strtod_l(value.c_str(), &stop, cLocale);
         if (value.empty() || *stop != '\0') bad(shown == line ? "not a number: " + value : "not a number");
         set(name, lm, path, d);
       }
