@@ -360,6 +360,12 @@ TEST_F(CommaLocale, ImageNumbersReadThePoint) {
   image.apply("nvoAOStatus01_15.output[0].value = 42.5");
   EXPECT_FLOAT_EQ(static_cast<float>(image.value("nvoAOStatus01_15", 1, "output[0].value")), 42.5f);
   EXPECT_THROW(image.apply("nvoAOStatus01_15.output[0].value = 42,5"), std::invalid_argument);
+  try {
+    image.apply("nciQXC_cfg.profileType = 256.5");
+    ADD_FAILURE() << "256.5 fits a byte";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("the value 256.500000 does not fit"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace
