@@ -16,20 +16,38 @@ cmake --build "$build" --parallel "$(nproc)" --target fuzzers
 
 findings="$build/findings"
 mkdir -p "$findings"
-failed=0
-for corpus in "$here"/fuzz/corpus/*/; do
-  name=$(basename "$corpus")
+
+# One target; its status file says 0 when it found nothing.
+fuzz_one() {
+  local name=$1 corpus=$2 work status=0
   work=$(mktemp -d)
   cp -r "$corpus". "$work/"
-  echo "fuzz: $name for ${seconds}s"
-  if ! ASAN_OPTIONS=detect_leaks=0 "$build/bin/fuzz_$name" "$work" -max_total_time="$seconds" \
+  ASAN_OPTIONS=detect_leaks=0 "$build/bin/fuzz_$name" "$work" -max_total_time="$seconds" \
       -print_final_stats=1 -artifact_prefix="$findings/$name-" -close_fd_mask=3 \
-      >"$build/fuzz_$name.log" 2>&1; then
+      >"$build/fuzz_$name.log" 2>&1 || status=1
+  rm -rf "$work"
+  echo $status >"$build/fuzz_$name.status"
+}
+
+# The targets share the cores: each is one process, so as many run at once as there are cores.
+jobs=$(nproc)
+names=()
+for corpus in "$here"/fuzz/corpus/*/; do
+  name=$(basename "$corpus")
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  echo "fuzz: $name for ${seconds}s"
+  rm -f "$build/fuzz_$name.status"
+  fuzz_one "$name" "$corpus" &
+  names+=("$name")
+done
+wait
+failed=0
+for name in "${names[@]}"; do
+  if [ "$(cat "$build/fuzz_$name.status" 2>/dev/null)" != 0 ]; then
     echo "fuzz: $name FAILED (see $build/fuzz_$name.log)"
     tail -40 "$build/fuzz_$name.log"
     failed=1
   fi
   grep -E 'stat::(number_of_executed_units|average_exec_per_sec)' "$build/fuzz_$name.log" | sed "s/^/fuzz: $name /"
-  rm -rf "$work"
 done
 exit $failed
