@@ -2,6 +2,7 @@
 // dynamic_cast works across libraries loaded at run time.
 #include "interfaces/halvor.h"
 #include "interfaces/i709.h"
+#include "interfaces/orbiq.h"
 #include "interfaces/qxrevision.h"
 
 I709Node::~I709Node() = default;
@@ -22,3 +23,4 @@ IHalvorPI::~IHalvorPI() = default;
 IHalvorPIOffline::~IHalvorPIOffline() = default;
 IHalvorPIDisplay_Persist::~IHalvorPIDisplay_Persist() = default;
 IQXRevision::~IQXRevision() = default;
+IOrbiqServerApi::~IOrbiqServerApi() = default;
