@@ -1,6 +1,7 @@
 #include "plugin_program/fProgress.h"
 
 #include "plugin_program/DeviceProfile.h"
+#include "plugin_program/fRegisterPlugIn.h"
 #include "ui/application.h"
 
 namespace plugin_program {
@@ -35,11 +36,20 @@ void fProgress::put_DisplayStatus(const std::string& text) {
 }
 
 fProgress& Progress() {
-  if (!g_progress) g_progress = com::make<fProgress>();
+  if (!g_progress) {
+    g_progress = com::make<fProgress>();
+    static bool dropped = ui::AtApplicationEnd(ReleaseWindowsAtEnd);
+    (void)dropped;
+  }
   return *g_progress;
 }
 
 bool ProgressLoaded() { return g_progress && g_progress->loaded(); }
+
+void ReleaseWindowsAtEnd() {
+  g_progress.reset();
+  ReleaseRegisterWindow();
+}
 
 void ReleaseProgress() {
   auto p = std::move(g_progress);

@@ -3,6 +3,7 @@
 #include "plugin_program/DeviceProfile.h"
 #include "plugin_program/MMain.h"
 #include "plugin_program/fMain.h"
+#include "plugin_program/fProgress.h"
 #include "ui/application.h"
 #include "ui/guard.h"
 
@@ -68,9 +69,14 @@ void fRegisterPlugIn::bDeregister_Click() {
 void fRegisterPlugIn::bExit_Click() { Unload(); }
 
 com::Ptr<fRegisterPlugIn> RegisterWindow() { return g_register; }
+void ReleaseRegisterWindow() { g_register.reset(); }
 
 void ShowRegisterWindow() {
-  if (!g_register) g_register = com::make<fRegisterPlugIn>();
+  if (!g_register) {
+    g_register = com::make<fRegisterPlugIn>();
+    static bool dropped = ui::AtApplicationEnd(ReleaseWindowsAtEnd);
+    (void)dropped;
+  }
   g_register->Show();
 }
 
