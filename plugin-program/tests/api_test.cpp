@@ -211,6 +211,7 @@ TEST_F(Program, TheCountOfDirectorsDecidesTheEnd) {
   auto first = director();
   auto second = director(false);
   auto os = main().ObjectServer();
+  pp::fMain& form = main();
   EXPECT_EQ(pp::g_DirectorCount, 2);
   EXPECT_EQ(pp::g_ObjectServer, main().ObjectServer());
   second->SendCommand(51, 0, "");  // disables the main window
