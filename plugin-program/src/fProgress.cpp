@@ -16,7 +16,7 @@ fProgress::fProgress() : ui::Form("fProgress"), Image1(client()), Status(client(
   put_Width(5400);
   put_Height(1500);
   Image1.Move(120, 180, 480, 480);
-  Image1.ShowWarningIcon();
+  Image1.put_BorderStyle(ui::vbBSNoBorder);
   Status.Move(780, 300, 4380, 255);
 }
 

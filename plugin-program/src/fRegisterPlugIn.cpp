@@ -26,8 +26,8 @@ fRegisterPlugIn::fRegisterPlugIn()
   put_Height(2700);
   bRegister.Move(240, 180, 3900, 375);
   Frame1.Move(240, 720, 3900, 1095);
-  cmbDeregMode.Move(120, 300, 1800, 315);
-  bDeregister.Move(2040, 270, 1740, 375);
+  cmbDeregMode.Move(120, 300, 1620, 315);
+  bDeregister.Move(1860, 270, 1920, 375);
   bExit.Move(240, 1920, 3900, 375);
   bRegister.Click.connect([this] { ui::runHandler([&] { bRegister_Click(); }); });
   bDeregister.Click.connect([this] { ui::runHandler([&] { bDeregister_Click(); }); });

@@ -111,31 +111,32 @@ TEST_F(Start, TheTitleIsAHiddenTopLevelWindowOfTheWindowList) {
   EXPECT_TRUE(std::filesystem::path(ui::AppPath()).is_absolute());
 }
 
-TEST_F(Start, TheRegistrationWindowDeregistersInTheChosenModeAndEnds) {
-  struct Row {
-    int index;
-    const char* call;
-  };
-  // 1 is the list's own choice: Complete Mode.
-  for (const Row& row : {Row{1, "deregister 0 messages"}, Row{0, "deregister -1 messages"},
-                         Row{2, "deregister 1 messages"}, Row{-1, "deregister -2 messages"}}) {
-    SCOPED_TRACE(row.index);
-    routines.calls.clear();
-    ends().clear();
-    pp::Main("", false);
-    auto w = pp::RegisterWindow();
-    ASSERT_EQ(w->cmbDeregMode.get_ListCount(), 3);
-    EXPECT_EQ(w->cmbDeregMode.get_List(0), "Minimal Mode");
-    EXPECT_EQ(w->cmbDeregMode.get_List(2), "Exhaustive Mode");
-    if (row.index != 1) w->cmbDeregMode.put_ListIndex(row.index);
-    w->bDeregister_Click();
-    EXPECT_EQ(routines.calls, std::vector<std::string>{row.call});
-    EXPECT_FALSE(w->loaded());
-    EXPECT_EQ(ends(), std::vector<int>{0});
-    // The next round starts a fresh process in all but name.
-    break;
-  }
+// Each mode in a process of its own: the window's unload ends the process.
+struct ModeRow {
+  int index;  // -1: nothing selected
+  const char* call;
+};
+class DeregisterMode : public Start, public ::testing::WithParamInterface<ModeRow> {};
+
+TEST_P(DeregisterMode, TheRegistrationWindowDeregistersInTheChosenModeAndEnds) {
+  pp::Main("", false);
+  auto w = pp::RegisterWindow();
+  ASSERT_EQ(w->cmbDeregMode.get_ListCount(), 3);
+  EXPECT_EQ(w->cmbDeregMode.get_List(0), "Minimal Mode");
+  EXPECT_EQ(w->cmbDeregMode.get_List(1), "Complete Mode");
+  EXPECT_EQ(w->cmbDeregMode.get_List(2), "Exhaustive Mode");
+  EXPECT_EQ(w->cmbDeregMode.get_ListIndex(), 1);
+  if (GetParam().index != 1) w->cmbDeregMode.put_ListIndex(GetParam().index);
+  w->bDeregister_Click();
+  EXPECT_EQ(routines.calls, std::vector<std::string>{GetParam().call});
+  EXPECT_FALSE(w->loaded());
+  EXPECT_EQ(ends(), std::vector<int>{0});
 }
+
+// 1 is the list's own choice: Complete Mode.
+INSTANTIATE_TEST_SUITE_P(Modes, DeregisterMode,
+                         ::testing::Values(ModeRow{1, "deregister 0 messages"}, ModeRow{0, "deregister -1 messages"},
+                                           ModeRow{2, "deregister 1 messages"}, ModeRow{-1, "deregister -2 messages"}));
 
 TEST_F(Start, RegisterRegistersWithMessagesAndTheCloseBoxEndsWithoutIt) {
   pp::Main("", false);
