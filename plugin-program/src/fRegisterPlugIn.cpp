@@ -22,13 +22,13 @@ fRegisterPlugIn::fRegisterPlugIn()
       bExit(client(), "&Exit") {
   put_Caption("Plug-in name will be set here at run time");
   put_BorderStyle(ui::vbFixedDialog);
-  put_Width(4500);
+  put_Width(5100);
   put_Height(2700);
-  bRegister.Move(240, 180, 3900, 375);
-  Frame1.Move(240, 720, 3900, 1095);
-  cmbDeregMode.Move(120, 300, 1620, 315);
-  bDeregister.Move(1860, 270, 1920, 375);
-  bExit.Move(240, 1920, 3900, 375);
+  bRegister.Move(240, 180, 4500, 375);
+  Frame1.Move(240, 720, 4500, 1095);
+  cmbDeregMode.Move(120, 300, 2040, 315);
+  bDeregister.Move(2280, 270, 2040, 375);
+  bExit.Move(240, 1920, 4500, 375);
   bRegister.Click.connect([this] { ui::runHandler([&] { bRegister_Click(); }); });
   bDeregister.Click.connect([this] { ui::runHandler([&] { bDeregister_Click(); }); });
   bExit.Click.connect([this] { ui::runHandler([&] { bExit_Click(); }); });
