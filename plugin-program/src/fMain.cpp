@@ -197,6 +197,8 @@ fMain& MainForm() {
 
 bool MainFormExists() { return g_fMain != nullptr; }
 
+void ReleaseMainForm() { g_fMain.reset(); }
+
 void DisableMainAfterFailure() {
   if (g_fMain && g_fMain->ServiceWindowOpen()) return;
   MainForm().put_Enabled(false);
