@@ -9,6 +9,7 @@
 #include "KR220r2_Defs.h"
 #include "bench_home.h"
 #include "com/classes.h"
+#include "com/scoped_seam.h"
 #include "lns/demo.h"
 #include "lns/lns.h"
 #include "orbiq_double.h"
@@ -16,6 +17,7 @@
 #include "plugin_program/Launch.h"
 #include "plugin_program/MMain.h"
 #include "plugin_program/fMain.h"
+#include "ui/seams.h"
 
 namespace pp = plugin_program;
 
@@ -23,15 +25,30 @@ namespace {
 
 com::Ptr<pp::LNSPlugInAPI> g_api;
 
+// Answers the exit question after the service window's close with No, silently: the program
+// stays, and the next launch finds no window open.
+class StayOpen : public ui::Seams {
+public:
+  int msgBox(const ui::MsgBoxRequest&) override { return ui::vbNo; }
+  ui::FileDialogResult fileDialog(const ui::FileDialogRequest&) override { return {}; }
+  void sleep(std::uint32_t) override {}
+  void showHelp(const ui::HelpRequest&) override {}
+};
+
 void BM_LaunchUpToHandOver(benchmark::State& state) {
   com::Ptr<com::Object> device = lns::demo::open(lns::demo::kAirHandler).device;
-  orbiq_double::script().calls.clear();
+  orbiq_double::starts().clear();
+  StayOpen stayOpen;
+  com::ScopedSeam<ui::Seams*> seams(ui::setSeams, &stayOpen);
   for (auto _ : state) {
     std::int16_t index = 0;
     pp::LaunchPlugIn(index, device);
+    state.PauseTiming();
     if (pp::TakePendingError()) state.SkipWithError("the air-handler was not launchable");
+    orbiq_double::closeWindow();
+    state.ResumeTiming();
   }
-  if (orbiq_double::script().calls.size() != static_cast<std::size_t>(state.iterations()))
+  if (orbiq_double::starts().size() != static_cast<std::size_t>(state.iterations()))
     state.SkipWithError("not every launch reached the hand-over");
 }
 BENCHMARK(BM_LaunchUpToHandOver)->Unit(benchmark::kMillisecond);
@@ -59,14 +76,11 @@ int main(int argc, char** argv) {
         pp::SetProfile(&KR220r2_Defs::Profile());
         pp::Main("", true);
         lns::demo::make();
-        // Each launch reaches the hand-over: no service window stays open between them.
-        orbiq_double::script().answer = false;
         g_api = com::make<pp::LNSPlugInAPI>();
         g_api->put_networkName(lns::demo::kNetwork);
       },
       [] {
         g_api.reset();
         pp::EndPlugIn();
-        pp::ReleaseMainForm();
       });
 }

@@ -15,6 +15,10 @@ namespace {
 
 using plugin_program::SelfDocKey;
 
+void require(const com::Ptr<lns::DeviceInterface>& deviceInterface) {
+  if (!deviceInterface) com::Raise(com::vbErrObjectNotSet, "The device's interface is not set");
+}
+
 std::int32_t countOf(const com::Ptr<com::Object>& collection) {
   return com::getProperty(collection, "Count").toLong();
 }
@@ -26,6 +30,7 @@ com::Ptr<com::Object> itemOf(const com::Ptr<com::Object>& collection, std::int32
 }  // namespace
 
 void FixSelfDocumentation(const com::Ptr<lns::DeviceInterface>& deviceInterface) {
+  require(deviceInterface);
   const auto& positions = Profile().fixUpPositions;
   const auto map = plugin_program::SelfDocMap();
   com::Ptr<com::Object> variables = deviceInterface->get_NetworkVariables();
@@ -51,6 +56,7 @@ void FixSelfDocumentation(const com::Ptr<lns::DeviceInterface>& deviceInterface)
 }
 
 void FixCPDescriptions(const com::Ptr<lns::DeviceInterface>& deviceInterface) {
+  require(deviceInterface);
   const auto map = plugin_program::CPAsNVMap();
   com::Ptr<com::Object> objects;
   std::int32_t objectCount = 0;

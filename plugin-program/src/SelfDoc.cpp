@@ -10,6 +10,10 @@ namespace plugin_program {
 
 namespace {
 
+void require(const com::Ptr<lns::DeviceInterface>& deviceInterface) {
+  if (!deviceInterface) com::Raise(com::vbErrObjectNotSet, "The device's interface is not set");
+}
+
 std::int32_t countOf(const com::Ptr<com::Object>& collection) {
   return com::getProperty(collection, "Count").toLong();
 }
@@ -70,6 +74,7 @@ void AppendCPRefNVCol(com::Ptr<com::Object>& networkVariable) {
 }
 
 void FixSelfDocumentationGeneric(const com::Ptr<lns::DeviceInterface>& deviceInterface) {
+  require(deviceInterface);
   com::Ptr<com::Object> variables;
   std::int32_t n = 0;
   com::guard([&] {
@@ -98,6 +103,7 @@ void FixSelfDocumentationGeneric(const com::Ptr<lns::DeviceInterface>& deviceInt
 }
 
 void FixCPDescriptionsGeneric(const com::Ptr<lns::DeviceInterface>& deviceInterface) {
+  require(deviceInterface);
   const auto map = CPAsNVMap();
   // Each property on its own: a failing read skips it, and nothing of it reaches the next one.
   auto mark = [&](const com::Ptr<com::Object>& properties, std::int32_t k, std::string_view keyMember) {

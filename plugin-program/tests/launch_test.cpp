@@ -1,34 +1,23 @@
 // The launch in process: a director's command on the demo network, the main window offscreen, the
 // service window's double, every box recorded.
-#include <gtest/gtest.h>
-
 #include <QProcess>
 
-#include "KR220r2_Defs.h"
-#include "com/classes.h"
-#include "com/error.h"
-#include "lns/demo.h"
-#include "lns/lns.h"
-#include "orbiq_double.h"
 #include "plugin_program/CommandRecords.h"
-#include "plugin_program/LNSPlugInAPI.h"
 #include "plugin_program/Launch.h"
-#include "plugin_program/MMain.h"
-#include "plugin_program/ProcessState.h"
-#include "plugin_program/fMain.h"
+#include "program_fixture.h"
 #include "ui/application.h"
-#include "ui/testing/recorder.h"
 #include "zone_fixture.h"
+
+namespace program_test {
+namespace {
 
 namespace pp = plugin_program;
 namespace sim = lns::sim;
 using lns::demo::kAirHandler;
 using lns::demo::kNetwork;
 
-namespace {
-
-const std::string kPlugIn = "Halvor Sentor KR220r2";
-const std::string kTitle = kPlugIn + " (AHU-1)";
+const std::string kPlugInName = kPlugIn;
+const std::string kTitle = kPlugInName + " (AHU-1)";
 const std::string kHeader = "Cannot launch " + kTitle + ": \r\n\r\n";
 
 struct Outcome {
@@ -37,28 +26,21 @@ struct Outcome {
   std::string box() const { return boxes.size() == 1 ? boxes[0].text : "<" + std::to_string(boxes.size()) + " boxes>"; }
 };
 
-class Launch : public ::testing::Test {
+class Launch : public Program {
 protected:
   void SetUp() override {
-    com::registerServer(LNS_CONTROL);
-    com::registerServer(ORBIQ_DOUBLE);
-    pp::setProcessEnd([](int) {});
-    pp::SetProfile(&KR220r2_Defs::Profile());
-    ASSERT_EQ(pp::Main("", true), pp::kServe);
-    lns::demo::make();
-    orbiq_double::script() = {};
-    api_ = com::make<pp::LNSPlugInAPI>();
-    api_->put_networkName(kNetwork);
+    Program::SetUp();
+    orbiq_double::starts().clear();
+    orbiq_double::runFullAppViews() = 0;
+    orbiq_double::raiseOnStart().reset();
+    api_ = director();
   }
   void TearDown() override {
     if (helper_.state() != QProcess::NotRunning) {
       helper_.write("\n");
       helper_.waitForFinished(5000);
     }
-    // The windows go while the application still runs.
     api_.reset();
-    pp::EndPlugIn();
-    pp::ReleaseMainForm();
   }
 
   // SendCommand 10000 for the device, answering `boxes` message boxes with OK.
@@ -70,6 +52,13 @@ protected:
     for (const auto& c : recorder.calls())
       if (c.kind == ui::testing::RecordedCall::Box) o.boxes.push_back(c);
     return o;
+  }
+
+  // The user closes the service window and answers No to the exit question: the program stays.
+  static void closeServiceWindow() {
+    ui::testing::Recorder recorder;
+    recorder.expectBox("Are you sure that you want to exit?", ui::vbNo);
+    orbiq_double::closeWindow();
   }
 
   // A window of another process with this caption, in the window list until the test ends.
@@ -87,17 +76,17 @@ void expectNotLaunchable(const Outcome& o, const std::string& box, const std::st
   EXPECT_EQ(o.box(), box) << label;
   ASSERT_TRUE(o.error) << label;
   EXPECT_EQ(o.error->number(), 20059) << label;
-  EXPECT_EQ(o.error->source(), kPlugIn) << label;
+  EXPECT_EQ(o.error->source(), kPlugInName) << label;
   EXPECT_EQ(o.error->description(), "Plugin not launchable") << label;
   if (!o.boxes.empty()) {
-    EXPECT_EQ(o.boxes[0].title, kPlugIn);
+    EXPECT_EQ(o.boxes[0].title, kPlugInName);
     EXPECT_EQ(o.boxes[0].buttons, ui::vbCritical | ui::vbOKOnly);
   }
 }
 
 void expectFailure(const Outcome& o, const std::string& suffix, std::int32_t number, const std::string& description,
-                   const std::string& source = kPlugIn) {
-  EXPECT_EQ(o.box(), "Error: Cannot launch " + kPlugIn + suffix);
+                   const std::string& source = kPlugInName) {
+  EXPECT_EQ(o.box(), "Error: Cannot launch " + kPlugInName + suffix);
   ASSERT_TRUE(o.error);
   EXPECT_EQ(o.error->number(), number);
   EXPECT_EQ(o.error->source(), source);
@@ -112,15 +101,15 @@ TEST_F(Launch, HandsTheDocumentedDeviceToTheServiceWindow) {
   EXPECT_EQ(opened.device->get_SelfDocumentation(), KR220r2_Defs::Profile().nodeSelfDocumentation);
   EXPECT_EQ(opened.device->get_Interface()->get_NetworkVariables()->Item(com::Variant(3))->get_Description(),
             R"(~1,1,4\x88,3;nciApplication)");
-  ASSERT_EQ(orbiq_double::script().calls.size(), 1u);
-  const auto& call = orbiq_double::script().calls[0];
+  ASSERT_EQ(orbiq_double::starts().size(), 1u);
+  const auto& call = orbiq_double::starts()[0];
   EXPECT_EQ(com::cast<lns::AppDevice>(call.device)->get_Name(), kAirHandler);
   EXPECT_EQ(call.description, kTitle);
   EXPECT_EQ(call.nameAddress, "nciLocation");
   EXPECT_FALSE(call.fileType2);
   EXPECT_FLOAT_EQ(call.version, 3.2f);
   EXPECT_EQ(com::cast<com::Collection>(call.collection)->Count(), 0);
-  EXPECT_EQ(orbiq_double::script().runFullAppViews, 1);
+  EXPECT_EQ(orbiq_double::runFullAppViews(), 1);
   EXPECT_EQ(ui::AppTitle(), kTitle);
 }
 
@@ -129,7 +118,7 @@ TEST_F(Launch, OldServerStandsAlone) {
   sim::setReachable(kNetwork, kAirHandler, false);
   expectNotLaunchable(launch(kAirHandler, 1),
                       "Cannot launch " + kTitle + " - minimum required LNS version is 3.0\r\n");
-  EXPECT_TRUE(orbiq_double::script().calls.empty());
+  EXPECT_TRUE(orbiq_double::starts().empty());
 }
 
 TEST_F(Launch, InstanceTestCountsWindowsOfOtherProcesses) {
@@ -142,8 +131,6 @@ TEST_F(Launch, InstanceTestCountsWindowsOfOtherProcesses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    orbiq_double::script() = {};
-    orbiq_double::script().answer = false;  // no service window stays open between the cases
     showForeignWindow(c.caption);
     sim::setReachable(kNetwork, kAirHandler, false);  // a further failure the instance test hides
     Outcome o = launch(kAirHandler, 1);
@@ -196,7 +183,6 @@ TEST_F(Launch, DeviceStates) {
       {"state 6", "", lns::Commission::Full, 6, ""},
       {"state 12", "", lns::Commission::Full, 12, ""},
   };
-  orbiq_double::script().answer = false;
   for (const auto& c : cases) {
     sim::clearFaults(kNetwork);
     if (!c.fault.empty()) sim::injectFault(kNetwork, kAirHandler, "State", c.fault);
@@ -206,6 +192,7 @@ TEST_F(Launch, DeviceStates) {
     if (c.box.empty()) {
       EXPECT_FALSE(o.error) << c.label;
       EXPECT_TRUE(o.boxes.empty()) << c.label;
+      closeServiceWindow();
     } else {
       expectNotLaunchable(o, c.box, c.label);
     }
@@ -229,7 +216,7 @@ TEST_F(Launch, StageFailures) {
     EXPECT_EQ(error->number(), 20050);
     EXPECT_EQ(error->description(), "Object not supported");
     ASSERT_EQ(recorder.boxes().size(), 1u);
-    EXPECT_EQ(recorder.boxes()[0], "Error: Cannot launch " + kPlugIn +
+    EXPECT_EQ(recorder.boxes()[0], "Error: Cannot launch " + kPlugInName +
                                        " - object not supported (only object types of Device and Functional Blocks "
                                        "supported)");
   }
@@ -237,7 +224,7 @@ TEST_F(Launch, StageFailures) {
   // A version text that does not convert fails while checking.
   lns::setServerVersion("three");
   expectFailure(launch(kAirHandler, 1), " - object self-doc processing error", 20051, "Object selfdoc processing error");
-  EXPECT_TRUE(orbiq_double::script().calls.empty());
+  EXPECT_TRUE(orbiq_double::starts().empty());
 }
 
 TEST_F(Launch, SelfDocFailureLeavesWhatWasWritten) {
@@ -250,11 +237,11 @@ TEST_F(Launch, SelfDocFailureLeavesWhatWasWritten) {
   EXPECT_EQ(device->get_SelfDocumentation(), KR220r2_Defs::Profile().nodeSelfDocumentation);
   EXPECT_EQ(nvs->Item(com::Variant(4))->get_Description(), R"(~0,,6\xA4,29;nciBootVer)");
   for (int p = 5; p <= 209; p += 17) EXPECT_EQ(nvs->Item(com::Variant(p))->get_Description(), "") << p;
-  EXPECT_TRUE(orbiq_double::script().calls.empty());
+  EXPECT_TRUE(orbiq_double::starts().empty());
 }
 
 TEST_F(Launch, HandOverErrorPassesWithItsOwnNumber) {
-  orbiq_double::script().raise = com::Error(31001, "The window cannot start", "LNSPindleD5Proxy");
+  orbiq_double::raiseOnStart() = com::Error(31001, "The window cannot start", "LNSPindleD5Proxy");
   expectFailure(launch(kAirHandler, 1), " - cannot process command ", 31001, "The window cannot start",
                 "LNSPindleD5Proxy");
 }
@@ -264,9 +251,9 @@ TEST_F(Launch, WhileAServiceWindowIsOpenAnyLaunchIsASecondInstance) {
   ASSERT_TRUE(pp::MainForm().ServiceWindowOpen());
   const std::string before = lns::demo::open(lns::demo::kZone).device->get_SelfDocumentation();
   Outcome o = launch(lns::demo::kZone, 1);
-  expectNotLaunchable(o, "Cannot launch " + kPlugIn + " (Zone-1) - multiple instances are not allowed\r\n");
+  expectNotLaunchable(o, "Cannot launch " + kPlugInName + " (Zone-1) - multiple instances are not allowed\r\n");
   EXPECT_EQ(lns::demo::open(lns::demo::kZone).device->get_SelfDocumentation(), before);
-  EXPECT_EQ(orbiq_double::script().calls.size(), 1u);
+  EXPECT_EQ(orbiq_double::starts().size(), 1u);
 }
 
 TEST_F(Launch, EachLaunchHandsOverAFreshCollection) {
@@ -277,11 +264,11 @@ TEST_F(Launch, EachLaunchHandsOverAFreshCollection) {
   lns::DeviceDescription second = lns::demo::zoneController();
   second.name = "Zone-2";
   lns::addDevice(kNetwork, second);
-  orbiq_double::script().answer = false;
 
   ASSERT_FALSE(launch(lns::demo::kZone).error);
+  closeServiceWindow();
   ASSERT_FALSE(launch("Zone-2").error);
-  const auto& calls = orbiq_double::script().calls;
+  const auto& calls = orbiq_double::starts();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].nameAddress, "CF1D");
   EXPECT_TRUE(calls[1].fileType2);
@@ -298,3 +285,4 @@ TEST_F(Launch, EachLaunchHandsOverAFreshCollection) {
 }
 
 }  // namespace
+}  // namespace program_test

@@ -76,8 +76,6 @@ private:
 // The main window of the process: made and loaded (hidden) on first use.
 fMain& MainForm();
 bool MainFormExists();
-// Drops the main window object (in-process tests: its widgets must go before the application).
-void ReleaseMainForm();
 
 // The orderly end: releases and closes the LNS objects in a fixed order, unloads the windows and
 // ends the process. Every failing step is passed over.
