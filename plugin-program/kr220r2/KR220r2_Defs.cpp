@@ -286,14 +286,4 @@ const plugin_program::DeviceProfile& Profile() {
   return profile;
 }
 
-// The device-specific fix-ups come with the self-documentation writer; until then a launch that
-// reaches them fails with the self-documentation error and says why.
-void FixSelfDocumentation(const com::Ptr<lns::DeviceInterface>&) {
-  com::Raise(20051, "FixSelfDocumentation is not built in this version", Profile().plugInName);
-}
-
-void FixCPDescriptions(const com::Ptr<lns::DeviceInterface>&) {
-  com::Raise(20051, "FixCPDescriptions is not built in this version", Profile().plugInName);
-}
-
 }  // namespace KR220r2_Defs

@@ -7,6 +7,7 @@
 #include "lns/lns.h"
 #include "plugin_program/CommandRecords.h"
 #include "plugin_program/DeviceProfile.h"
+#include "plugin_program/Launch.h"
 #include "plugin_program/MMain.h"
 #include "plugin_program/ObjectPath.h"
 #include "plugin_program/ProcessState.h"
@@ -126,7 +127,10 @@ void LNSPlugInAPI::SendCommand(std::int32_t commandId, std::int16_t objectClassI
     com::Ptr<com::Object> obj = com::guardOr(com::Ptr<com::Object>(), [&] { return ResolveLnsObject(classId); });
     std::int16_t index = static_cast<std::int16_t>(match);
     // The launch may also end by leaving error 20059 set without raising it: here it raises.
-    if (auto failed = com::guard([&] { LaunchPlugIn(index, obj); })) {
+    if (auto failed = com::guard([&] {
+          LaunchPlugIn(index, obj);
+          if (auto pending = TakePendingError()) throw *pending;
+        })) {
       g_LaunchFailed = true;
       DisableMainAfterFailure();
       throw *failed;

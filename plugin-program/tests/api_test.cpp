@@ -102,8 +102,9 @@ TEST_F(Program, AnUnknownNetworkIsRefusedAndLeavesNoNetworkBehind) {
   EXPECT_FALSE(pp::g_Network);
   EXPECT_FALSE(pp::g_System);
   EXPECT_EQ(ui::ScreenMousePointer(), ui::vbDefault);
-  // A launch does not fall back on the network opened before.
-  EXPECT_NE(errorOf([&] { d->SendCommand(10000, 7, kAhuPath); }).number(), 0);
+  // A launch does not fall back on the network opened before: the object is not found.
+  rec.expectBox("Error: Cannot launch Halvor Sentor KR220r2 - object not found", ui::vbOK);
+  EXPECT_EQ(errorOf([&] { d->SendCommand(10000, 7, kAhuPath); }).number(), 20005);
   EXPECT_TRUE(orbiq_double::starts().empty());
 }
 

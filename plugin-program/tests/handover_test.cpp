@@ -53,8 +53,10 @@ TEST_F(Program, OnlyCommand10000OpensTheFullView) {
 TEST_F(Program, AVersionThatIsNoNumberReachesTheDirectorAsATypeMismatch) {
   lns::setServerVersion("3.2x");
   auto d = director();
+  // The launch checks the version first: a failure while checking is the self-doc stage's.
+  rec.expectBox("Error: Cannot launch Halvor Sentor KR220r2 - object self-doc processing error", ui::vbOK);
   const com::Error e = errorOf([&] { d->SendCommand(10000, 7, kAhuPath); });
-  EXPECT_EQ(e.number(), com::vbErrTypeMismatch);
+  EXPECT_EQ(e.number(), 20051);
   EXPECT_TRUE(orbiq_double::starts().empty());
   EXPECT_TRUE(pp::g_LaunchFailed);
   EXPECT_FALSE(main().get_Enabled());
@@ -63,6 +65,7 @@ TEST_F(Program, AVersionThatIsNoNumberReachesTheDirectorAsATypeMismatch) {
 TEST_F(Program, AHandOverErrorPassesThroughWithItsOwnSource) {
   orbiq_double::raiseOnStart() = com::Error(1234, "the window cannot start", "OrbiqDouble");
   auto d = director();
+  rec.expectBox("Error: Cannot launch Halvor Sentor KR220r2 - cannot process command ", ui::vbOK);
   const com::Error e = errorOf([&] { d->SendCommand(10000, 7, kAhuPath); });
   EXPECT_EQ(e.number(), 1234);
   EXPECT_EQ(e.source(), "OrbiqDouble");
@@ -73,10 +76,12 @@ TEST_F(Program, ASecondHandOverWhileTheServiceWindowIsOpenIsRefused) {
   auto d = director();
   d->SendCommand(10000, 7, kAhuPath);
   auto first = orbiq_double::last();
+  // The launch's instance test refuses it, before any self-documentation is written.
+  rec.expectBox("Cannot launch Halvor Sentor KR220r2 (AHU-1) - multiple instances are not allowed\r\n", ui::vbOK);
   const com::Error e = errorOf([&] { d->SendCommand(10000, 28, "Demo/Building/AHU-1/nodeObject"); });
-  EXPECT_EQ(e.number(), 20060);
+  EXPECT_EQ(e.number(), 20059);
   EXPECT_EQ(e.source(), kPlugIn);
-  EXPECT_EQ(e.description(), "multiple instances are not allowed");
+  EXPECT_EQ(e.description(), "Plugin not launchable");
   EXPECT_EQ(orbiq_double::starts().size(), 1u);
   EXPECT_EQ(main().get_OrbiqServer(), first);
   // The failed command left the main window enabled: the director's release keeps the window.

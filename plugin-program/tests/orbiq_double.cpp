@@ -50,14 +50,18 @@ public:
     return 0;
   }
   bool IsPlugInExist(std::string&) override { return false; }
-  void ExitApp() override {
-    if (window_) window_->Unload();
-  }
-  void close() {
-    if (window_ && window_->loaded()) window_->Unload(ui::vbFormControlMenu);
-  }
+  void ExitApp() override { unload(ui::vbFormCode); }
+  void close() { unload(ui::vbFormControlMenu); }
 
 private:
+  // As the service window's end: the window goes, and leaves the window list with it.
+  void unload(int reason) {
+    auto window = window_;
+    if (!window || !window->loaded()) return;
+    window->Unload(reason);
+    if (!window->loaded()) window_.reset();
+  }
+
   com::Ptr<Window> window_;
 };
 

@@ -128,13 +128,11 @@ TEST_F(Profile, TablesDescribeTheDemoAirHandler) {
   }
 }
 
-TEST_F(Profile, FixUpEntriesAreNotBuiltYet) {
+TEST_F(Profile, FixUpEntriesNeedTheDevicesInterface) {
   for (const auto& entry : {pp::Profile().FixSelfDocumentation, pp::Profile().FixCPDescriptions}) {
     auto error = com::guard([&] { entry(nullptr); });
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->number(), 20051);
-    EXPECT_EQ(error->source(), "Halvor Sentor KR220r2");
-    EXPECT_TRUE(com::icontains(error->description(), "not built")) << error->description();
+    EXPECT_EQ(error->number(), com::vbErrObjectNotSet);
   }
 }
 

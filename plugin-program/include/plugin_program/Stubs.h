@@ -1,16 +1,11 @@
 #pragma once
-// Routines of the launch, the registration and the LNS installation whose full bodies come later:
+// Routines of the registration and the LNS installation whose full bodies come later:
 // what stands here is what a director can rely on meanwhile.
 #include <cstdint>
 
 #include "com/com.h"
 
 namespace plugin_program {
-
-// The launch of a matched command record on an LNS object: names the program after the device
-// that the object's interface belongs to and hands that device to the main window. Errors
-// propagate.
-void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj);
 
 // Registration of the plug-in in the registry and removal from it: not done in this build, so
 // each answers false.
