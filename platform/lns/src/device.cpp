@@ -364,6 +364,7 @@ const com::DispatchTable<DeviceInterface>& DeviceInterface::dispatchTable() {
     t.get("ConfigProperties", &DeviceInterface::get_ConfigProperties);
     t.method("UploadConfigProperties", &DeviceInterface::UploadConfigProperties, com::defaults(1));
     t.get("AppDevice", &DeviceInterface::get_AppDevice);
+    t.get("Parent", &DeviceInterface::get_Parent);
     t.get("ClassId", &DeviceInterface::get_ClassId);
     t.constant("Description", Variant(std::string()));
     t.constant("index", Variant(std::int16_t(-1)));

@@ -65,6 +65,11 @@ Ptr<ConfigProperties> LonMarkObject::get_ConfigProperties() const {
 
 Ptr<ComponentApps> LonMarkObject::get_ComponentApps() const { return make<ComponentApps>(db_, "lm", id_); }
 
+Ptr<LonMarkObjects> LonMarkObject::get_Parent() const {
+  // Built afresh rather than kept: the collection holds its objects, so a kept one would be a cycle.
+  return make<DeviceInterface>(db_, row()->interfaceId, deviceId_)->get_LonMarkObjects();
+}
+
 const com::DispatchTable<LonMarkObject>& LonMarkObject::dispatchTable() {
   return com::DispatchTable<LonMarkObject>::once([](auto& t) {
     t.get("Name", &LonMarkObject::get_Name);
@@ -78,6 +83,7 @@ const com::DispatchTable<LonMarkObject>& LonMarkObject::dispatchTable() {
     t.get("NetworkVariables", &LonMarkObject::get_NetworkVariables);
     t.get("ConfigProperties", &LonMarkObject::get_ConfigProperties);
     t.get("ComponentApps", &LonMarkObject::get_ComponentApps);
+    t.get("Parent", &LonMarkObject::get_Parent);
     t.get("ClassId", &LonMarkObject::get_ClassId);
   });
 }

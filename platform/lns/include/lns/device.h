@@ -79,6 +79,8 @@ public:
   // Copies the device's configuration values into the database; `options` must be 1.
   void UploadConfigProperties(std::int16_t options);
   Ptr<AppDevice> get_AppDevice() const;  // null for a template's interface
+  // "Parent": the application device, as get_AppDevice.
+  Ptr<AppDevice> get_Parent() const { return get_AppDevice(); }
   std::int16_t get_ClassId() const { return clsInterface; }
   std::int64_t id() const { return id_; }
   static const com::DispatchTable<DeviceInterface>& dispatchTable();

@@ -22,6 +22,9 @@ public:
   Ptr<NetworkVariables> get_NetworkVariables() const;
   Ptr<ConfigProperties> get_ConfigProperties() const;
   Ptr<ComponentApps> get_ComponentApps() const;
+  // The LonMark-object collection of its interface (a fresh snapshot), whose "Parent" is the
+  // interface, whose "Parent" is the device: the way from a LonMark object up to its device.
+  Ptr<LonMarkObjects> get_Parent() const;
   std::int16_t get_ClassId() const { return clsLonMarkObject; }
   static const com::DispatchTable<LonMarkObject>& dispatchTable();
 
