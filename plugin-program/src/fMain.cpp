@@ -25,6 +25,16 @@ constexpr const char* kEchStsBarProgId = "LcaDevCtrs.EchStsBar";
 
 com::Ptr<fMain> g_fMain;
 bool g_endRunning = false;
+// The service window's object that EndPlugIn let go of: its release may come from inside the
+// object's own event, so it goes with the windows at the application's end.
+com::Ptr<IOrbiqServerApi> g_releasedServer;
+
+// Windows never outlive the application object.
+void dropWindows() {
+  g_releasedServer.reset();
+  if (auto f = std::move(g_fMain)) com::guard([&] { f.reset(); });
+  ReleaseWindowsAtEnd();
+}
 
 const std::string& plugInName() { return Profile().plugInName; }
 
@@ -55,10 +65,14 @@ fMain::~fMain() = default;
 void fMain::Form_Load() {
   // The design controls first, as the window's load finds them.
   lcaOS = controls().Add(lns::kObjectServerProgId, "lcaOS");
-  EchLog = controls().Add(kEchLogProgId, "EchLog");
-  EchStsBar = controls().Add(kEchStsBarProgId, "EchStsBar");
-  EchLog->Move(120, 480, 5600, 2400);
-  EchStsBar->Move(0, 3000, 5800, 300);
+  com::guard([&] {
+    EchLog = controls().Add(kEchLogProgId, "EchLog");
+    EchLog->Move(120, 480, 5600, 2400);
+  });
+  com::guard([&] {
+    EchStsBar = controls().Add(kEchStsBarProgId, "EchStsBar");
+    EchStsBar->Move(0, 3000, 5800, 300);
+  });
 
   put_Caption(plugInName());
   put_Left((ui::ScreenWidth() - get_Width()) / 2);
@@ -190,7 +204,11 @@ void fMain::m_oIOrbiqServer_OnAppExit() {
 }
 
 fMain& MainForm() {
-  if (!g_fMain) g_fMain = com::make<fMain>();
+  if (!g_fMain) {
+    g_fMain = com::make<fMain>();
+    static bool dropped = ui::AtApplicationEnd(dropWindows);
+    (void)dropped;
+  }
   if (!g_fMain->loaded()) g_fMain->Load();
   return *g_fMain;
 }
@@ -209,9 +227,7 @@ void EndPlugIn() {
   com::Ptr<fMain> form = g_fMain;
   if (form) {
     com::guard([&] { form->put_Visible(false); });
-    // Held until the end: the release may come from inside the object's own event.
-    static com::Ptr<IOrbiqServerApi> released;
-    released = std::move(form->m_oIOrbiqServer);
+    g_releasedServer = std::move(form->m_oIOrbiqServer);
     form->m_orbiqExit.reset();
     form->m_oLonMarkObject.reset();
     form->m_oAppDevice.reset();

@@ -1,6 +1,7 @@
 #include "plugin_program/fProgress.h"
 
 #include "plugin_program/DeviceProfile.h"
+#include "plugin_program/fRegisterPlugIn.h"
 #include "ui/application.h"
 
 namespace plugin_program {
@@ -15,7 +16,7 @@ fProgress::fProgress() : ui::Form("fProgress"), Image1(client()), Status(client(
   put_Width(5400);
   put_Height(1500);
   Image1.Move(120, 180, 480, 480);
-  Image1.ShowWarningIcon();
+  Image1.put_BorderStyle(ui::vbBSNoBorder);
   Status.Move(780, 300, 4380, 255);
 }
 
@@ -35,11 +36,20 @@ void fProgress::put_DisplayStatus(const std::string& text) {
 }
 
 fProgress& Progress() {
-  if (!g_progress) g_progress = com::make<fProgress>();
+  if (!g_progress) {
+    g_progress = com::make<fProgress>();
+    static bool dropped = ui::AtApplicationEnd(ReleaseWindowsAtEnd);
+    (void)dropped;
+  }
   return *g_progress;
 }
 
 bool ProgressLoaded() { return g_progress && g_progress->loaded(); }
+
+void ReleaseWindowsAtEnd() {
+  g_progress.reset();
+  ReleaseRegisterWindow();
+}
 
 void ReleaseProgress() {
   auto p = std::move(g_progress);

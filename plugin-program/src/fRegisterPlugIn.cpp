@@ -3,6 +3,7 @@
 #include "plugin_program/DeviceProfile.h"
 #include "plugin_program/MMain.h"
 #include "plugin_program/fMain.h"
+#include "plugin_program/fProgress.h"
 #include "ui/application.h"
 #include "ui/guard.h"
 
@@ -21,13 +22,13 @@ fRegisterPlugIn::fRegisterPlugIn()
       bExit(client(), "&Exit") {
   put_Caption("Plug-in name will be set here at run time");
   put_BorderStyle(ui::vbFixedDialog);
-  put_Width(4500);
+  put_Width(5100);
   put_Height(2700);
-  bRegister.Move(240, 180, 3900, 375);
-  Frame1.Move(240, 720, 3900, 1095);
-  cmbDeregMode.Move(120, 300, 1800, 315);
-  bDeregister.Move(2040, 270, 1740, 375);
-  bExit.Move(240, 1920, 3900, 375);
+  bRegister.Move(240, 180, 4500, 375);
+  Frame1.Move(240, 720, 4500, 1095);
+  cmbDeregMode.Move(120, 300, 2040, 315);
+  bDeregister.Move(2280, 270, 2040, 375);
+  bExit.Move(240, 1920, 4500, 375);
   bRegister.Click.connect([this] { ui::runHandler([&] { bRegister_Click(); }); });
   bDeregister.Click.connect([this] { ui::runHandler([&] { bDeregister_Click(); }); });
   bExit.Click.connect([this] { ui::runHandler([&] { bExit_Click(); }); });
@@ -68,9 +69,14 @@ void fRegisterPlugIn::bDeregister_Click() {
 void fRegisterPlugIn::bExit_Click() { Unload(); }
 
 com::Ptr<fRegisterPlugIn> RegisterWindow() { return g_register; }
+void ReleaseRegisterWindow() { g_register.reset(); }
 
 void ShowRegisterWindow() {
-  if (!g_register) g_register = com::make<fRegisterPlugIn>();
+  if (!g_register) {
+    g_register = com::make<fRegisterPlugIn>();
+    static bool dropped = ui::AtApplicationEnd(ReleaseWindowsAtEnd);
+    (void)dropped;
+  }
   g_register->Show();
 }
 

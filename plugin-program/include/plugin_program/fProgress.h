@@ -32,5 +32,7 @@ protected:
 fProgress& Progress();
 bool ProgressLoaded();
 void ReleaseProgress();
+// Drops the program's windows other than the main window (the application is ending).
+void ReleaseWindowsAtEnd();
 
 }  // namespace plugin_program

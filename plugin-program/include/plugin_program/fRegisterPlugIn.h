@@ -31,5 +31,6 @@ protected:
 // The registration window of this process (null before Main shows it).
 com::Ptr<fRegisterPlugIn> RegisterWindow();
 void ShowRegisterWindow();
+void ReleaseRegisterWindow();
 
 }  // namespace plugin_program
