@@ -18,10 +18,5 @@ void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj) {
   MainForm().ProcessDeviceCommand(device, commandId);
 }
 
-bool RegisterPlugIn(bool) { return false; }
-bool DeregisterPlugIn(std::int32_t, bool) { return false; }
-
-bool RegisterCommands() { return false; }
-void UnregisterCommands(bool, bool) {}
 
 }  // namespace plugin_program

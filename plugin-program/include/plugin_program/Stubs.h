@@ -12,12 +12,12 @@ namespace plugin_program {
 // propagate.
 void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj);
 
-// Registration of the plug-in in the registry and removal from it: not done in this build, so
-// each answers false.
+// Registration of the plug-in in the registry and removal from it (Registration.cpp); each
+// answers whether it succeeded.
 bool RegisterPlugIn(bool showMessages);
 bool DeregisterPlugIn(std::int32_t mode, bool showMessages);
 
-// The commands and device template in the open network's database: not done in this build.
+// The commands and device template in the open network's database (Install.cpp).
 bool RegisterCommands();
 void UnregisterCommands(bool exhaustive, bool firstNetwork);
 
