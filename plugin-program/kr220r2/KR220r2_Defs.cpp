@@ -117,7 +117,9 @@ const TableEntry kSelfDocEntries[] = {
     {"nciSensor1Cal", "~1,2,4\\x80,5;nciSensor1Cal"},
     {"nciSequence", "~0,,6\\x88,9;nciSequence"},
     {"nciSetpoints", "&1,2,0\\x80,60;nciSetpoints"},
-    {"nciSndHrtBt", "&2,148.149.151.152.153.154.155.159.160.161.162.163.165.166.168.172.174.176.179.181.183.185.204.207,0\\x80,49;nciSndHrtBt"},
+    {"nciSndHrtBt",
+     "&2,148.149.151.152.153.154.155.159.160.161.162.163.165.166.168.172.174.176.179.181.183.185.204.207,0\\x80,49;"
+     "nciSndHrtBt"},
     {"nciSpaceCool", "~0,,6\\x88,17;nciSpaceCool"},
     {"nciSpaceHeat", "~0,,6\\x88,18;nciSpaceHeat"},
     {"nciSpaceRHOffset", "~1,1,4\\x80,10;nciSpaceRHOffset"},

@@ -29,8 +29,8 @@ public:
     return RegOpenKeyEx(hive, ansi(key).c_str(), 0, access, &h_) == ERROR_SUCCESS;
   }
   bool create(HKEY hive, const std::string& key) {
-    return RegCreateKeyEx(hive, ansi(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                          &h_, nullptr) == ERROR_SUCCESS;
+    return RegCreateKeyEx(hive, ansi(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &h_,
+                          nullptr) == ERROR_SUCCESS;
   }
   HKEY get() const { return h_; }
 
@@ -202,9 +202,9 @@ bool CRegistry::WriteStringValue(HKEY hive, const std::string& key, const std::s
 
 bool CRegistry::WriteLongValue(HKEY hive, const std::string& key, const std::string& name, std::int32_t value) {
   const auto v = static_cast<DWORD>(value);
-  return setValue(hive, key, name, REG_DWORD,
-                  {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
-                   static_cast<BYTE>(v >> 24)});
+  return setValue(
+      hive, key, name, REG_DWORD,
+      {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 24)});
 }
 
 bool CRegistry::WriteBinaryValue(HKEY hive, const std::string& key, const std::string& name,

@@ -117,12 +117,14 @@ com::Ptr<com::Object> resolve(std::int16_t classId) {
       auto deviceInterface = device ? device->get_Interface() : nullptr;
       return deviceInterface ? deviceInterface->get_LonMarkObjects() : nullptr;
     }
-    case 32: return itemByKey(com::query<lns::Items>(lateBound(g_System ? g_System->get_TemplateLibrary() : nullptr,
-                                                               "HardwareTemplates")),
-                              key(n));
-    case 34: return itemByKey(com::query<lns::Items>(lateBound(g_System ? g_System->get_TemplateLibrary() : nullptr,
-                                                               "BuildTemplates")),
-                              key(n));
+    case 32:
+      return itemByKey(
+          com::query<lns::Items>(lateBound(g_System ? g_System->get_TemplateLibrary() : nullptr, "HardwareTemplates")),
+          key(n));
+    case 34:
+      return itemByKey(
+          com::query<lns::Items>(lateBound(g_System ? g_System->get_TemplateLibrary() : nullptr, "BuildTemplates")),
+          key(n));
     case 36: {
       auto library = g_System ? g_System->get_TemplateLibrary() : nullptr;
       return library ? itemByKey(library->get_DeviceTemplates(), key(n)) : nullptr;

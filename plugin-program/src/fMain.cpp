@@ -19,7 +19,7 @@ namespace plugin_program {
 
 namespace {
 
-// The log and status strip of the LCA device controls.
+// The LCA device controls' log and status strip, created by ProgID as the window's design has them.
 constexpr const char* kEchLogProgId = "LcaDevCtrs.EchLog";
 constexpr const char* kEchStsBarProgId = "LcaDevCtrs.EchStsBar";
 
@@ -65,14 +65,10 @@ fMain::~fMain() = default;
 void fMain::Form_Load() {
   // The design controls first, as the window's load finds them.
   lcaOS = controls().Add(lns::kObjectServerProgId, "lcaOS");
-  com::guard([&] {
-    EchLog = controls().Add(kEchLogProgId, "EchLog");
-    EchLog->Move(120, 480, 5600, 2400);
-  });
-  com::guard([&] {
-    EchStsBar = controls().Add(kEchStsBarProgId, "EchStsBar");
-    EchStsBar->Move(0, 3000, 5800, 300);
-  });
+  EchLog = controls().Add(kEchLogProgId, "EchLog");
+  EchLog->Move(120, 480, 5600, 2400);
+  EchStsBar = controls().Add(kEchStsBarProgId, "EchStsBar");
+  EchStsBar->Move(0, 3000, 5800, 300);
 
   put_Caption(plugInName());
   put_Left((ui::ScreenWidth() - get_Width()) / 2);
@@ -110,7 +106,7 @@ void fMain::ProcessLonMarkObjectCommand(com::Ptr<com::Object>& TheLMObject, std:
   m_oLonMarkObject = TheLMObject;
   com::guard([&] {
     // The LonMark object's collection, its interface, then the interface's device.
-    auto collection = com::getProperty(TheLMObject, "Parent").toObject();
+    com::Ptr<com::Object> collection = com::cast<lns::LonMarkObject>(TheLMObject)->get_Parent();
     auto deviceInterface = com::getProperty(collection, "Parent").toObject();
     auto device = com::getProperty(deviceInterface, "Parent").toObject();
     m_oAppDevice = com::cast<lns::AppDevice>(device);

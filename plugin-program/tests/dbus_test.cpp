@@ -235,7 +235,7 @@ TEST(HandStart, AnyOtherCommandLineOpensTheRegistrationWindowWhoseCloseEnds) {
   auto program = testing_tools::start({PROGRAM, "/deregplugin", "/deregmode:2"});
   const ui::HWND window = windowOf("fRegisterPlugIn", kTitle);
   ASSERT_NE(window, 0);
-  EXPECT_TRUE(ui::IsWindowVisible(window));
+  EXPECT_TRUE(eventually([&] { return ui::IsWindowVisible(window); }));
   ASSERT_TRUE(ui::PostMessage(window, ui::WM_CLOSE));
   int status = -1;
   ASSERT_TRUE(eventually([&] { return ::waitpid(program.pid, &status, WNOHANG) == program.pid; }));

@@ -167,3 +167,29 @@ TEST_F(Program, CloseOrHideHidesWhileADirectorIsAttachedAndElseEnds) {
 
 }  // namespace
 }  // namespace program_test
+
+namespace program_test {
+namespace {
+
+TEST_F(Program, ALonMarkObjectIsHandedOverAsItsDevice) {
+  auto d = director();
+  auto ahu = lns::demo::open("AHU-1");
+  com::Ptr<com::Object> lm = ahu.device->get_Interface()->get_LonMarkObjects()->Item(com::Variant(std::int32_t(1)));
+  std::int32_t command = 10000;
+  main().ProcessLonMarkObjectCommand(lm, command);
+  ASSERT_EQ(orbiq_double::starts().size(), 1u);
+  EXPECT_EQ(com::query<lns::AppDevice>(orbiq_double::starts()[0].device)->get_Name(), "AHU-1");
+}
+
+TEST_F(Program, TheMainWindowHostsTheObjectServerTheLogAndTheStatusStrip) {
+  main();
+  EXPECT_EQ(main().get_Caption(), kPlugIn);
+  EXPECT_EQ(main().lblDeviceTemplate.get_Caption(), "Device Template");
+  for (const char* name : {"lcaOS", "EchLog", "EchStsBar"}) EXPECT_TRUE(main().controls().Item(name)) << name;
+  EXPECT_EQ(main().mnuSaveLog.get_Shortcut(), "Ctrl+S");
+  EXPECT_EQ(main().smnuMonitor(1).get_Caption(), "&Disabled");
+  EXPECT_FALSE(main().get_Visible());
+}
+
+}  // namespace
+}  // namespace program_test

@@ -61,14 +61,8 @@ TEST(ObjectPath, PartsAndKeys) {
     bool key;
     const char* part;
   } cases[] = {
-      {0, false, ""},
-      {5, true, ""},
-      {-1, true, ""},
-      {1, true, "Net"},
-      {2, false, "Subsystem: Building "},
-      {2, true, "Building"},
-      {3, true, "AHU-1"},
-      {4, true, "ab:"},  // nothing after its only colon: the whole element
+      {0, false, ""},        {5, true, ""},      {-1, true, ""},   {1, true, "Net"}, {2, false, "Subsystem: Building "},
+      {2, true, "Building"}, {3, true, "AHU-1"}, {4, true, "ab:"},  // nothing after its only colon: the whole element
   };
   for (auto c : cases) EXPECT_EQ(pp::GetPathPart(c.n, c.key), c.part) << c.n << " " << c.key;
 }
@@ -120,7 +114,7 @@ TEST_F(Resolve, DevicesAndLonMarkObjectsGiveTheDevice) {
       {"Network: Demo/Subsystem: Building/Device:  AHU-1", 7, "AHU-1"},
       {"Demo/Building/AHU-1/AirHandler", 28, "AHU-1"},
       {"Demo/Building/AHU-1/NoSuchObject", 28, "AHU-1"},  // the LonMark object is not looked at
-      {"AHU-1", 7, "(no device)"},                       // too few elements
+      {"AHU-1", 7, "(no device)"},                        // too few elements
       {"Building/AHU-1", 28, "(no device)"},
       {"", 7, "(no device)"},
       {"Demo/Building/AHU-9", 7, "(no device)"},
@@ -162,9 +156,9 @@ TEST(ParseVersion, Cases) {
     const char* text;
     std::int16_t major, minor;
   } cases[] = {
-      {"1.0.0", 1, 0},   {"3.2", 3, 20},   {"3.10", 3, 10},  {"2.05.1", 2, 5},  {"1.5 beta", 1, 50},
-      {"7", 7, 0},       {"", 0, 0},       {"v3.2", 0, 20},  {" 4.x", 4, 0},    {"3.20", 3, 20},
-      {"2.5e1.1", 2, 50},  // an exponent continues the number
+      {"1.0.0", 1, 0}, {"3.2", 3, 20},  {"3.10", 3, 10}, {"2.05.1", 2, 5}, {"1.5 beta", 1, 50}, {"7", 7, 0},
+      {"", 0, 0},      {"v3.2", 0, 20}, {" 4.x", 4, 0},  {"3.20", 3, 20},  {"2.5e1.1", 2, 50},  // an exponent continues
+                                                                                                // the number
   };
   for (const auto& c : cases) {
     std::int16_t major = -1, minor = -1;

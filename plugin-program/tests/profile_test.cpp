@@ -1,7 +1,6 @@
 // The air-handler profile: identity, the three tables and their agreement with the air-handler
 // the demo network carries, the command records, and the fix-up entries still to come.
 #include <gtest/gtest.h>
-
 #include <map>
 
 #include "KR220r2_Defs.h"
@@ -58,7 +57,7 @@ TEST_F(Profile, TablesHaveTheirSizesOnceEvenWhenBuiltTwice) {
 TEST_F(Profile, LookUpsAndExactItems) {
   auto selfDoc = pp::SelfDocMap();
   auto cpAsNv = pp::CPAsNVMap();
-    EXPECT_EQ(item(selfDoc, "nciapplication"), "~1,2,4\\x88,2;nciApplication");
+  EXPECT_EQ(item(selfDoc, "nciapplication"), "~1,2,4\\x88,2;nciApplication");
   EXPECT_FALSE(cpAsNv->Contains(Variant("SCPTlocation")));
   EXPECT_EQ(item(cpAsNv, "SCPTlocation:1"), "CPAsNV;nciLocation:57");
   EXPECT_EQ(item(cpAsNv, "scptlocation:2"), "CPAsNV;nciLocation:56");
@@ -70,9 +69,9 @@ TEST_F(Profile, LookUpsAndExactItems) {
   EXPECT_EQ(bypass.size(), 27u);
 
   // The six items without a name part are the head alone.
-  const std::map<std::string, std::string> headOnly = {
-      {"nciCRC", "~0,,3\\x88,1"}, {"nviRequest", "@0|1"},       {"nviTimeSet", "@0|3"},
-      {"nvoStatus", "@0|2"},      {"nviHalvorVar2", "$0#3001"}, {"nvoHalvorVar9", "$0#3002"}};
+  const std::map<std::string, std::string> headOnly = {{"nciCRC", "~0,,3\\x88,1"},   {"nviRequest", "@0|1"},
+                                                       {"nviTimeSet", "@0|3"},       {"nvoStatus", "@0|2"},
+                                                       {"nviHalvorVar2", "$0#3001"}, {"nvoHalvorVar9", "$0#3002"}};
   int withoutName = 0;
   for (std::int32_t i = 1; i <= selfDoc->Count(); ++i) {
     const std::string key = selfDoc->KeyAt(i), text = selfDoc->Item(Variant(i)).toString();

@@ -1,10 +1,11 @@
 // The registry access class over the registry stand-in.
+#include "registry/registry.h"
+
 #include <gtest/gtest.h>
 
 #include "KR220r2_Defs.h"
 #include "com/scoped_seam.h"
 #include "plugin_program/CRegistry.h"
-#include "registry/registry.h"
 
 namespace pp = plugin_program;
 using pp::CRegistry;

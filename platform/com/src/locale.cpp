@@ -56,8 +56,10 @@ double CDblLocal(const Variant& value) {
   if (!text || sep == '.') return value.toDouble();
   std::string s = *text;
   for (char& c : s) {
-    if (c == '.') c = ',';
-    else if (c == sep) c = '.';
+    if (c == '.')
+      c = ',';
+    else if (c == sep)
+      c = '.';
   }
   return Variant(s).toDouble();
 }

@@ -1,8 +1,9 @@
 // The user's decimal separator and the conversions that read it.
+#include "com/locale.h"
+
 #include <gtest/gtest.h>
 
 #include "com/error.h"
-#include "com/locale.h"
 #include "com/scoped_seam.h"
 
 using com::Variant;
@@ -29,8 +30,7 @@ TEST(Locale, NumbersReadInTheUserFormat) {
     const char* text;
     double value;
   } cases[] = {
-      {',', "3,20", 3.2}, {',', "1.234,5", 1234.5}, {',', " 7 ", 7},
-      {'.', "3.20", 3.2}, {'.', "1,234.5", 1234.5},
+      {',', "3,20", 3.2}, {',', "1.234,5", 1234.5}, {',', " 7 ", 7}, {'.', "3.20", 3.2}, {'.', "1,234.5", 1234.5},
   };
   for (const auto& c : cases) {
     com::ScopedSeam<char> sep(com::setDecimalSeparator, c.separator);

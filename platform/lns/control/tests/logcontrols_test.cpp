@@ -1,17 +1,17 @@
 // The log control and status strip, hosted by ProgID as the plug-in program's main window hosts
 // them, and the log's commands by DISPID.
-#include <gtest/gtest.h>
+#include "lns/logcontrols.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "com/classes.h"
 #include "com/error.h"
 #include "files/files.h"
-#include "lns/logcontrols.h"
 #include "ui/testing/recorder.h"
 #include "ui/ui.h"
 

@@ -2,11 +2,10 @@
 // The LCA log control and status strip a plug-in program's main window hosts by ProgID. The
 // program only hosts them and calls the log's Clear, Save and Save As by DISPID; a log keeps
 // text lines, shows them in a read-only list and writes them to a text file.
+#include <QPointer>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <QPointer>
 
 #include "com/dispatch.h"
 #include "ui/hosting.h"
