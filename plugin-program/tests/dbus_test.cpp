@@ -227,6 +227,7 @@ TEST(HandStart, ARegistrationWhoseClassCannotBeRegisteredEndsWithStatusOneAndNoK
   auto r = run({PROGRAM, "/regplugin"});
   setenv("XDG_DATA_HOME", before.c_str(), 1);
   EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("register LNS_KR220r2_PI.LNSPlugInAPI"), std::string::npos) << r.err;
   EXPECT_FALSE(reg::KeyExists(kPlugInKey));
   EXPECT_EQ(ui::FindWindow("fRegisterPlugIn", kTitle), 0);
 }
