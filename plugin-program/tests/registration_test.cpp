@@ -284,3 +284,23 @@ TEST_F(Deregistration, LimitValueKeepsTruthValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The removal's two-line texts in the progress window, pictured for a look.
+TEST_F(Registration, TheProgressWindowShowsTheRemovalTexts) {
+  const char* pictures = std::getenv("LONPLUG_DIALOG_PICTURES");
+  const std::string folder = pictures && *pictures ? pictures : std::getenv("LONPLUG_HOME");
+  const std::pair<const char*, const char*> texts[] = {
+      {"fProgress-engineered.png", "Opening Building system...\r\nEngineered system mode"},
+      {"fProgress-interface.png", "Opening Building system...\r\nNetwork Interface 'LON1'"},
+      {"fProgress-command.png", "80009C560A030403\r\nDeregister Command 10000..."},
+  };
+  for (const auto& [file, text] : texts) {
+    pp::Progress().put_DisplayStatus(text);
+    std::string why;
+    EXPECT_TRUE(ui::SavePicturePng(pp::Progress().window(), folder + "/" + file, &why)) << why;
+  }
+}
+
+}  // namespace
