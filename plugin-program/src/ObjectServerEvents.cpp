@@ -1,8 +1,5 @@
 #include "plugin_program/ObjectServerEvents.h"
 
-#include <QApplication>
-#include <QWidget>
-
 #include <optional>
 
 #include "com/classes.h"
@@ -85,7 +82,7 @@ void ConnectServerEvents(fMain& form) {
 }
 
 void lcaOS_OnSessionChange() {
-  if (QWidget* active = QApplication::activeWindow()) active->repaint();
+  ui::RefreshActiveWindow();
 }
 
 void lcaOS_OnMonitorPointUpdate(std::int32_t tag, const com::Variant& value) {
