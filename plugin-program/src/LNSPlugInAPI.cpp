@@ -307,7 +307,8 @@ const com::DispatchTable<LNSPlugInAPI>& LNSPlugInAPI::dispatchTable() {
     t.get("Version", &C::get_Version).put("Version", &C::put_Version);
     t.put("Top", &C::put_Top).get("Top", &C::get_Top);
     t.get("name", &C::get_name).put("name", &C::put_name);
-    t.put("DevelopmentProgramId", &C::put_DevelopmentProgramId).get("DevelopmentProgramId", &C::get_DevelopmentProgramId);
+    t.put("DevelopmentProgramId", &C::put_DevelopmentProgramId)
+        .get("DevelopmentProgramId", &C::get_DevelopmentProgramId);
   });
 }
 

@@ -110,8 +110,10 @@ ProcessEnd setProcessEnd(ProcessEnd end) { return std::exchange(g_processEnd, en
 
 void EndProcess(int code) {
   g_ended = true;
-  if (g_processEnd) g_processEnd(code);
-  else ipc::EndProcess(code);
+  if (g_processEnd)
+    g_processEnd(code);
+  else
+    ipc::EndProcess(code);
 }
 
 bool ProcessEnded() { return g_ended; }

@@ -148,8 +148,10 @@ void fMain::ProcessCommand(std::int32_t commandId) {
 bool fMain::PreLaunchCheck() { return true; }
 
 void fMain::CloseOrHide() {
-  if (g_DirectorCount == 0) EndPlugIn();
-  else put_Visible(false);
+  if (g_DirectorCount == 0)
+    EndPlugIn();
+  else
+    put_Visible(false);
 }
 
 bool fMain::SetDevTemplateLabel() {
@@ -172,7 +174,8 @@ bool fMain::SetDevTemplateLabel() {
     } catch (...) {
       const com::Error e = com::errorFromCurrentException();
       ReleaseProgress();
-      const int answer = ui::MsgBox(e.description(), ui::vbAbortRetryIgnore | ui::vbCritical, "fMain SetDevTemplateLabel");
+      const int answer =
+          ui::MsgBox(e.description(), ui::vbAbortRetryIgnore | ui::vbCritical, "fMain SetDevTemplateLabel");
       if (answer == ui::vbAbort) {
         ReleaseProgress();
         return false;
@@ -190,8 +193,9 @@ void fMain::mnuExit_Click() {
   }
   const std::string prompt =
       g_DirectorCount == 1
-          ? std::string("A director is using this plug-in.  Exiting may cause the director to experience errors.  "
-                        "Are you sure that you want to exit?")
+          ? std::string(
+                "A director is using this plug-in.  Exiting may cause the director to experience errors.  "
+                "Are you sure that you want to exit?")
           : "There are " + std::to_string(g_DirectorCount) +
                 " directors using this plug-in.  Exiting may cause the directors to experience errors.  Are you sure "
                 "that you want to exit?";

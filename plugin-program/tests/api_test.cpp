@@ -123,7 +123,7 @@ TEST_F(Program, NetworkInterfaceNameChoosesRemoteAccessFlagsAndInterface) {
       {"LON1", false, true, true, 0x31, "LON1"},  // the flags step looks at the entry flag
       {"LON1", true, true, true, 0x21, "LON1"},
       {"", true, true, false, 0x21, ""},
-      {"Internet", true, true, true, 0x11, ""},  // no interface for the Internet
+      {"Internet", true, true, true, 0x11, ""},   // no interface for the Internet
       {"internet", true, false, true, 0x21, ""},  // not the Internet: looked up as an interface
   };
   for (const Row& row : rows) {
@@ -164,8 +164,9 @@ TEST_F(Program, SendCommandTellsUnknownCommandsAndClassesInABoxFirst) {
   const com::Error commandError = errorOf([&] { d->SendCommand(9999, 7, "any"); });
   rec.verify();
   ASSERT_EQ(rec.boxes().size(), 2u);
-  EXPECT_EQ(rec.boxes()[0], "Error: Cannot launch Halvor Sentor KR220r2 - Object type 5 not supported for command "
-                            "Halvor Sentor KR220r2");
+  EXPECT_EQ(rec.boxes()[0],
+            "Error: Cannot launch Halvor Sentor KR220r2 - Object type 5 not supported for command "
+            "Halvor Sentor KR220r2");
   EXPECT_EQ(rec.boxes()[1], "Error: Cannot launch Halvor Sentor KR220r2 - Command Halvor Sentor KR220r2 not supported");
   for (const auto& call : rec.calls()) {
     EXPECT_EQ(call.title, kPlugIn);

@@ -1,18 +1,15 @@
 // The program as directors reach it: registered with /regserver, started by the test's private
 // bus, driven by the director tool and by clients of this process; the windows it opens are
 // found, and closed, through the window list.
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QThread>
-
-#include <signal.h>
-#include <sys/types.h>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <regex>
+#include <signal.h>
 #include <string>
+#include <sys/types.h>
 
 #include "com/com.h"
 #include "ipc/ipc.h"
@@ -87,13 +84,34 @@ protected:
 // window ends the process.
 TEST_F(Served, ALaunchOpensTheServiceWindowWhoseCloseEndsTheProgram) {
   for (const char* lib : {PLUGIN_HOST_LIB, NODE_ADAPTER_LIB, SERVICE_WINDOW_LIB}) registerLibrary(lib);
-  auto r = run({DIRECTOR, kProgId, "set", "networkName", "Demo", "get", "name", "get", "ManufacturerName", "get",
-                "ManufacturerID", "get", "LcaVersion", "get", "Version", "get", "networkName", "call", "SendCommand",
-                "10000", "7", "Demo/Building/AHU-1", "pid", "release"});
+  auto r = run({DIRECTOR,
+                kProgId,
+                "set",
+                "networkName",
+                "Demo",
+                "get",
+                "name",
+                "get",
+                "ManufacturerName",
+                "get",
+                "ManufacturerID",
+                "get",
+                "LcaVersion",
+                "get",
+                "Version",
+                "get",
+                "networkName",
+                "call",
+                "SendCommand",
+                "10000",
+                "7",
+                "Demo/Building/AHU-1",
+                "pid",
+                "release"});
   ASSERT_EQ(r.code, 0) << r.out << r.err;
-  for (const char* line : {"get name = \"Halvor Sentor KR220r2\"", "get ManufacturerName = \"Halvor\"",
-                           "get ManufacturerID = \"0\"", "get LcaVersion = \"3.0\"", "get Version = \"1.0.0\"",
-                           "get networkName = \"Demo\""}) {
+  for (const char* line :
+       {"get name = \"Halvor Sentor KR220r2\"", "get ManufacturerName = \"Halvor\"", "get ManufacturerID = \"0\"",
+        "get LcaVersion = \"3.0\"", "get Version = \"1.0.0\"", "get networkName = \"Demo\""}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   }
   std::smatch m;

@@ -65,8 +65,8 @@ TEST_F(Start, TheCommandLineRunsOneSwitchAndEndsWithItsOutcome) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string("\"") + row.line + "\"");
     if (*row.action) {
-      for (auto [answer, raises, status] : {std::tuple{true, false, 0}, std::tuple{false, false, 1},
-                                            std::tuple{true, true, 1}}) {
+      for (auto [answer, raises, status] :
+           {std::tuple{true, false, 0}, std::tuple{false, false, 1}, std::tuple{true, true, 1}}) {
         routines.calls.clear();
         routines.answer = answer;
         routines.raises = raises;

@@ -33,7 +33,8 @@ public:
     starts().push_back(StartCall{oLnsAppDevice, oLnsSystem, cCPsRefNVsCol, sLnsObjSvrVersion, bSupportsFileType2Config,
                                  bIsLNSPI, sPlugInDescription, sNVDeviceNameAddress});
     if (const char* home = std::getenv("LONPLUG_HOME")) {
-      std::ofstream(std::string(home) + "/orbiq-double.log", std::ios::app) << "StartApp " << sPlugInDescription << "\n";
+      std::ofstream(std::string(home) + "/orbiq-double.log", std::ios::app)
+          << "StartApp " << sPlugInDescription << "\n";
     }
     if (raiseOnStart()) throw *raiseOnStart();
     if (window_) return false;

@@ -3,7 +3,6 @@
 // service-window double registered in the test's data folder, the demo network, a recorder of
 // the boxes, and the end of the process recorded instead of done.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

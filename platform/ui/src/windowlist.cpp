@@ -161,13 +161,20 @@ void cleanupAtExit() {
   }
 }
 
+// Closes a window from the event loop, as its close box would.
+void closeLater(QWidget* widget) {
+  QPointer<QWidget> w = widget;
+  auto closeIt = [w] {
+    if (w) w->close();
+  };
+  QMetaObject::invokeMethod(widget, closeIt, Qt::QueuedConnection);
+}
+
 // Each close request for a window of this process closes it as its close box would, from the
 // event loop.
 void takeCloseRequests() {
   for (auto& [h, l] : locals()) {
-    if (::unlink(closeRequestPath(h).c_str()) != 0 || !l.widget) continue;
-    QPointer<QWidget> w = l.widget;
-    QMetaObject::invokeMethod(w, [w] { if (w) w->close(); }, Qt::QueuedConnection);
+    if (::unlink(closeRequestPath(h).c_str()) == 0 && l.widget) closeLater(l.widget);
   }
 }
 
@@ -295,8 +302,7 @@ bool PostMessage(HWND h, std::uint32_t message) {
   Entry e;
   if (message != WM_CLOSE || h == 0 || !liveEntry(h, e)) return false;
   if (QWidget* w = windowFromHandle(h)) {
-    QPointer<QWidget> p = w;
-    QMetaObject::invokeMethod(w, [p] { if (p) p->close(); }, Qt::QueuedConnection);
+    closeLater(w);
     return true;
   }
   return files::WriteAtomically(closeRequestPath(h), "", 0600).empty();

@@ -12,7 +12,7 @@ namespace plugin_program {
 
 class LNSPlugInAPI : public com::Dispatchable<LNSPlugInAPI> {
 public:
-  LNSPlugInAPI();   // Class_Initialize
+  LNSPlugInAPI();            // Class_Initialize
   ~LNSPlugInAPI() override;  // Class_Terminate
 
   // _LNSPlugInAPI, in slot order.
