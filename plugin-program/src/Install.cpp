@@ -52,7 +52,10 @@ com::Ptr<lns::ComponentApps> appsByScope(std::int32_t scope, const com::Ptr<lns:
       return g_System->get_ComponentApps();
     case 3: return tmpl->get_ComponentApps();
     case 4:
-      return tmpl->get_DeviceInterface()->get_LonMarkObjects()->Item(com::Variant(lonMarkObjectName))->get_ComponentApps();
+      return tmpl->get_DeviceInterface()
+          ->get_LonMarkObjects()
+          ->Item(com::Variant(lonMarkObjectName))
+          ->get_ComponentApps();
     default: return nullptr;
   }
 }
@@ -131,10 +134,11 @@ std::string ObjectClassName(std::int16_t classId) {
 
 std::string CommandName(std::int32_t commandId) {
   static const std::pair<std::int32_t, const char*> kNames[] = {
-      {1, "New"},      {2, "Edit Source"},    {10, "Build Image"}, {11, "Commission"},    {12, "Load"},
-      {13, "Configure"}, {14, "Calibrate"},   {15, "Connect"},     {20, "Browse"},        {21, "Monitor"},
-      {22, "Control"}, {23, "Report"},        {30, "Online"},      {31, "Offline"},       {32, "Reset"},
-      {33, "Test"},    {34, "Wink"},          {40, "Uninstall"},   {41, "Replace"},       {50, "Register"},
+      {1, "New"},      {2, "Edit Source"},       {10, "Build Image"},   {11, "Commission"},
+      {12, "Load"},    {13, "Configure"},        {14, "Calibrate"},     {15, "Connect"},
+      {20, "Browse"},  {21, "Monitor"},          {22, "Control"},       {23, "Report"},
+      {30, "Online"},  {31, "Offline"},          {32, "Reset"},         {33, "Test"},
+      {34, "Wink"},    {40, "Uninstall"},        {41, "Replace"},       {50, "Register"},
       {60, "Recover"}, {61, "Monitor Recovery"}, {70, "Security Level"}};
   for (const auto& [id, name] : kNames)
     if (id == commandId) return name;
@@ -151,12 +155,11 @@ com::Ptr<lns::ComponentApp> AddComponentApp(const com::Ptr<lns::ComponentApps>& 
   com::Ptr<lns::ComponentApp> app;
   std::string name = record.name;
   com::guard([&] {
-    name = uniqueName(record.name,
-                      [&](const std::string& n) { return collection->tryItem(com::Variant(n)) != nullptr; });
+    name =
+        uniqueName(record.name, [&](const std::string& n) { return collection->tryItem(com::Variant(n)) != nullptr; });
   });
-  if (auto failed = com::guard([&] {
-        app = collection->Add(name, progId(), static_cast<std::int16_t>(record.objectClassId));
-      })) {
+  if (auto failed =
+          com::guard([&] { app = collection->Add(name, progId(), static_cast<std::int16_t>(record.objectClassId)); })) {
     ui::MsgBox(std::to_string(failed->number()) + failed->description(), ui::vbOKOnly, ui::AppTitle());
     return nullptr;
   }
@@ -238,7 +241,8 @@ bool RegisterCommands() {
         app->put_Option("0");
 
         bool answer = false;
-        auto known = std::find_if(answers.begin(), answers.end(), [&](const auto& a) { return a.first == record.name; });
+        auto known =
+            std::find_if(answers.begin(), answers.end(), [&](const auto& a) { return a.first == record.name; });
         if (known != answers.end()) {
           answer = known->second;
         } else {

@@ -73,7 +73,8 @@ void ConnectServerEvents(fMain& form) {
   form.lcaOS->ObjectEvent.connect([](const std::string& name, com::Args& args) {
     // Events never end the program: whatever fails inside them is passed over.
     com::guard([&] {
-      if (com::iequals(name, "OnSessionChange")) lcaOS_OnSessionChange();
+      if (com::iequals(name, "OnSessionChange"))
+        lcaOS_OnSessionChange();
       else if (com::iequals(name, "OnMonitorPointUpdate") && args.size() >= 2)
         lcaOS_OnMonitorPointUpdate(args[0].toLong(), args[1]);
       // OnSystemNotify: nothing to do.
@@ -81,9 +82,7 @@ void ConnectServerEvents(fMain& form) {
   });
 }
 
-void lcaOS_OnSessionChange() {
-  ui::RefreshActiveWindow();
-}
+void lcaOS_OnSessionChange() { ui::RefreshActiveWindow(); }
 
 void lcaOS_OnMonitorPointUpdate(std::int32_t tag, const com::Variant& value) {
   const std::int64_t entry = static_cast<std::int64_t>(tag) - 1;
@@ -104,8 +103,10 @@ void mnuSaveLog_Click(fMain& form) { callLog(form, kLogSave); }
 void mnuSaveLogAs_Click(fMain& form) { callLog(form, kLogSaveAs); }
 
 void smnuMonitor_Click(std::int16_t index) {
-  if (index == 0) SetMonitorState(true);
-  else if (index == 1) SetMonitorState(false);
+  if (index == 0)
+    SetMonitorState(true);
+  else if (index == 1)
+    SetMonitorState(false);
 }
 
 bool DrfLookUp(fMain& form) { return DrfLookUp(form.get_AppDevice()); }
@@ -156,7 +157,8 @@ bool DrfLookUp(const com::Ptr<com::Object>& appDevice) {
     return failureExit();
   if (!attempt(title, icon, [&] { lonWorks = lonWorksFolder(); })) return failureExit();
   std::int32_t status = -1;
-  if (!attempt(title, icon, [&] { status = catalog->OpenCatalog(lonWorks + "/Types", 1, handle); })) return failureExit();
+  if (!attempt(title, icon, [&] { status = catalog->OpenCatalog(lonWorks + "/Types", 1, handle); }))
+    return failureExit();
   if (status != 0) return failureExit();
 
   std::int32_t count = 0;
@@ -182,7 +184,8 @@ bool DrfLookUp(const com::Ptr<com::Object>& appDevice) {
       if (status != 0) continue;
       // A named file that cannot be opened: the next scope may have one that can.
       status = -1;
-      if (!attempt(title, icon, [&] { status = file->OpenFile(fileName, 4, fileValue, 0, fileHandle); })) return failureExit();
+      if (!attempt(title, icon, [&] { status = file->OpenFile(fileName, 4, fileValue, 0, fileHandle); }))
+        return failureExit();
       if (status != 0) continue;
       bool found = false;
       const bool ok = attempt(title, icon, [&] {
@@ -249,9 +252,10 @@ bool AddResourceFiles() {
   catalog.reset();
 
   if (g_bRemoteClient)
-    ui::MsgBox("Register this Plug-In on the LNS Server computer to ensure all resource files required by this Plug-In "
-               "are available to the server. Failure to do so may cause unexpected errors.",
-               ui::vbOKOnly | ui::vbExclamation, title);
+    ui::MsgBox(
+        "Register this Plug-In on the LNS Server computer to ensure all resource files required by this Plug-In "
+        "are available to the server. Failure to do so may cause unexpected errors.",
+        ui::vbOKOnly | ui::vbExclamation, title);
   return true;
 }
 

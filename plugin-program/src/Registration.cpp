@@ -1,7 +1,6 @@
 #include "plugin_program/Registration.h"
 
 #include <signal.h>
-
 #include <utility>
 #include <vector>
 
@@ -66,7 +65,9 @@ int registerInProcess(bool unregister) {
   return g_inProcessRegistration ? g_inProcessRegistration(unregister) : ipc::RegisterServerClasses(unregister);
 }
 
-double versionNumber(const std::string& text) { return com::CDblLocal(com::Variant(LocalizeDecimal(com::Variant(text)))); }
+double versionNumber(const std::string& text) {
+  return com::CDblLocal(com::Variant(LocalizeDecimal(com::Variant(text))));
+}
 
 void yieldStatus(const std::string& text) {
   if (!g_bShowProgress) return;
@@ -132,8 +133,8 @@ bool RegisterPlugIn(bool showMessages) {
 
   // The class first: a director must be able to create what the key names.
   const bool fromSwitch = !g_commandLine.empty();
-  std::string why = fromSwitch ? runOwnCopy("/regserver")
-                               : (registerInProcess(false) == 0 ? std::string() : std::string("failed"));
+  std::string why =
+      fromSwitch ? runOwnCopy("/regserver") : (registerInProcess(false) == 0 ? std::string() : std::string("failed"));
   if (!why.empty()) {
     if (showMessages)
       ui::MsgBox("Plug-in " + Profile().progId + " " + "registration as COM server failed",

@@ -1,11 +1,10 @@
 #include "plugin_program/Xif.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <vector>
 
 #include "com/com.h"

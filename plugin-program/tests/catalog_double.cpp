@@ -73,10 +73,9 @@ void reset() {
 
 }  // namespace catalog_double
 
-LONPLUG_COMPONENT(
-    com::ClassInfo{"{5E0B7C52-4D55-4C8B-9E0B-1A7F0D3C6A11}", plugin_program::kResourceCatalogProgId,
-                   [] { return com::Ptr<com::Object>(com::make<catalog_double::Catalog>()); }},
-    com::ClassInfo{"{5E0B7C52-4D55-4C8B-9E0B-1A7F0D3C6A12}", plugin_program::kResourceFileProgId,
-                   [] { return com::Ptr<com::Object>(com::make<catalog_double::File>()); }},
-    com::ClassInfo{"{5E0B7C52-4D55-4C8B-9E0B-1A7F0D3C6A13}", plugin_program::kResourceProfileProgId,
-                   [] { return com::Ptr<com::Object>(com::make<catalog_double::Profile>()); }})
+LONPLUG_COMPONENT(com::ClassInfo{"{5E0B7C52-4D55-4C8B-9E0B-1A7F0D3C6A11}", plugin_program::kResourceCatalogProgId,
+                                 [] { return com::Ptr<com::Object>(com::make<catalog_double::Catalog>()); }},
+                  com::ClassInfo{"{5E0B7C52-4D55-4C8B-9E0B-1A7F0D3C6A12}", plugin_program::kResourceFileProgId,
+                                 [] { return com::Ptr<com::Object>(com::make<catalog_double::File>()); }},
+                  com::ClassInfo{"{5E0B7C52-4D55-4C8B-9E0B-1A7F0D3C6A13}", plugin_program::kResourceProfileProgId,
+                                 [] { return com::Ptr<com::Object>(com::make<catalog_double::Profile>()); }})

@@ -12,8 +12,8 @@ namespace catalog_double {
 struct Script {
   std::int32_t openStatus = 0;
   std::int32_t closeStatus = 0;
-  std::map<std::int16_t, std::string> fileByScope;        // a scope's resource file; others: status 1
-  std::set<std::string> unopenable;                       // files whose open fails
+  std::map<std::int16_t, std::string> fileByScope;         // a scope's resource file; others: status 1
+  std::set<std::string> unopenable;                        // files whose open fails
   std::map<std::string, std::set<std::int16_t>> profiles;  // file -> the profile types it holds
   std::vector<std::string> calls;
 };

@@ -1,11 +1,10 @@
 // The main window's smaller duties: Object Server events, log commands, the monitor, and the
 // resource-file look-up with a scripted catalog.
-#include <gmock/gmock.h>
-
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
+#include <gmock/gmock.h>
 
 #include "catalog_double.h"
 #include "lns/builder.h"
@@ -40,7 +39,8 @@ TEST_F(MainWindowDuties, TheArgumentLessEventRefreshesTheActiveWindow) {
   QWidget active;
   active.show();
   QApplication::setActiveWindow(&active);
-  for (int i = 0; i < 100 && !active.windowHandle()->isExposed(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  for (int i = 0; i < 100 && !active.windowHandle()->isExposed(); ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
   ASSERT_EQ(QApplication::activeWindow(), &active);
   PaintCounter counter;
   active.installEventFilter(&counter);
@@ -110,8 +110,10 @@ protected:
     open("Demo");
   }
   com::Ptr<lns::AppDevice> device(const std::string& name) {
-    return pp::g_System->get_Subsystems()->Item(com::Variant(std::string("Building")))->get_AppDevices()->Item(
-        com::Variant(name));
+    return pp::g_System->get_Subsystems()
+        ->Item(com::Variant(std::string("Building")))
+        ->get_AppDevices()
+        ->Item(com::Variant(name));
   }
   std::vector<std::int16_t> scopes(const std::string& name) {
     std::vector<std::int16_t> r;

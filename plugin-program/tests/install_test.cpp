@@ -124,16 +124,16 @@ TEST_F(Install, ADefaultActionAnsweredYesTakesTheFlagFromOtherPlugIns) {
   pp::g_CommandRecords[0].askDefaultAction = true;
   pp::g_CommandRecords[1].askDefaultAction = true;
   // Both records share their name: one question.
-  rec.expectBox("Do you wish to make Custom command 10000 the default action for " + std::string(kAhuTemplate) +
-                    " devices?",
-                ui::vbYes);
+  rec.expectBox(
+      "Do you wish to make Custom command 10000 the default action for " + std::string(kAhuTemplate) + " devices?",
+      ui::vbYes);
   ASSERT_TRUE(pp::RegisterCommands());
   EXPECT_EQ(rec.calls().back().buttons, ui::vbYesNo | ui::vbQuestion);
   EXPECT_EQ(rec.calls().back().title, "Halvor Sentor KR220r2");
   apps = templates()->Item(com::Variant(std::string(kAhuTemplate)))->get_ComponentApps();
   EXPECT_EQ(viewOf(apps), (std::vector<AppView>{{"Other", "Other.PlugIn", 7, 0, false},
-                                               {"Halvor Sentor KR220r2", kProgId, 7, 10000, true},
-                                               {"Halvor Sentor KR220r2 (1)", kProgId, 28, 10000, true}}));
+                                                {"Halvor Sentor KR220r2", kProgId, 7, 10000, true},
+                                                {"Halvor Sentor KR220r2 (1)", kProgId, 28, 10000, true}}));
 }
 
 TEST_F(Install, RemovalTakesOnlyThisPlugInsCommands) {
@@ -199,9 +199,9 @@ TEST_F(Install, ATemplateInUseIsNeverRemoved) {
 
 TEST(InstallNames, ClassAndCommandTexts) {
   const std::pair<std::int16_t, std::string> classes[] = {
-      {0, "Object Server"}, {7, "Application Device"}, {28, "LonMark Object"}, {48, "Detail Info"},
-      {49, "Custom ID = 49"}, {50, "Extension"},        {52, "Recovery Status"}, {53, "Custom ID = 53"},
-      {-1, "Custom ID = -1"}};
+      {0, "Object Server"},    {7, "Application Device"}, {28, "LonMark Object"},
+      {48, "Detail Info"},     {49, "Custom ID = 49"},    {50, "Extension"},
+      {52, "Recovery Status"}, {53, "Custom ID = 53"},    {-1, "Custom ID = -1"}};
   for (const auto& [id, text] : classes) EXPECT_EQ(pp::ObjectClassName(id), text);
   const std::pair<std::int32_t, std::string> commands[] = {
       {1, "New"}, {50, "Register"}, {70, "Security Level"}, {3, "Custom command 3"}, {10000, "Custom command 10000"}};

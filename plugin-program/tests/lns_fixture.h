@@ -2,11 +2,10 @@
 // The program as a director or a deregistration run leaves it: the air-handler profile, the main
 // window with its Object Server control, and a network and system opened as the API object opens
 // them. XIF32BIN sits in the LonWorks tool folder.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "KR220r2_Defs.h"
@@ -39,8 +38,8 @@ protected:
     ui::SetAppTitle(pp::Profile().plugInName);
     pp::g_bShowProgress = false;
     pp::g_bRemoteClient = false;
-    ASSERT_TRUE(pp::CRegistry::ReadStringValue(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\LonWorks", "LonWorks Path",
-                                               lonWorks));
+    ASSERT_TRUE(
+        pp::CRegistry::ReadStringValue(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\LonWorks", "LonWorks Path", lonWorks));
     std::filesystem::create_directories(std::filesystem::path(lonWorks) / "bin");
     std::filesystem::remove(std::filesystem::path(lonWorks) / "bin" / "XIF32BIN");
     std::filesystem::create_symlink(XIF32BIN_PATH, std::filesystem::path(lonWorks) / "bin" / "XIF32BIN");

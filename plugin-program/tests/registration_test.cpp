@@ -1,11 +1,12 @@
 // The plug-in's registration in the registry, and its removal from the registry and from every
 // network of the local Object Server.
+#include "plugin_program/Registration.h"
+
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
 #include "lns_fixture.h"
 #include "plugin_program/MMain.h"
-#include "plugin_program/Registration.h"
 #include "plugin_program/fRegisterPlugIn.h"
 #include "ui/application.h"
 
@@ -59,11 +60,14 @@ protected:
     fs::permissions(program, fs::perms::owner_all);
     pp::SetCommandLine("");
   }
-  void setCopyStatus(int status) { writeFile(fs::path(lns::dataFolder()) / "own program" / "status", std::to_string(status)); }
+  void setCopyStatus(int status) {
+    writeFile(fs::path(lns::dataFolder()) / "own program" / "status", std::to_string(status));
+  }
 
   fs::path program, log;
   std::vector<bool> inProcess;  // unregister flags of the in-process registrations
-  com::ScopedSeam<std::string> ownPath{pp::setOwnProgramPath, (fs::path(std::getenv("LONPLUG_HOME")) / "own program" / "LNS_KR220r2_PI").string()};
+  com::ScopedSeam<std::string> ownPath{
+      pp::setOwnProgramPath, (fs::path(std::getenv("LONPLUG_HOME")) / "own program" / "LNS_KR220r2_PI").string()};
   com::ScopedSeam<pp::InProcessRegistration> classes{pp::setInProcessRegistration, [this](bool unregister) {
                                                        inProcess.push_back(unregister);
                                                        return 0;
@@ -167,9 +171,10 @@ TEST_F(Registration, AnObjectServerTooOldOrUnopenableStopsRegistration) {
   EXPECT_FALSE(pp::RegisterPlugIn(true));
   lns::setServerVersion("3.20");
   lns::sim::injectServerFault("Open", "no server");
-  rec.expectBox("Cannot register Halvor Sentor KR220r2 - Error opening LNS Server: cannot determine minimum required "
-                "LNS version",
-                ui::vbOK);
+  rec.expectBox(
+      "Cannot register Halvor Sentor KR220r2 - Error opening LNS Server: cannot determine minimum required "
+      "LNS version",
+      ui::vbOK);
   EXPECT_FALSE(pp::RegisterPlugIn(true));
   EXPECT_EQ(rec.calls().back().title, "Halvor Sentor KR220r2");
   EXPECT_FALSE(reg::KeyExists(kKey));
@@ -264,9 +269,10 @@ TEST_F(Deregistration, AFailedClassRemovalKeepsTheKey) {
   setCopyStatus(3);
   EXPECT_FALSE(pp::DeregisterPlugIn(-1, false));
   EXPECT_TRUE(reg::KeyExists(kKey));
-  rec.expectBox("Plug-in LNS_KR220r2_PI.LNSPlugInAPI deregistration as COM server failed\rVerify that there are not "
-                "instances running\rThe program ended with exit status 3.",
-                ui::vbOK);
+  rec.expectBox(
+      "Plug-in LNS_KR220r2_PI.LNSPlugInAPI deregistration as COM server failed\rVerify that there are not "
+      "instances running\rThe program ended with exit status 3.",
+      ui::vbOK);
   EXPECT_FALSE(pp::DeregisterPlugIn(-1, true));
   EXPECT_EQ(rec.calls().back().title, ui::AppTitle());
   EXPECT_TRUE(reg::KeyExists(kKey));

@@ -1,17 +1,17 @@
 // Finding and reading the device's XIF, and making its XFB with XIF32BIN.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include "plugin_program/Xif.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "KR220r2_Defs.h"
 #include "com/scoped_seam.h"
 #include "plugin_program/CRegistry.h"
 #include "plugin_program/CommandRecords.h"
 #include "plugin_program/DeviceProfile.h"
-#include "plugin_program/Xif.h"
 #include "registry/registry.h"
 #include "ui/testing/recorder.h"
 
@@ -35,7 +35,8 @@ void write(const fs::path& path, const std::string& text) {
 class Xif : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(pp::CRegistry::ReadStringValue(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\LonWorks", "LonWorks Path", lonWorks));
+    ASSERT_TRUE(
+        pp::CRegistry::ReadStringValue(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\LonWorks", "LonWorks Path", lonWorks));
     root = fs::weakly_canonical(fs::path(std::getenv("LONPLUG_HOME")) / "xif");
     fs::remove_all(root);
     fs::create_directories(fs::path(lonWorks) / "bin");
@@ -145,8 +146,10 @@ TEST_F(Xif, AToolThatFailsGivesTheMessageAndNoPath) {
   for (const char* mode : {"fail", "no-output", "hang", "missing"}) {
     const fs::path xif = root / mode / "unit.xif";
     write(xif, xifText("80:00:9C:56:0A:03:04:03"));
-    if (std::string(mode) == "missing") fs::remove(fs::path(lonWorks) / "bin" / "XIF32BIN");
-    else setenv("LONPLUG_XIF32BIN", mode, 1);
+    if (std::string(mode) == "missing")
+      fs::remove(fs::path(lonWorks) / "bin" / "XIF32BIN");
+    else
+      setenv("LONPLUG_XIF32BIN", mode, 1);
     const std::string xfb = (root / mode / "unit.XFB").string();
     rec.expectBox("The file " + xfb + " could not be found.", ui::vbOK);
     std::string path = xif.string();
