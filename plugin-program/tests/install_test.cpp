@@ -65,13 +65,13 @@ TEST_F(Install, WithoutTheTemplateTheXifBelowTheSystemFolderIsImported) {
   open("Plain");
   const fs::path maker = fs::path(pp::g_System->get_Folder()) / "Halvor";
   writeFile(maker / "a" / "other.xif", xifOf("80:00:9C:55:00:03:04:0D"));
-  writeFile(maker / "b" / "KR220 v2.xif", xifOf("80:00:9C:56:0A:03:04:03"));
-  templates()->Add("KR220 v2", 1);  // the name is taken: the import gets the next one
+  writeFile(maker / "b é" / "KR220 'v2'; \"x\".xif", xifOf("80:00:9C:56:0A:03:04:03"));
+  templates()->Add("KR220 'v2'; \"x\"", 1);  // the name is taken: the import gets the next one
 
   ASSERT_TRUE(pp::RegisterCommands());
-  EXPECT_TRUE(fs::exists(maker / "b" / "KR220 v2.XFB"));
+  EXPECT_TRUE(fs::exists(maker / "b é" / "KR220 'v2'; \"x\".XFB"));
   auto tmpl = templates()->ItemByProgramId("80009C560A030403");
-  EXPECT_EQ(tmpl->get_Name(), "KR220 v2 (1)");
+  EXPECT_EQ(tmpl->get_Name(), "KR220 'v2'; \"x\" (1)");
   EXPECT_EQ(viewOf(tmpl->get_ComponentApps()), kBothApps);
   EXPECT_EQ(pp::g_sMakerFolder, maker.string());
 }

@@ -181,6 +181,14 @@ TEST_F(Registration, AnObjectServerTooOldOrUnopenableStopsRegistration) {
   EXPECT_TRUE(inProcess.empty());
 }
 
+TEST_F(Registration, WithoutNetworksRemovalTakesOnlyTheClassAndTheKey) {
+  ASSERT_TRUE(pp::RegisterPlugIn(false));
+  EXPECT_TRUE(pp::DeregisterPlugIn(0, false));
+  EXPECT_FALSE(reg::KeyExists(kKey));
+  EXPECT_EQ(slurp(log), program.string() + " /unregserver\n");
+  EXPECT_TRUE(lns::networkNames().empty());
+}
+
 class Deregistration : public Registration {
 protected:
   void SetUp() override {
