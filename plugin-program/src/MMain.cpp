@@ -9,6 +9,7 @@
 #include "lns/lns.h"
 #include "plugin_program/DeviceProfile.h"
 #include "plugin_program/ProcessState.h"
+#include "plugin_program/Registration.h"
 #include "plugin_program/Stubs.h"
 #include "plugin_program/fRegisterPlugIn.h"
 #include "ui/application.h"
@@ -58,6 +59,7 @@ bool runSwitch(const std::string& line, bool& succeeded) {
 
 int Main(const std::string& commandLine, bool startedByCom) {
   ui::SetAppTitle(Profile().plugInName);
+  SetCommandLine(commandLine);
   if (!startedByCom) {
     // An installer runs the switches: it learns the outcome from the exit status, and no window
     // ever waits for a human.

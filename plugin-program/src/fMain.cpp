@@ -8,6 +8,7 @@
 #include "plugin_program/LNSPlugInAPI.h"
 #include "plugin_program/MMain.h"
 #include "plugin_program/ObjectPath.h"
+#include "plugin_program/ObjectServerEvents.h"
 #include "plugin_program/ProcessState.h"
 #include "plugin_program/fProgress.h"
 #include "plugin_program/fRegisterPlugIn.h"
@@ -58,6 +59,7 @@ fMain::fMain()
   mnuSaveLog.put_Shortcut("Ctrl+S");
   smnuMonitor.Load(1).put_Caption("&Disabled");
   mnuExit.Click.connect([this] { ui::runHandler([&] { mnuExit_Click(); }); });
+  ConnectMenuCommands(*this);
 }
 
 fMain::~fMain() = default;
@@ -69,6 +71,8 @@ void fMain::Form_Load() {
   EchLog->Move(120, 480, 5600, 2400);
   EchStsBar = controls().Add(kEchStsBarProgId, "EchStsBar");
   EchStsBar->Move(0, 3000, 5800, 300);
+
+  ConnectServerEvents(*this);
 
   put_Caption(plugInName());
   put_Left((ui::ScreenWidth() - get_Width()) / 2);

@@ -17,7 +17,8 @@ fProgress::fProgress() : ui::Form("fProgress"), Image1(client()), Status(client(
   put_Height(1500);
   Image1.Move(120, 180, 480, 480);
   Image1.put_BorderStyle(ui::vbBSNoBorder);
-  Status.Move(780, 300, 4380, 255);
+  // Two lines: the removal names the system and how it opens it.
+  Status.Move(780, 180, 4380, 600);
 }
 
 fProgress::~fProgress() = default;

@@ -186,19 +186,33 @@ TEST_F(Program, SendCommandTellsUnknownCommandsAndClassesInABoxFirst) {
 
 TEST_F(Program, RegistrationCommandsDisableTheMainWindow) {
   auto d = director();
-  // The commands' registration is not there yet: 50 fails and leaves the progress window up.
-  const com::Error e = errorOf([&] { d->SendCommand(50, 0, ""); });
-  EXPECT_EQ(e.number(), 20000);
-  EXPECT_EQ(e.description(), "Unable to register Supported Commands");
-  EXPECT_TRUE(pp::ProgressLoaded());
-  EXPECT_EQ(pp::Progress().Status.get_Caption(), "Registering plug-in . . .");
+  d->SendCommand(50, 0, "");
+  EXPECT_FALSE(pp::ProgressLoaded());
   EXPECT_FALSE(main().get_Enabled());
-  EXPECT_TRUE(pp::g_LaunchFailed);
+  EXPECT_FALSE(pp::g_LaunchFailed);
 
   main().put_Enabled(true);
   d->SendCommand(51, 0, "");
   EXPECT_FALSE(pp::ProgressLoaded());
   EXPECT_FALSE(main().get_Enabled());
+}
+
+TEST_F(Program, AFailedRegistrationOfTheCommandsIsError20000AndLeavesTheProgressWindowUp) {
+  // A network without the device's template, and no XIF for it anywhere.
+  auto os = com::make<lns::ObjectServer>();
+  os->Open();
+  os->get_Networks()->Add("Plain");
+  os->Close();
+  auto d = director(false);
+  d->put_networkName("Plain");
+  rec.expectFile("");
+  rec.expectBox("\r\nUnable to find XIF file/create a template.", ui::vbOK);
+  const com::Error e = errorOf([&] { d->SendCommand(50, 0, ""); });
+  EXPECT_EQ(e.number(), 20000);
+  EXPECT_EQ(e.description(), "Unable to register Supported Commands");
+  EXPECT_TRUE(pp::ProgressLoaded());
+  EXPECT_FALSE(main().get_Enabled());
+  EXPECT_TRUE(pp::g_LaunchFailed);
 }
 
 TEST_F(Program, VisibleTurnsAnEarlierFailureIntoADisabledWindow) {

@@ -14,6 +14,7 @@
 #include "com/com.h"
 #include "ipc/ipc.h"
 #include "lns/demo.h"
+#include "registry/registry.h"
 #include "testing_tools/run_program.h"
 #include "ui/windowlist.h"
 
@@ -148,9 +149,14 @@ TEST_F(Served, TheLastReleaseEndsTheProgramOnlyAfterACommandDisabledItsWindow) {
 }
 
 TEST_F(Served, AFailedRegistrationReachesTheDirectorAndTheReleaseEnds) {
+  // A network without the device's template, and no XIF for it: the commands cannot be registered.
+  auto os = com::make<lns::ObjectServer>();
+  os->Open();
+  os->get_Networks()->Add("Plain");
+  os->Close();
   auto d = ipc::CreateObject(kProgId);
   const pid_t server = d->serverPid();
-  com::putProperty(d, "networkName", Variant("Demo"));
+  com::putProperty(d, "networkName", Variant("Plain"));
   try {
     com::callMethod(d, "SendCommand", {Variant(50), Variant(0), Variant("")});
     ADD_FAILURE() << "command 50 succeeded";
@@ -186,12 +192,61 @@ TEST_F(Served, ADirectorThatDiesIsReleased) {
   EXPECT_TRUE(eventually([&] { return !alive(server); }));
 }
 
-TEST(HandStart, ASwitchRunEndsAtOnceWithItsStatusAndNoWindow) {
-  // The registration itself is not there yet: the switches fail, and say so by their status.
-  for (const char* line : {"/regplugin", "/DeregPlugin", "/deregplugin /deregmode:-1"}) {
-    auto r = testing_tools::run({PROGRAM, line});
-    EXPECT_EQ(r.code, 1) << line << ": " << r.err;
+// This plug-in's component applications in the demo network's air-handler template.
+int demoApps() {
+  auto os = com::make<lns::ObjectServer>();
+  os->Open();
+  auto network = os->get_Networks()->Item(Variant("Demo"));
+  network->Open();
+  auto system = network->get_Systems()->Item(Variant(1));
+  system->Open();
+  int n = 0;
+  auto tmpl = system->get_TemplateLibrary()->get_DeviceTemplates()->ItemByProgramId("80009C560A030403");
+  for (const auto& app : tmpl->get_ComponentApps()->all()) n += app->get_ProgId() == kProgId;
+  system->Close();
+  network->Close();
+  os->Close();
+  return n;
+}
+
+const char* const kPlugInKey = "HKLM\\SOFTWARE\\LonWorks\\LCA\\Plug-Ins\\Halvor Sentor KR220r2";
+const char* const kClassKey = "HKCR\\LNS_KR220r2_PI.LNSPlugInAPI\\CLSID";
+
+TEST(HandStart, SwitchRunsRegisterAndRemoveThePlugInWithTheirStatusAndNoWindow) {
+  ASSERT_EQ(run({REGSVR, "-s", LNS_CONTROL_LIB}).code, 0);
+  lns::demo::make();
+  auto r = run({PROGRAM, "/regplugin"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(reg::KeyExists(kClassKey));
+  EXPECT_EQ(reg::ReadString(kPlugInKey, ""), kProgId);
+
+  // A director installs both commands into the demo network, and takes them out again.
+  for (const auto& [command, apps] : {std::pair{"50", 2}, std::pair{"51", 0}, std::pair{"50", 2}}) {
+    r = run({DIRECTOR, kProgId, "set", "networkName", "Demo", "call", "SendCommand", command, "0", ""});
+    EXPECT_EQ(r.code, 0) << command << ": " << r.out << r.err;
+    EXPECT_EQ(demoApps(), apps) << command;
   }
+
+  r = run({PROGRAM, "/deregplugin", "/deregmode:1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(reg::KeyExists(kClassKey));
+  EXPECT_FALSE(reg::KeyExists(kPlugInKey));
+  EXPECT_EQ(demoApps(), 0);
+  EXPECT_EQ(ui::FindWindow("fRegisterPlugIn", kTitle), 0);
+}
+
+TEST(HandStart, ARegistrationWhoseClassCannotBeRegisteredEndsWithStatusOneAndNoKey) {
+  ASSERT_EQ(run({REGSVR, "-s", LNS_CONTROL_LIB}).code, 0);
+  // The class's activation file cannot be written: the "/regserver" copy fails.
+  const std::string blocked = std::string(std::getenv("LONPLUG_HOME")) + "/blocked";
+  std::ofstream(blocked) << "a file, not a folder";
+  const std::string before = std::getenv("XDG_DATA_HOME");
+  setenv("XDG_DATA_HOME", (blocked + "/data").c_str(), 1);
+  auto r = run({PROGRAM, "/regplugin"});
+  setenv("XDG_DATA_HOME", before.c_str(), 1);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("register LNS_KR220r2_PI.LNSPlugInAPI"), std::string::npos) << r.err;
+  EXPECT_FALSE(reg::KeyExists(kPlugInKey));
   EXPECT_EQ(ui::FindWindow("fRegisterPlugIn", kTitle), 0);
 }
 

@@ -39,6 +39,16 @@ void LonMarkObject::put_Type(std::int16_t type) {
   if (db_->changes() == 0) raise(lnsErrNotFound, "The LonMark object no longer exists");
 }
 
+std::int16_t LonMarkObject::get_Scope() const {
+  return static_cast<std::int16_t>(db_->queryInt("SELECT scope FROM lmscopes WHERE lm_id = ?", {id_}).value_or(0));
+}
+
+void LonMarkObject::put_Scope(std::int16_t scope) {
+  if (db_->queryInt("SELECT COUNT(*) FROM lmobjects WHERE id = ?", {id_}).value_or(0) == 0)
+    raise(lnsErrNotFound, "The LonMark object no longer exists");
+  db_->exec("INSERT OR REPLACE INTO lmscopes(lm_id, scope) VALUES(?, ?)", {id_, int(scope)});
+}
+
 Ptr<NetworkVariable> LonMarkObject::get_PrimaryNV() const {
   auto held = row();
   const auto& r = *held;
@@ -78,6 +88,8 @@ const com::DispatchTable<LonMarkObject>& LonMarkObject::dispatchTable() {
     t.get("Index", &LonMarkObject::get_Index);
     t.get("Type", &LonMarkObject::get_Type);
     t.put("Type", &LonMarkObject::put_Type);
+    t.get("Scope", &LonMarkObject::get_Scope);
+    t.put("Scope", &LonMarkObject::put_Scope);
     t.get("PrimaryNV", &LonMarkObject::get_PrimaryNV);
     t.get("TestResults", &LonMarkObject::get_TestResults);
     t.get("NetworkVariables", &LonMarkObject::get_NetworkVariables);

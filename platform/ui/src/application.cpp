@@ -98,6 +98,11 @@ void DoEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void RefreshActiveWindow() {
+  if (!HasWidgetApplication()) return;
+  if (QWidget* active = QApplication::activeWindow()) active->repaint();
+}
+
 Qt::CursorShape cursorShape(int pointer) {
   switch (pointer) {
     case vbArrow: return Qt::ArrowCursor;

@@ -25,6 +25,8 @@ std::string AppPath();
 std::string AppEXEName();
 // Lets pending window messages run (VB's DoEvents).
 void DoEvents();
+// Repaints the program's active window now (Screen.ActiveForm.Refresh); nothing when none is active.
+void RefreshActiveWindow();
 
 // The primary screen's size in twips (VB's Screen.Width and Screen.Height); 0 without a screen.
 double ScreenWidth();
