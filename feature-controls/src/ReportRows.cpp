@@ -1,6 +1,6 @@
 // The report's row routines and their look-ups: every section writer appends its rows through
 // these, which turn resource numbers, point numbers, device values and codes into cell texts.
-#include <cstdio>
+#include <charconv>
 
 #include "MCommonCEAPI.h"
 #include "QX740Ctl.h"
@@ -30,8 +30,10 @@ constexpr std::int16_t kNoUnits = 119;
 com::Variant plainNumber(const com::Variant& value) {
   if (value.vt() != com::vbSingle) return value;
   char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value.toSingle()));
-  return com::Variant(std::strtod(text, nullptr));
+  const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(value.toSingle()), std::chars_format::general, 7).ptr;
+  double d = 0;
+  std::from_chars(text, end, d);
+  return com::Variant(d);
 }
 
 }  // namespace

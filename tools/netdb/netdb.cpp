@@ -94,8 +94,7 @@ std::vector<std::uint8_t> hexBytes(const std::string& hex) {
 
 std::string number(double v) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.7g", v);
-  return buf;
+  return {buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7).ptr};
 }
 
 // Every field of a record, elements and sub-fields included, one a line.

@@ -1,6 +1,7 @@
 #include "com/format.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,8 @@ bool numberPattern(std::string_view p, int& intZeros, int& decimals, bool& point
 // integer digits and fraction digits.
 void roundDecimal(double x, int decimals, std::string& whole, std::string& fraction) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
+  // printf's "%.14e" would take LC_NUMERIC's point; to_chars always writes '.'.
+  *std::to_chars(buf, buf + sizeof buf - 1, std::fabs(x), std::chars_format::scientific, 14).ptr = '\0';
   std::string digits;
   const char* p = buf;
   for (; *p && *p != 'e'; ++p)

@@ -1,6 +1,9 @@
 #include "com/variant.h"
 
+#include <cctype>
 #include <cfloat>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,7 +129,9 @@ std::optional<double> parseNumber(std::string_view s) {
     ++i;
   }
   if (i != t.size()) return std::nullopt;
-  double d = std::strtod(clean.c_str(), nullptr);
+  // Qt programs run under the user's LC_NUMERIC; the text here always has a '.' point.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  double d = strtod_l(clean.c_str(), nullptr, cLocale);
   if (!std::isfinite(d)) Raise(vbErrOverflow);
   return negative ? -d : d;
 }
@@ -399,6 +404,11 @@ std::vector<std::uint8_t> Variant::toBytes() const { return toArray().toBytes();
 
 namespace {
 
+// printf's "%.*e" with a '.' point whatever the process locale (to_chars keeps to the C one).
+void scientific(char* first, char* last, double d, int precision) {
+  *std::to_chars(first, last - 1, d, std::chars_format::scientific, precision).ptr = '\0';
+}
+
 // The first `digits` significant digits of |d| (at least one, no trailing zeros) and the decimal
 // exponent of the first. printf rounds an exact tie to even; VB rounds it away from zero.
 std::pair<std::string, int> roundedDigits(double d, int digits) {
@@ -413,12 +423,12 @@ std::pair<std::string, int> roundedDigits(double d, int digits) {
   std::string mantissa;
   int exponent = 0;
   // One digit more shows a tie as a final 5; the exact expansion tells whether it is one.
-  std::snprintf(buf, sizeof buf, "%.*e", digits, d);
+  scientific(buf, buf + sizeof buf, d, digits);
   split(buf, mantissa, exponent);
   bool tie = false;
   if (mantissa.back() == '5') {
     char exact[840];  // a double's exact expansion has at most 767 significant digits
-    std::snprintf(exact, sizeof exact, "%.800e", d);
+    scientific(exact, exact + sizeof exact, d, 800);
     std::string all;
     int allExponent = 0;
     split(exact, all, allExponent);
@@ -437,7 +447,7 @@ std::pair<std::string, int> roundedDigits(double d, int digits) {
       ++exponent;
     }
   } else {
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, d);
+    scientific(buf, buf + sizeof buf, d, digits - 1);
     split(buf, mantissa, exponent);
   }
   const auto last = mantissa.find_last_not_of('0');
@@ -449,8 +459,9 @@ std::string formatNumber(double d, int digits) {
   if (d == 0) return "0";
   if (!std::isfinite(d)) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%G", d);
-    return buf;
+    std::string out(buf, std::to_chars(buf, buf + sizeof buf, d).ptr);  // "INF", "-NAN" as printf's %G
+    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
   }
   auto [m, x] = roundedDigits(d, digits);
   const int n = static_cast<int>(m.size());

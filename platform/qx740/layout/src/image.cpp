@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <clocale>
 #include <cstdlib>
 
 namespace qx740::layout {
@@ -96,9 +98,12 @@ void ControllerImage::set(std::string_view name, int lm, std::string_view path, 
   NvImage* image = nullptr;
   Slot s = slotOf(name, lm, path, &image);
   Bytes next = image->bytes;
-  if (writeValue(next, s, value) != Status::Ok)
-    throw std::invalid_argument((s.field->secret ? std::string("the value") : "the value " + std::to_string(value)) +
+  if (writeValue(next, s, value) != Status::Ok) {
+    char shown[400];  // std::to_string's "%f", with a '.' in any locale
+    const std::string text(shown, std::to_chars(shown, shown + sizeof shown, value, std::chars_format::fixed, 6).ptr);
+    throw std::invalid_argument((s.field->secret ? std::string("the value") : "the value " + text) +
                                 " does not fit " + std::string(name) + "." + std::string(path));
+  }
   image->bytes = std::move(next);
 }
 
@@ -200,7 +205,8 @@ void ControllerImage::apply(std::string_view description) {
         setText(name, lm, path, value.substr(1, value.size() - 2));
       } else {
         char* stop = nullptr;
-        double d = std::strtod(value.c_str(), &stop);
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);  // '.' in any locale
+        double d = strtod_l(value.c_str(), &stop, cLocale);
         if (value.empty() || *stop != '\0') bad(shown == line ? "not a number: " + value : "not a number");
         set(name, lm, path, d);
       }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "com/testing/comma_locale.h"
 #include "qx740/layout/codec.h"
 #include "qx740/layout/image.h"
 #include "qx740/layout/sim.h"
@@ -351,6 +352,20 @@ TEST(SimulatedController, RequestsChangeTheStatus) {
   EXPECT_EQ(image.value("nvoCalcStatus", 1, "calc[1].today"), 0);
   EXPECT_EQ(image.value("nvoCalcStatus", 1, "calc[1].startsPeriod"), 0);
   EXPECT_NE(image.value("nvoCalcStatus", 1, "calc[0].today"), 0);
+}
+
+// An image file's numbers have a '.' point whatever the locale of the program that reads it.
+TEST_F(CommaLocale, ImageNumbersReadThePoint) {
+  ControllerImage image;
+  image.apply("nvoAOStatus01_15.output[0].value = 42.5");
+  EXPECT_FLOAT_EQ(static_cast<float>(image.value("nvoAOStatus01_15", 1, "output[0].value")), 42.5f);
+  EXPECT_THROW(image.apply("nvoAOStatus01_15.output[0].value = 42,5"), std::invalid_argument);
+  try {
+    image.apply("nciQXC_cfg.profileType = 256.5");
+    ADD_FAILURE() << "256.5 fits a byte";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("the value 256.500000 does not fit"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

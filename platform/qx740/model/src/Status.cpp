@@ -1,7 +1,7 @@
 #include "qx740lib/Status.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "Record.h"
 #include "qx740lib/CallLog.h"
@@ -18,8 +18,8 @@ std::string FormatNumber(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   const double rounded = std::round(value * scale) / scale;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
-  std::string s = buf;
+  // to_chars, not printf: the display's numbers keep '.' in any process locale.
+  std::string s(buf, std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, decimals).ptr);
   if (s.rfind("-", 0) == 0 && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // no "-0.00"
   return s;
 }

@@ -4,12 +4,14 @@
 #include <filesystem>
 
 #include "com/scoped_seam.h"
+#include "com/testing/comma_locale.h"
 #include "interfaces/testing/fake_node.h"
 #include "maker/ZcfWriter.h"
 #include "qx740/layout/image.h"
 #include "qx740/layout/table.h"
 #include "qx740lib/CallLog.h"
 #include "qx740lib/DeviceCache.h"
+#include "qx740lib/Status.h"
 #include "qx740lib/UserLogin.h"
 #include "qxrevision/Revision.h"
 
@@ -270,4 +272,10 @@ TEST(DeviceCache, BadSavedConfigurationIsRefused) {
   contents.programId = "9000000000000000";
   manager.GetZcfCache(contents, "other.zcf", com::make<qxrevision::Revision>(), cache, ok);
   EXPECT_FALSE(ok);
+}
+
+TEST_F(CommaLocale, StatusNumbersKeepThePoint) {
+  EXPECT_EQ(qx740lib::FormatNumber(2.5, 2), "2.50");
+  EXPECT_EQ(qx740lib::FormatNumber(-1234.56, 1), "-1234.6");
+  EXPECT_EQ(qx740lib::FormatNumber(-0.004, 2), "0.00");  // no minus on a rounded zero
 }
