@@ -1,5 +1,6 @@
 #include "plugin_program/CRegistry.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "com/text.h"
@@ -71,10 +72,10 @@ bool leadingLong(const std::string& text, std::int32_t& out) {
   std::size_t j = i;
   if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
   while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == '.')) ++j;
-  char* end = nullptr;
-  const std::string number = text.substr(i, j - i);
-  double d = std::strtod(number.c_str(), &end);
-  if (end == number.c_str()) d = 0;
+  // from_chars reads the '.' point whatever the process locale; it takes no '+'.
+  const char* first = text.data() + i + (i < j && text[i] == '+' ? 1 : 0);
+  double d = 0;
+  if (std::from_chars(first, text.data() + j, d).ec != std::errc()) d = 0;
   try {
     out = com::Variant(d).toLong();
     return true;

@@ -1,7 +1,7 @@
 #include "plugin_program/ObjectPath.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <charconv>
 
 #include "com/error.h"
 #include "com/locale.h"
@@ -46,7 +46,11 @@ double leadingNumber(std::string_view s) {
       t += e;
     }
   }
-  return std::strtod(t.c_str(), nullptr);
+  // from_chars reads the '.' point whatever the process locale; it takes no '+'.
+  const char* first = t.data() + (t[0] == '+' ? 1 : 0);
+  double value = 0;
+  std::from_chars(first, t.data() + t.size(), value);
+  return value;
 }
 
 // A whole 16-bit number as CInt makes it: halves to the even neighbour, overflow (6) outside.

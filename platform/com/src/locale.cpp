@@ -1,9 +1,9 @@
 #include "com/locale.h"
 
 #include <atomic>
+#include <charconv>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <locale>
 
 namespace com {
@@ -40,9 +40,10 @@ char setDecimalSeparator(char separator) {
 }
 
 std::string FormatFixed(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  std::string s = buffer;
+  // to_chars writes a '.' point whatever the process locale; the user's separator goes in below.
+  char buffer[400];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2).ptr;
+  std::string s(buffer, end);
   const char sep = DecimalSeparator();
   if (sep != '.')
     for (char& c : s)

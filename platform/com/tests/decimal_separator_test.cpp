@@ -5,6 +5,7 @@
 
 #include "com/error.h"
 #include "com/scoped_seam.h"
+#include "com/testing/comma_locale.h"
 
 using com::Variant;
 
@@ -47,6 +48,17 @@ TEST(Locale, NumbersReadInTheUserFormat) {
   auto overflow = com::guard([] { com::CSngLocal(Variant("1e300")); });
   ASSERT_TRUE(overflow);
   EXPECT_EQ(overflow->number(), com::vbErrOverflow);
+}
+
+}  // namespace
+
+namespace {
+
+// The process locale's comma must not reach the fixed format: only the set separator does.
+TEST_F(CommaLocale, FixedFormatFollowsOnlyTheSetSeparator) {
+  com::ScopedSeam<char> point(com::setDecimalSeparator, '.');
+  EXPECT_EQ(com::FormatFixed(1234.5), "1234.50");
+  EXPECT_DOUBLE_EQ(com::CDblLocal(Variant("3.20")), 3.2);
 }
 
 }  // namespace
