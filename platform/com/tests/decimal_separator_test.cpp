@@ -54,6 +54,10 @@ TEST(Locale, NumbersReadInTheUserFormat) {
 
 namespace {
 
+// Read once before the fixture points LOCPATH at its private locale: the C library leaks its
+// path list when a locale object is made from the environment under LOCPATH.
+const char kEnvironmentSeparator [[maybe_unused]] = com::DecimalSeparator();
+
 // The process locale's comma must not reach the fixed format: only the set separator does.
 TEST_F(CommaLocale, FixedFormatFollowsOnlyTheSetSeparator) {
   com::ScopedSeam<char> point(com::setDecimalSeparator, '.');
