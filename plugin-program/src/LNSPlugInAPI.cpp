@@ -94,7 +94,7 @@ void LNSPlugInAPI::SendCommand(std::int32_t commandId, std::int16_t objectClassI
     setStatus("Registering plug-in . . .");
     if (!RegisterCommands()) {
       g_LaunchFailed = true;
-      DisableMainAfterFailure();
+      DisableMainWindow();
       raiseOwn(errRegisterCommands, "Unable to register Supported Commands");
     }
   } else if (commandId == 51) {
@@ -117,7 +117,7 @@ void LNSPlugInAPI::SendCommand(std::int32_t commandId, std::int16_t objectClassI
   ui::DoEvents();
 
   if (commandId == 50 || commandId == 51) {
-    MainForm().put_Enabled(false);
+    DisableMainWindow();
     return;
   }
 
@@ -132,7 +132,7 @@ void LNSPlugInAPI::SendCommand(std::int32_t commandId, std::int16_t objectClassI
           if (auto pending = TakePendingError()) throw *pending;
         })) {
       g_LaunchFailed = true;
-      DisableMainAfterFailure();
+      DisableMainWindow();
       throw *failed;
     }
     return;
@@ -154,7 +154,7 @@ bool LNSPlugInAPI::get_Visible() { return MainForm().get_Visible(); }
 
 void LNSPlugInAPI::put_Visible(bool) {
   if (g_LaunchFailed) {
-    DisableMainAfterFailure();
+    DisableMainWindow();
     g_LaunchFailed = false;
   }
 }

@@ -127,6 +127,12 @@ std::optional<com::Error> TakePendingError() { return std::exchange(g_pendingErr
 void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj) {
   g_pendingError.reset();
   const CommandRecord& record = g_CommandRecords.at(static_cast<std::size_t>(index));
+  // A launch that does not reach the hand-over while a service window is open gives the title
+  // back to that window's device: the title names the device the process serves.
+  const std::string titleBefore = ui::AppTitle();
+  auto keepOpenWindowsTitle = [&] {
+    if (MainFormExists() && MainForm().ServiceWindowOpen()) ui::SetAppTitle(titleBefore);
+  };
   // The stage reached: what a failure reports.
   std::int32_t code = errSelfDocProcessing;
   std::optional<com::Error> error;
@@ -143,6 +149,7 @@ void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj) {
       std::vector<std::int32_t> codes;
       if (!CheckLaunchConditions(device, codes)) {
         notLaunchable(codes);
+        keepOpenWindowsTitle();
         return;
       }
 
@@ -161,6 +168,7 @@ void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj) {
   } catch (...) {
     error = com::errorFromCurrentException();
   }
+  keepOpenWindowsTitle();
   failLaunch(code, error);
 }
 

@@ -160,13 +160,24 @@ std::string SplitAt(std::string s, std::string sep, std::string& rest) {
 std::int16_t ParseObjectPath(const std::string& objectName) {
   g_ObjectPathCount = 0;
   g_ObjectPath.clear();
-  std::string rest;
-  std::string part = SplitAt(objectName, "/", rest);
-  while (!part.empty()) {
+  // SplitAt's rules in one pass (splitting the rest again and again copies it each time): the
+  // first element as it stands, each later one without leading blanks, and the last one also
+  // without trailing blanks, as the trimmed rest gives them; an empty element ends the list.
+  const std::string_view path = objectName;
+  std::size_t pos = 0;
+  for (bool first = true;; first = false) {
+    if (!first)
+      while (pos < path.size() && path[pos] == ' ') ++pos;
+    const std::size_t slash = path.find('/', pos);
+    std::string_view part = path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+    if (slash == std::string_view::npos && !first)
+      while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    if (part.empty()) break;
     if (g_ObjectPathCount == INT16_MAX) com::Raise(com::vbErrOverflow);
-    g_ObjectPath.push_back(std::move(part));
+    g_ObjectPath.emplace_back(part);
     ++g_ObjectPathCount;
-    part = SplitAt(rest, "/", rest);
+    if (slash == std::string_view::npos) break;
+    pos = slash + 1;
   }
   return g_ObjectPathCount;
 }
@@ -203,7 +214,8 @@ void ParseVersion(std::string s, std::int16_t& major, std::int16_t& minor) {
 
 std::string LocalizeDecimal(com::Variant v) {
   std::string s = com::CStr(v);
-  // The separator is the second character of 0.1 in the user's fixed format ("0,10").
+  // The separator is the second character of 0.1 in the user's fixed format ("0,10"), read at
+  // every call: a change of the user's format is seen at once.
   const std::string fixed = com::FormatFixed(0.1);
   const std::string separator = fixed.substr(1, 1);
   if (separator != ".") s = com::ReplaceAll(s, ".", separator);

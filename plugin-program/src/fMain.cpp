@@ -98,6 +98,10 @@ void fMain::Form_QueryUnload(bool& cancel, int unloadMode) {
 void fMain::Form_Unload(bool&) {
   if (ProgressLoaded()) com::guard([] { ReleaseProgress(); });
   if (auto w = RegisterWindow(); w && w->loaded()) com::guard([&] { w->Unload(); });
+  // Closed from outside (its close command, the session's end) with no director attached: no
+  // window and no object is left to end the process, so it ends here, in the orderly way. An
+  // open service window ends it through its exit instead.
+  if (!g_endRunning && !ProcessEnded() && g_DirectorCount == 0 && !m_serviceWindowOpen) EndPlugIn();
 }
 
 void fMain::ProcessDeviceCommand(com::Ptr<com::Object>& TheDevice, std::int32_t& commandId) {
@@ -219,7 +223,7 @@ fMain& MainForm() {
 
 bool MainFormExists() { return g_fMain != nullptr; }
 
-void DisableMainAfterFailure() {
+void DisableMainWindow() {
   if (g_fMain && g_fMain->ServiceWindowOpen()) return;
   MainForm().put_Enabled(false);
 }

@@ -1,5 +1,6 @@
 // The API object as a director sees it: identity and window properties, networkName with its
 // interface and remote cases, SendCommand's routing, and how the objects' count ends the process.
+#include "lns/store.h"
 #include "plugin_program/fProgress.h"
 #include "program_fixture.h"
 #include "ui/application.h"
@@ -102,14 +103,26 @@ TEST_F(Program, AnUnknownNetworkIsRefusedAndLeavesNoNetworkBehind) {
   EXPECT_FALSE(pp::g_Network);
   EXPECT_FALSE(pp::g_System);
   EXPECT_EQ(ui::ScreenMousePointer(), ui::vbDefault);
-  // A launch does not fall back on the network opened before: the object is not found.
-  rec.expectBox("Error: Cannot launch Halvor Sentor KR220r2 - object not found", ui::vbOK);
-  EXPECT_EQ(errorOf([&] { d->SendCommand(10000, 7, kAhuPath); }).number(), 20005);
+  // Later commands do not fall back on the network opened before: a launch finds no object (on
+  // any path), the registration of the commands has no system to work in.
+  struct Row {
+    std::int32_t command;
+    const char* path;
+    std::int32_t error;
+  };
+  for (const Row& row : {Row{10000, kAhuPath, 20005}, Row{10000, "Nowhere/Else/NoSuchDevice", 20005},
+                         Row{50, "", 20000}}) {
+    SCOPED_TRACE(std::to_string(row.command) + " " + row.path);
+    rec.expectBox(row.command == 50 ? "" : "Error: Cannot launch Halvor Sentor KR220r2 - object not found", ui::vbOK);
+    EXPECT_EQ(errorOf([&] { d->SendCommand(row.command, 7, row.path); }).number(), row.error);
+    rec.verify();
+  }
   EXPECT_TRUE(orbiq_double::starts().empty());
 }
 
 // The Object Server's remote flag and flags as the program leaves them, for the entry remote flag
-// and the interface name.
+// and the interface name. The system's Resync fails in every row: only the Internet's own steps
+// call it, so only that row fails for it.
 TEST_F(Program, NetworkInterfaceNameChoosesRemoteAccessFlagsAndInterface) {
   struct Row {
     const char* interfaceName;
@@ -124,7 +137,7 @@ TEST_F(Program, NetworkInterfaceNameChoosesRemoteAccessFlagsAndInterface) {
       {"LON1", false, true, true, 0x31, "LON1"},  // the flags step looks at the entry flag
       {"LON1", true, true, true, 0x21, "LON1"},
       {"", true, true, false, 0x21, ""},
-      {"Internet", true, true, true, 0x11, ""},   // no interface for the Internet
+      {"Internet", true, false, true, 0x11, ""},  // no interface; the Internet steps reach Resync
       {"internet", true, false, true, 0x21, ""},  // not the Internet: looked up as an interface
   };
   for (const Row& row : rows) {
@@ -138,7 +151,9 @@ TEST_F(Program, NetworkInterfaceNameChoosesRemoteAccessFlagsAndInterface) {
     pp::g_ObjectServerOpen = false;
     pp::g_SystemOpen = false;
     d->put_NetworkInterfaceName(row.interfaceName);
+    lns::sim::injectNetworkFault("Demo", "System.Resync", "Resync reached");
     const com::Error e = errorOf([&] { d->put_networkName("Demo"); });
+    lns::sim::clearFaults("Demo");
     EXPECT_EQ(e.number(), row.opens ? 0 : 20006) << e.description();
     EXPECT_EQ(os->get_Remote(), row.remote);
     EXPECT_EQ(os->get_Flags(), row.flags);

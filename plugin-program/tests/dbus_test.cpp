@@ -133,6 +133,37 @@ TEST_F(Served, ALaunchOpensTheServiceWindowWhoseCloseEndsTheProgram) {
   EXPECT_FALSE(ui::IsWindow(window));
 }
 
+// A command that ends by disabling the main window, sent while the service window is open, leaves
+// it enabled: the director's release keeps the user's window, whose close ends the program.
+TEST_F(Served, ACommandWhileTheServiceWindowIsOpenLeavesTheEndToTheWindow) {
+  for (const char* lib : {PLUGIN_HOST_LIB, NODE_ADAPTER_LIB, SERVICE_WINDOW_LIB}) registerLibrary(lib);
+  auto r = run({DIRECTOR, kProgId, "set", "networkName", "Demo", "call", "SendCommand", "10000", "7",
+                "Demo/Building/AHU-1", "call", "SendCommand", "51", "7", "x", "pid", "release"});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("pid ([0-9]+)"))) << r.out;
+  const pid_t server = std::stoi(m[1]);
+  const ui::HWND window = windowOf("FMainOrbiq", kAhuTitle);
+  ASSERT_NE(window, 0);
+  EXPECT_TRUE(staysAlive(server));
+  EXPECT_TRUE(ui::IsWindow(window));
+  ASSERT_TRUE(ui::PostMessage(window, ui::WM_CLOSE));
+  EXPECT_TRUE(eventually([&] { return !alive(server); }));
+}
+
+// Once no director holds the program, a close posted to its hidden main window ends it.
+TEST_F(Served, AClosePostedToTheMainWindowWithoutDirectorsEnds) {
+  auto d = ipc::CreateObject(kProgId);
+  const pid_t server = d->serverPid();
+  com::putProperty(d, "networkName", Variant("Demo"));
+  d->release();
+  EXPECT_TRUE(staysAlive(server));
+  const ui::HWND main = windowOf("fMain", kTitle);
+  ASSERT_NE(main, 0);
+  ASSERT_TRUE(ui::PostMessage(main, ui::WM_CLOSE));
+  EXPECT_TRUE(eventually([&] { return !alive(server); }));
+}
+
 TEST_F(Served, TheLastReleaseEndsTheProgramOnlyAfterACommandDisabledItsWindow) {
   auto first = ipc::CreateObject(kProgId);
   auto second = ipc::CreateObject(kProgId, "second");

@@ -95,6 +95,23 @@ TEST_F(Program, ASecondHandOverWhileTheServiceWindowIsOpenIsRefused) {
   EXPECT_EQ(ends(), std::vector<int>{0});
 }
 
+// While the service window is open, a command that succeeds and would disable the main window
+// leaves it enabled too: the director's release keeps the user's window, whose exit ends.
+class CommandWhileTheWindowIsOpen : public Program, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(CommandWhileTheWindowIsOpen, LeavesTheMainWindowEnabledAndTheWindowsExitEnds) {
+  auto d = director();
+  d->SendCommand(10000, 7, kAhuPath);
+  d->SendCommand(GetParam(), 0, "");
+  EXPECT_TRUE(main().get_Enabled());
+  d.reset();
+  EXPECT_FALSE(ended());
+  orbiq_double::closeWindow();
+  EXPECT_EQ(ends(), std::vector<int>{0});
+}
+
+INSTANTIATE_TEST_SUITE_P(RegistrationCommands, CommandWhileTheWindowIsOpen, ::testing::Values(50, 51));
+
 TEST_F(Program, AfterTheServiceWindowsExitANewHandOverIsTaken) {
   auto d = director();
   d->SendCommand(10000, 7, kAhuPath);
@@ -157,6 +174,35 @@ TEST_F(Program, TheCloseBoxOnlyHidesWhileADirectorIsAttached) {
   EXPECT_TRUE(main().loaded());
   EXPECT_FALSE(main().get_Visible());
   EXPECT_FALSE(ended());
+}
+
+// A close posted to the hidden main window once no director holds the program: nothing else is
+// left to end the process, so the close ends it in the orderly way; an open service window keeps
+// it until that window's exit.
+TEST_F(Program, APostedCloseWithoutDirectorsEnds) {
+  auto d = director();
+  auto os = main().ObjectServer();
+  pp::fMain& form = main();
+  d.reset();
+  EXPECT_FALSE(ended());
+  ASSERT_TRUE(ui::PostMessage(form.get_hWnd(), ui::WM_CLOSE));
+  ui::DoEvents();
+  EXPECT_EQ(ends(), std::vector<int>{0});
+  EXPECT_FALSE(form.loaded());
+  EXPECT_FALSE(pp::g_System);
+  EXPECT_FALSE(os->get_IsOpen());
+}
+
+TEST_F(Program, APostedCloseWithoutDirectorsLeavesAnOpenServiceWindowToEnd) {
+  auto d = director();
+  d->SendCommand(10000, 7, kAhuPath);
+  d.reset();
+  ASSERT_TRUE(ui::PostMessage(main().get_hWnd(), ui::WM_CLOSE));
+  ui::DoEvents();
+  EXPECT_FALSE(ended());
+  orbiq_double::closeWindow();
+  EXPECT_EQ(ends(), std::vector<int>{0});
+  EXPECT_TRUE(rec.boxes().empty());
 }
 
 TEST_F(Program, CloseOrHideHidesWhileADirectorIsAttachedAndElseEnds) {

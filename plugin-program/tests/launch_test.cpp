@@ -6,6 +6,7 @@
 #include "plugin_program/Launch.h"
 #include "program_fixture.h"
 #include "ui/application.h"
+#include "ui/windowlist.h"
 #include "zone_fixture.h"
 
 namespace program_test {
@@ -254,6 +255,9 @@ TEST_F(Launch, WhileAServiceWindowIsOpenAnyLaunchIsASecondInstance) {
   expectNotLaunchable(o, "Cannot launch " + kPlugInName + " (Zone-1) - multiple instances are not allowed\r\n");
   EXPECT_EQ(lns::demo::open(lns::demo::kZone).device->get_SelfDocumentation(), before);
   EXPECT_EQ(orbiq_double::starts().size(), 1u);
+  // The title still names the open window's device, in the window list too.
+  EXPECT_EQ(ui::AppTitle(), kTitle);
+  EXPECT_NE(ui::FindWindow("lonplugAppWindow", kTitle), 0);
 }
 
 TEST_F(Launch, EachLaunchHandsOverAFreshCollection) {

@@ -46,11 +46,37 @@ TEST(ObjectPath, ElementsUpToTheFirstEmptyOne) {
       {"Demo//Building/AHU-1", {"Demo"}},
       {"Demo /  Building/AHU-1 ", {"Demo ", "Building", "AHU-1"}},
       {"Demo/Building/", {"Demo", "Building"}},
+      {" Demo/ Building /AHU-1  ", {" Demo", "Building ", "AHU-1"}},  // only the last loses its trailing blanks
+      {"Demo/   /AHU-1", {"Demo"}},
+      {"Demo ", {"Demo "}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pp::ParseObjectPath(c.path), static_cast<std::int16_t>(c.elements.size())) << c.path;
     EXPECT_EQ(pp::g_ObjectPath, c.elements) << c.path;
     EXPECT_EQ(pp::g_ObjectPathCount, static_cast<std::int16_t>(c.elements.size()));
+  }
+}
+
+// The one-pass split gives what splitting at "/" and going on with the trimmed rest gives, for
+// every text of up to six characters made of a letter, a blank and the slash.
+TEST(ObjectPath, OnePassAgreesWithSplittingTheRest) {
+  auto bySplitAt = [](const std::string& path) {
+    std::vector<std::string> elements;
+    std::string rest;
+    for (std::string part = pp::SplitAt(path, "/", rest); !part.empty(); part = pp::SplitAt(rest, "/", rest))
+      elements.push_back(part);
+    return elements;
+  };
+  std::vector<std::string> texts{""};
+  for (std::size_t begin = 0, length = 0; length < 6; ++length) {
+    const std::size_t end = texts.size();
+    for (std::size_t i = begin; i < end; ++i)
+      for (char c : {'a', ' ', '/'}) texts.push_back(texts[i] + c);
+    begin = end;
+  }
+  for (const std::string& path : texts) {
+    pp::ParseObjectPath(path);
+    EXPECT_EQ(pp::g_ObjectPath, bySplitAt(path)) << "\"" << path << "\"";
   }
 }
 

@@ -215,7 +215,10 @@ void System::Open() {
 
 Ptr<NetworkServiceDevice> System::get_NetworkServiceDevice() const { return make<NetworkServiceDevice>(db_, id_); }
 
-void System::Resync(std::int32_t) { requireOpen(); }
+void System::Resync(std::int32_t) {
+  requireOpen();
+  db_->checkFault(0, "System.Resync");
+}
 
 void System::requireOpen() const {
   if (!open_) raise(lnsErrNotOpen, "The system is not open");

@@ -31,7 +31,7 @@ com::Ptr<com::Object> ResolveLnsObject(std::int16_t& classId);
 // "3.2" gives 3 and 20, "3.10" 3 and 10; overflow (6) for a part beyond 16 bits.
 void ParseVersion(std::string s, std::int16_t& major, std::int16_t& minor);
 
-// The value as text with "." replaced by the user's decimal separator (read once per process).
+// The value as text with "." replaced by the user's decimal separator (read at every call).
 std::string LocalizeDecimal(com::Variant v);
 
 }  // namespace plugin_program

@@ -81,9 +81,10 @@ bool MainFormExists();
 // ends the process. Every failing step is passed over.
 void EndPlugIn();
 
-// Disables the main window after a failed command, so that the last director's release ends the
-// process; while a service window handed over by this process is open the window stays enabled,
-// and the process ends through that window's exit.
-void DisableMainAfterFailure();
+// Disables the main window at the end of a command (50, 51, or one that failed), so that the last
+// director's release ends the process. While a service window handed over by this process is open
+// the window stays enabled whatever the command: the release must not take the user's window
+// away, and the process ends through that window's exit.
+void DisableMainWindow();
 
 }  // namespace plugin_program

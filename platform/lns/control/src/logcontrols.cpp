@@ -91,7 +91,10 @@ StatusBarControl::StatusBarControl() { setDesignSize(4800, 300); }
 StatusBarControl::~StatusBarControl() = default;
 
 QWidget* StatusBarControl::createWidget() {
-  auto* label = new QLabel(QString::fromStdString(text_));
+  auto* label = new QLabel;
+  // A status text is shown as it is, never read as markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setText(QString::fromStdString(text_));
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label_ = label;
   return label;

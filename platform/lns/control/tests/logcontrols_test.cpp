@@ -98,6 +98,10 @@ TEST_F(LogControls, StatusStripShowsItsText) {
   auto* label = qobject_cast<QLabel*>(strip->widget());
   ASSERT_TRUE(label);
   EXPECT_EQ(label->text(), "Ready");
+  // Text that looks like markup stays text.
+  com::putProperty(object, "Text", Variant("<b>1 < 2</b>"));
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  EXPECT_EQ(label->text(), "<b>1 < 2</b>");
 }
 
 }  // namespace
