@@ -155,10 +155,15 @@ TEST(TheRoad, BothProgramsFromRegistrationThroughLaunchesToRemoval) {
                        "Halvor Sentor KR220r2\t16\tCannot launch Halvor Sentor KR220r2 (AHU-1) - multiple instances "
                        "are not allowed\\r\\n\tok\tdefault\n"))
       << boxes;
-  // The window's exit ends the process.
+  // The refusal leaves the open window alone: after the release the process and the window stay
+  // until the window's exit.
+  for (int i = 0; i < 50 && alive(server[0]); ++i) ::usleep(10000);
+  EXPECT_TRUE(alive(server[0]));
   const ui::HWND window = ui::FindWindow("FMainOrbiq", kAir.title());
-  if (window != 0) ui::PostMessage(window, ui::WM_CLOSE);
+  EXPECT_TRUE(ui::IsWindowVisible(window));
+  EXPECT_TRUE(ui::PostMessage(window, ui::WM_CLOSE));
   EXPECT_TRUE(ends(server[0]));
+  EXPECT_EQ(windowsCaptioned(kAir.title(), false), 0);
 
   // Removal of the zone build leaves the air-handler's key and commands; then that goes too.
   for (const Build* b : {&kZone, &kAir}) {
