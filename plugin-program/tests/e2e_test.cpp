@@ -78,7 +78,7 @@ int componentApps(const Build& b) {
   return n;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 TEST(TheRoad, BothProgramsFromRegistrationThroughLaunchesToRemoval) {
   for (const char* lib : {LNS_CONTROL, PLUG_HOST, NET_LINK, SERVICE_WINDOW}) {
