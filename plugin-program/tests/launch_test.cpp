@@ -2,12 +2,12 @@
 // service window's double, every box recorded.
 #include <QProcess>
 
+#include "VT903r3_Defs.h"
 #include "plugin_program/CommandRecords.h"
 #include "plugin_program/Launch.h"
 #include "program_fixture.h"
 #include "ui/application.h"
 #include "ui/windowlist.h"
-#include "zone_fixture.h"
 
 namespace program_test {
 namespace {
@@ -261,8 +261,7 @@ TEST_F(Launch, WhileAServiceWindowIsOpenAnyLaunchIsASecondInstance) {
 }
 
 TEST_F(Launch, EachLaunchHandsOverAFreshCollection) {
-  static const auto profile = zone_fixture::zoneProfile();
-  pp::SetProfile(&profile);
+  pp::SetProfile(&VT903r3_Defs::Profile());
   pp::BuildCPAsNVMap();
   pp::BuildSelfDocMap();
   lns::DeviceDescription second = lns::demo::zoneController();

@@ -1,6 +1,6 @@
 #pragma once
-// The program in the test's process: the air-handler profile, the Object Server control and the
-// service-window double registered in the test's data folder, the demo network, a recorder of
+// The program in the test's process: the air-handler profile (or the one a fixture names), the
+// Object Server control and the service-window double registered in the test's data folder, the demo network, a recorder of
 // the boxes, and the end of the process recorded instead of done.
 #include <gtest/gtest.h>
 #include <string>
@@ -39,8 +39,11 @@ com::Error errorOf(F&& f) {
 
 class Program : public ::testing::Test {
 protected:
+  // The build the process plays.
+  virtual const plugin_program::DeviceProfile& profile() const { return KR220r2_Defs::Profile(); }
+
   void SetUp() override {
-    plugin_program::SetProfile(&KR220r2_Defs::Profile());
+    plugin_program::SetProfile(&profile());
     com::registerServer(LNS_CONTROL_LIB);
     com::registerServer(ORBIQ_DOUBLE_LIB);
     lns::demo::make();
