@@ -165,9 +165,15 @@ public:
       });
       return;
     }
-    if (featureRan_) return;  // the report once; later windows are the user's
+    if (!armed_) {
+      // No one would close it: closed after a moment.
+      if (ui::headless()) QTimer::singleShot(1000, [keep] { keep->Hide(); });
+      return;
+    }
+    armed_ = false;
     featureRan_ = true;
-    // A feature window: once it has shown the device, its report as a user makes it.
+    // The feature window the tool opened: once it has shown the device, its report as a user
+    // makes it.
     QTimer::singleShot(1000, [this, keep] {
       bool made = true;
       {
@@ -198,6 +204,8 @@ public:
       if (ui::headless()) keep->Hide();
     });
   }
+  // The next modal window is the feature window the tool opens: its report is made.
+  void armReport() { armed_ = true; }
   bool featureRan() const { return featureRan_; }
   bool featureReported() const { return featureReported_; }
 
@@ -205,6 +213,7 @@ private:
   fs::path csv_, pdf_;
   fs::file_time_type started_ = fs::file_time_type::clock::now();
   bool reporting_ = false;
+  bool armed_ = false;
   bool featureRan_ = false;
   bool featureReported_ = false;
 };
@@ -282,6 +291,7 @@ int run(const Options& o, ToolSeams& seams) {
     }
     if (rc == 0 && !o.feature.empty()) {
       if (auto* button = findButton(window, o.feature)) {
+        seams.armReport();
         button->click();  // returns when the feature window has closed
         if (!seams.featureReported()) rc = kServiceWindowFailed;
         say("feature window closed");
@@ -295,10 +305,12 @@ int run(const Options& o, ToolSeams& seams) {
     if (!o.feature.empty()) {
       QTimer::singleShot(0, [&] {
         QWidget* window = mainWindow(description);
-        if (auto* button = window ? findButton(window, o.feature) : nullptr)
+        if (auto* button = window ? findButton(window, o.feature) : nullptr) {
+          seams.armReport();
           button->click();
-        else
+        } else {
           std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n", o.feature.c_str());
+        }
       });
     }
     while (exits == 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
