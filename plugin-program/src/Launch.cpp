@@ -126,11 +126,12 @@ std::optional<com::Error> TakePendingError() { return std::exchange(g_pendingErr
 
 void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj) {
   g_pendingError.reset();
-  const CommandRecord& record = g_CommandRecords.at(static_cast<std::size_t>(index));
   // The stage reached: what a failure reports.
   std::int32_t code = errSelfDocProcessing;
   std::optional<com::Error> error;
   try {
+    // An unknown record index fails like any other step: the director hears of it.
+    const CommandRecord& record = g_CommandRecords.at(static_cast<std::size_t>(index));
     if (!obj) {
       code = errObjectNotFound;
     } else if (record.objectClassId != lns::clsLonMarkObject && record.objectClassId != lns::clsAppDevice) {
