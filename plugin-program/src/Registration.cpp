@@ -177,17 +177,19 @@ bool RegisterPlugIn(bool showMessages) {
       {"MultiObject", trueText},
       {"SingleInstance", trueText},
   };
-  // What an update overwrites: a failed update puts it back, so the working registration stays.
+  // What a write over an existing key overwrites: a failure puts it back, so a working
+  // registration stays as it was.
   const std::string keyPath = "HKLM\\" + key;
+  const bool existed = reg::KeyExists(keyPath);
   std::vector<std::optional<std::string>> previous;
-  if (update)
+  if (existed)
     for (const auto& value : values) previous.push_back(reg::ReadString(keyPath, value.first));
   for (std::size_t i = 0; i < std::size(values); ++i) {
     try {
       reg::WriteString(keyPath, values[i].first, values[i].second);
     } catch (const std::exception& e) {
       // No half key: a director would list a plug-in it cannot use.
-      if (update)
+      if (existed)
         for (std::size_t j = 0; j <= i; ++j) restoreValue(keyPath, values[j].first, previous[j]);
       else
         registry.DeleteMachineKey(key);

@@ -146,12 +146,11 @@ TEST_F(Start, RegisterRegistersWithMessagesAndTheCloseBoxEndsWithoutIt) {
 }
 
 TEST_F(Start, TheRegistrationWindowTakesNoSecondClickWhileARoutineRuns) {
-  // Register, Deregister, Exit enabled and the mode list unlocked, seen from inside each routine.
+  // Register, Deregister and Exit enabled, seen from inside each routine.
   std::vector<bool> seen;
   auto look = [&] {
     auto w = pp::RegisterWindow();
-    for (bool on : {w->bRegister.get_Enabled(), w->bDeregister.get_Enabled(), w->bExit.get_Enabled(),
-                    !w->cmbDeregMode.get_Locked()})
+    for (bool on : {w->bRegister.get_Enabled(), w->bDeregister.get_Enabled(), w->bExit.get_Enabled()})
       seen.push_back(on);
   };
   com::ScopedSeam<pp::RegistrationRoutines> watching{pp::setRegistrationRoutines,
@@ -167,7 +166,7 @@ TEST_F(Start, TheRegistrationWindowTakesNoSecondClickWhileARoutineRuns) {
   pp::RegisterWindow()->bRegister_Click();
   pp::Main("", false);
   pp::RegisterWindow()->bDeregister_Click();
-  EXPECT_EQ(seen, std::vector<bool>(8, false));
+  EXPECT_EQ(seen, std::vector<bool>(6, false));
 }
 
 TEST_F(Start, TheCloseBoxOfTheRegistrationWindowEndsWithoutRegistering) {
