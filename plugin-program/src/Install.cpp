@@ -8,6 +8,7 @@
 #include "com/text.h"
 #include "plugin_program/CommandRecords.h"
 #include "plugin_program/DeviceProfile.h"
+#include "plugin_program/ObjectServerEvents.h"
 #include "plugin_program/ProcessState.h"
 #include "plugin_program/Xif.h"
 #include "plugin_program/fMain.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr const char* kPlugInVersion = "1.0.0";
 
 // Switch of the resource-file step of RegisterCommands: off in this build.
-constexpr bool kAddResourceFilesEnabled = false;
+bool g_addResourceFilesEnabled = false;
 
 const std::string& progId() { return Profile().progId; }
 
@@ -72,6 +73,8 @@ std::string uniqueName(const std::string& name, Exists exists) {
 }
 
 }  // namespace
+
+bool setAddResourceFilesEnabled(bool enabled) { return std::exchange(g_addResourceFilesEnabled, enabled); }
 
 std::string ObjectClassName(std::int16_t classId) {
   static const char* const kNames[] = {"Object Server",
@@ -274,8 +277,17 @@ bool RegisterCommands() {
       }
     }
 
-    if (kAddResourceFilesEnabled) {
-      // The resource catalog of the computer; the step is off in this build.
+    if (g_addResourceFilesEnabled) {
+      while (!AddResourceFiles()) {
+        const int answer = ui::MsgBox("Unable to add the resources listed in the ResourceTable to the catalog",
+                                      ui::vbAbortRetryIgnore | ui::vbInformation, ui::AppTitle());
+        if (answer == ui::vbIgnore) break;
+        if (answer == ui::vbAbort) {
+          // The user has been told; no hourglass is left behind.
+          ui::SetScreenMousePointer(pointer);
+          return false;
+        }
+      }
     }
     ui::SetScreenMousePointer(pointer);
     return true;

@@ -126,7 +126,6 @@ std::optional<com::Error> TakePendingError() { return std::exchange(g_pendingErr
 
 void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj) {
   g_pendingError.reset();
-  const CommandRecord& record = g_CommandRecords.at(static_cast<std::size_t>(index));
   // A launch that does not reach the hand-over while a service window is open gives the title
   // back to that window's device: the title names the device the process serves.
   const std::string titleBefore = ui::AppTitle();
@@ -137,6 +136,8 @@ void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj) {
   std::int32_t code = errSelfDocProcessing;
   std::optional<com::Error> error;
   try {
+    // An unknown record index fails like any other step: the director hears of it.
+    const CommandRecord& record = g_CommandRecords.at(static_cast<std::size_t>(index));
     if (!obj) {
       code = errObjectNotFound;
     } else if (record.objectClassId != lns::clsLonMarkObject && record.objectClassId != lns::clsAppDevice) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iostream>
 #include <utility>
 
 #include "com/text.h"
@@ -10,7 +11,6 @@
 #include "plugin_program/DeviceProfile.h"
 #include "plugin_program/ProcessState.h"
 #include "plugin_program/Registration.h"
-#include "plugin_program/Stubs.h"
 #include "plugin_program/fRegisterPlugIn.h"
 #include "ui/application.h"
 
@@ -55,6 +55,14 @@ bool runSwitch(const std::string& line, bool& succeeded) {
   return false;
 }
 
+// One line on the error stream: an installer's log tells why a switch run ended with 1.
+void failureLine(std::string why) {
+  if (why.empty()) why = "failed";
+  std::replace(why.begin(), why.end(), '\r', ' ');
+  std::replace(why.begin(), why.end(), '\n', ' ');
+  std::cerr << Profile().plugInName << ": " << why << std::endl;
+}
+
 }  // namespace
 
 int Main(const std::string& commandLine, bool startedByCom) {
@@ -66,8 +74,10 @@ int Main(const std::string& commandLine, bool startedByCom) {
     bool succeeded = false;
     bool isSwitch = false;
     if (auto failed = com::guard([&] { isSwitch = runSwitch(trimmedLower(commandLine), succeeded); })) {
+      failureLine(failed->description());
       return 1;
     }
+    if (isSwitch && !succeeded) failureLine(RegistrationFailure());
     if (isSwitch) return succeeded ? 0 : 1;
     ShowRegisterWindow();
   }

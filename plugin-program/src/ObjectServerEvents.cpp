@@ -59,6 +59,14 @@ bool attempt(const std::string& title, int icon, F&& step) {
   }
 }
 
+// The object a step works on; a missing one (its own step was ignored) fails this step into the
+// error box instead of calling through nothing.
+template <class T>
+T& use(const com::Ptr<T>& object) {
+  if (!object) com::Raise(com::vbErrObjectNotSet);
+  return *object;
+}
+
 }  // namespace
 
 void ConnectMenuCommands(fMain& form) {
@@ -125,7 +133,7 @@ bool DrfLookUp(const com::Ptr<com::Object>& appDevice) {
 
   auto closeCatalog = [&] {
     std::int32_t status = -1;
-    com::guard([&] { status = catalog->CloseCatalog(handle); });
+    com::guard([&] { status = use(catalog).CloseCatalog(handle); });
     if (status != 0) ui::MsgBox("Error closing the catalog", ui::vbOKOnly | ui::vbCritical, ui::AppTitle());
   };
   auto release = [&] {
@@ -145,10 +153,10 @@ bool DrfLookUp(const com::Ptr<com::Object>& appDevice) {
     return failureExit();
   if (!attempt(title, icon, [&] {
         device = com::cast<lns::AppDevice>(appDevice);
-        programId = device->get_ProgramId();
+        programId = use(device).get_ProgramId();
       }))
     return failureExit();
-  if (!attempt(title, icon, [&] { objects = device->get_Interface()->get_LonMarkObjects(); })) return failureExit();
+  if (!attempt(title, icon, [&] { objects = use(device).get_Interface()->get_LonMarkObjects(); })) return failureExit();
   if (!attempt(title, icon, [&] {
         catalog = com::cast<IResourceCatalog>(com::CreateObject(kResourceCatalogProgId));
         profile = com::cast<IResourceProfile>(com::CreateObject(kResourceProfileProgId));
@@ -157,17 +165,17 @@ bool DrfLookUp(const com::Ptr<com::Object>& appDevice) {
     return failureExit();
   if (!attempt(title, icon, [&] { lonWorks = lonWorksFolder(); })) return failureExit();
   std::int32_t status = -1;
-  if (!attempt(title, icon, [&] { status = catalog->OpenCatalog(lonWorks + "/Types", 1, handle); }))
+  if (!attempt(title, icon, [&] { status = use(catalog).OpenCatalog(lonWorks + "/Types", 1, handle); }))
     return failureExit();
   if (status != 0) return failureExit();
 
   std::int32_t count = 0;
-  if (!attempt(title, icon, [&] { count = objects->get_Count(); })) return failureExit();
+  if (!attempt(title, icon, [&] { count = use(objects).get_Count(); })) return failureExit();
   for (std::int32_t position = 1; position <= count; ++position) {
     com::Ptr<lns::LonMarkObject> object;
     std::int16_t type = 0;
     if (!attempt(title, icon, [&] {
-          object = objects->Item(com::Variant(position));
+          object = use(objects).Item(com::Variant(position));
           type = object->get_Type();
         }))
       return failureExit();
@@ -178,25 +186,30 @@ bool DrfLookUp(const com::Ptr<com::Object>& appDevice) {
       com::Variant detail;
       status = -1;
       if (!attempt(title, icon, [&] {
-            status = catalog->GetResourceFile(handle, programId, scope, 4, 0, fileName, fileValue, detail);
+            status = use(catalog).GetResourceFile(handle, programId, scope, 4, 0, fileName, fileValue, detail);
           }))
         return failureExit();
       if (status != 0) continue;
       // A named file that cannot be opened: the next scope may have one that can.
       status = -1;
-      if (!attempt(title, icon, [&] { status = file->OpenFile(fileName, 4, fileValue, 0, fileHandle); }))
+      if (!attempt(title, icon, [&] { status = use(file).OpenFile(fileName, 4, fileValue, 0, fileHandle); }))
         return failureExit();
       if (status != 0) continue;
       bool found = false;
       const bool ok = attempt(title, icon, [&] {
-        if (profile->LookUpProfile(fileHandle, type) == 0) {
+        if (use(profile).LookUpProfile(fileHandle, type) == 0) {
           object->put_Scope(scope);
           found = true;
           Progress().put_DisplayStatus("Set " + object->get_Name() + " mode = " + std::to_string(scope));
         }
       });
-      com::guard([&] { file->CloseFile(fileHandle); });
-      if (!ok) return failureExit();
+      auto closeFile = [&] { use(file).CloseFile(fileHandle); };
+      if (!ok) {
+        com::guard(closeFile);
+        return failureExit();
+      }
+      // Closing is a step of its own: its error is shown like any other.
+      if (!attempt(title, icon, closeFile)) return failureExit();
       if (found) break;
     }
   }

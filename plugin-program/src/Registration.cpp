@@ -1,6 +1,8 @@
 #include "plugin_program/Registration.h"
 
 #include <signal.h>
+#include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,8 @@ std::string g_commandLine;
 std::string g_ownProgramPath;
 std::int64_t g_comServerLimit = 30000;
 InProcessRegistration g_inProcessRegistration;
+std::string g_failure;
+CommandRemoval g_commandRemoval;
 
 const std::string& plugInName() { return Profile().plugInName; }
 std::string plugInKey() { return kPlugInsKey + plugInName(); }
@@ -69,6 +73,29 @@ double versionNumber(const std::string& text) {
   return com::CDblLocal(com::Variant(LocalizeDecimal(com::Variant(text))));
 }
 
+// Puts a value back as it was before a failed update: its old text, or no value at all.
+void restoreValue(const std::string& keyPath, const std::string& name, const std::optional<std::string>& text) {
+  if (text) {
+    com::guard([&] { reg::WriteString(keyPath, name, *text); });
+    return;
+  }
+  reg::HKEY hive{};
+  std::string subKey;
+  reg::HKEY opened{};
+  if (!reg::ParseKeyPath(keyPath, hive, subKey) ||
+      reg::RegOpenKeyEx(hive, subKey.c_str(), 0, reg::KEY_SET_VALUE, &opened) != reg::ERROR_SUCCESS)
+    return;
+  reg::RegDeleteValue(opened, name.c_str());
+  reg::RegCloseKey(opened);
+}
+
+// A failure's text: shown when messages are on, kept for a switch run's exit either way.
+bool fail(bool showMessages, const std::string& text, int buttons, const std::string& title) {
+  g_failure = text;
+  if (showMessages) ui::MsgBox(text, buttons, title);
+  return false;
+}
+
 void yieldStatus(const std::string& text) {
   if (!g_bShowProgress) return;
   Progress().put_DisplayStatus(text);
@@ -77,6 +104,8 @@ void yieldStatus(const std::string& text) {
 }  // namespace
 
 void SetCommandLine(const std::string& commandLine) { g_commandLine = commandLine; }
+std::string RegistrationFailure() { return g_failure; }
+CommandRemoval setCommandRemoval(CommandRemoval removal) { return std::exchange(g_commandRemoval, std::move(removal)); }
 std::string setOwnProgramPath(std::string path) { return std::exchange(g_ownProgramPath, std::move(path)); }
 std::int64_t setComServerLimit(std::int64_t milliseconds) { return std::exchange(g_comServerLimit, milliseconds); }
 InProcessRegistration setInProcessRegistration(InProcessRegistration registration) {
@@ -90,6 +119,7 @@ std::int16_t LimitValue(std::int16_t& low, std::int16_t& high, std::int16_t& val
 }
 
 bool CheckLnsVersionForRegistration(bool showMessages) {
+  g_failure.clear();
   try {
     g_ObjectServer = MainForm().ObjectServer();
     if (!g_ObjectServer->get_IsOpen()) g_ObjectServer->put_Remote(false);
@@ -97,16 +127,13 @@ bool CheckLnsVersionForRegistration(bool showMessages) {
     const double version = versionNumber(g_ObjectServer->get_Version());
     g_ObjectServer->Close();
     if (version >= versionNumber(kLcaVersion)) return true;
-    if (showMessages)
-      ui::MsgBox("Cannot register " + ui::AppTitle() + " - minimum required LNS version is " + kLcaVersion,
-                 ui::vbOKOnly | ui::vbCritical, plugInName());
-    return false;
+    return fail(showMessages, "Cannot register " + ui::AppTitle() + " - minimum required LNS version is " + kLcaVersion,
+                ui::vbOKOnly | ui::vbCritical, plugInName());
   } catch (...) {
-    if (showMessages)
-      ui::MsgBox("Cannot register " + ui::AppTitle() +
-                     " - Error opening LNS Server: cannot determine minimum required LNS version",
-                 ui::vbOKOnly | ui::vbCritical, plugInName());
-    return false;
+    return fail(showMessages,
+                "Cannot register " + ui::AppTitle() +
+                    " - Error opening LNS Server: cannot determine minimum required LNS version",
+                ui::vbOKOnly | ui::vbCritical, plugInName());
   }
 }
 
@@ -123,24 +150,18 @@ bool RegisterPlugIn(bool showMessages) {
     std::int16_t major = 0, minor = 0, ownMajor = 0, ownMinor = 0;
     ParseVersion(registry.get_MachineSetting(key, versionName), major, minor);
     ParseVersion(kOwnVersion, ownMajor, ownMinor);
-    if (major > ownMajor || (major == ownMajor && minor > ownMinor)) {
-      if (showMessages)
-        ui::MsgBox("A newer version of this plug-in is already registered", ui::vbOKOnly | ui::vbInformation,
-                   plugInName());
-      return false;
-    }
+    if (major > ownMajor || (major == ownMajor && minor > ownMinor))
+      return fail(showMessages, "A newer version of this plug-in is already registered",
+                  ui::vbOKOnly | ui::vbInformation, plugInName());
   }
 
   // The class first: a director must be able to create what the key names.
   const bool fromSwitch = !g_commandLine.empty();
   std::string why =
       fromSwitch ? runOwnCopy("/regserver") : (registerInProcess(false) == 0 ? std::string() : std::string("failed"));
-  if (!why.empty()) {
-    if (showMessages)
-      ui::MsgBox("Plug-in " + Profile().progId + " " + "registration as COM server failed",
-                 ui::vbOKOnly | ui::vbCritical, ui::AppTitle());
-    return false;
-  }
+  if (!why.empty())
+    return fail(showMessages, "Plug-in " + Profile().progId + " " + "registration as COM server failed",
+                ui::vbOKOnly | ui::vbCritical, ui::AppTitle());
 
   std::int16_t low = -1, high = 1, truth = -1;
   const std::string trueText = std::to_string(LimitValue(low, high, truth));
@@ -156,14 +177,23 @@ bool RegisterPlugIn(bool showMessages) {
       {"MultiObject", trueText},
       {"SingleInstance", trueText},
   };
-  for (const auto& [name, text] : values) {
+  // What a write over an existing key overwrites: a failure puts it back, so a working
+  // registration stays as it was.
+  const std::string keyPath = "HKLM\\" + key;
+  const bool existed = reg::KeyExists(keyPath);
+  std::vector<std::optional<std::string>> previous;
+  if (existed)
+    for (const auto& value : values) previous.push_back(reg::ReadString(keyPath, value.first));
+  for (std::size_t i = 0; i < std::size(values); ++i) {
     try {
-      reg::WriteString("HKLM\\" + key, name, text);
+      reg::WriteString(keyPath, values[i].first, values[i].second);
     } catch (const std::exception& e) {
       // No half key: a director would list a plug-in it cannot use.
-      registry.DeleteMachineKey(key);
-      if (showMessages) ui::MsgBox(e.what(), ui::vbOKOnly | ui::vbCritical, plugInName());
-      return false;
+      if (existed)
+        for (std::size_t j = 0; j <= i; ++j) restoreValue(keyPath, values[j].first, previous[j]);
+      else
+        registry.DeleteMachineKey(key);
+      return fail(showMessages, e.what(), ui::vbOKOnly | ui::vbCritical, plugInName());
     }
   }
 
@@ -217,8 +247,8 @@ void DeregisterFromAllNetworks(bool exhaustive) {
         yieldStatus("Opening " + systemName + "..." + "\r\n" + "Engineered system mode");
         systemOpen = g_System && !com::guard([] { g_System->Open(); });
         if (!systemOpen && g_System) {
-          com::guard([&] { serviceDevice->putref_NetworkInterface(remembered); });
-          interfaceTaken = false;
+          // Still taken when it could not be given back: the closing steps try once more.
+          if (!com::guard([&] { serviceDevice->putref_NetworkInterface(remembered); })) interfaceTaken = false;
           std::string interfaceName;
           com::guard([&] { interfaceName = remembered->get_Name(); });
           yieldStatus("Opening " + systemName + "..." + "\r\n" + "Network Interface '" + interfaceName + "'");
@@ -227,7 +257,12 @@ void DeregisterFromAllNetworks(bool exhaustive) {
       }
       if (systemOpen) {
         yieldStatus("Deregister commands...");
-        com::guard([&] { UnregisterCommands(exhaustive, position == 1); });
+        com::guard([&] {
+          if (g_commandRemoval)
+            g_commandRemoval(exhaustive, position == 1);
+          else
+            UnregisterCommands(exhaustive, position == 1);
+        });
       }
       // The database keeps the interface its system had: an engineered open changes nothing.
       if (interfaceTaken) com::guard([&] { serviceDevice->putref_NetworkInterface(remembered); });
@@ -247,14 +282,13 @@ void DeregisterFromAllNetworks(bool exhaustive) {
 }
 
 bool UnregisterComServer(bool showMessages) {
+  g_failure.clear();
   const std::string why = runOwnCopy("/unregserver");
-  if (!why.empty()) {
-    if (showMessages)
-      ui::MsgBox("Plug-in " + Profile().progId + " deregistration as COM server failed" + "\r" +
-                     "Verify that there are not instances running" + "\r" + why,
-                 ui::vbOKOnly | ui::vbCritical, ui::AppTitle());
-    return false;
-  }
+  if (!why.empty())
+    return fail(showMessages,
+                "Plug-in " + Profile().progId + " deregistration as COM server failed" + "\r" +
+                    "Verify that there are not instances running" + "\r" + why,
+                ui::vbOKOnly | ui::vbCritical, ui::AppTitle());
   std::string key = plugInKey();
   CRegistry registry;
   const bool removed = registry.DeleteMachineKey(key);

@@ -155,10 +155,16 @@ std::string MakeXfbFile(std::string& xif) {
   const std::string xfb = xif.substr(0, xif.size() >= 3 ? xif.size() - 3 : 0) + "XFB";
   if (!fileExists(xfb)) {
     std::string section = "SOFTWARE\\LonWorks", name = "LonWorks Path";
-    const std::string tool = CRegistry().get_MachineSetting(section, name) + "/bin/XIF32BIN";
+    const std::string lonWorks = CRegistry().get_MachineSetting(section, name);
     std::shared_ptr<ipc::Process> process;
-    // An argument vector: the paths reach the tool as they are, whatever they hold.
-    if (com::guard([&] { process = ipc::StartProcess(tool, {xif, xfb}, kMinimizedFocus); })) xif.clear();
+    // No LonWorks folder, no tool: "/bin/XIF32BIN" would name some other program.
+    if (lonWorks.empty()) {
+      xif.clear();
+    } else {
+      // An argument vector: the paths reach the tool as they are, whatever they hold.
+      if (com::guard([&] { process = ipc::StartProcess(lonWorks + "/bin/XIF32BIN", {xif, xfb}, kMinimizedFocus); }))
+        xif.clear();
+    }
     if (process && !ipc::WaitProcess(process, g_xif32BinLimit)) {
       // A tool that hangs is ended: nothing of it stays behind this run.
       ::kill(process->pid(), SIGKILL);

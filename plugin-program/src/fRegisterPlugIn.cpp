@@ -46,23 +46,29 @@ void fRegisterPlugIn::Form_Load() {
 
 void fRegisterPlugIn::Form_Unload(bool&) { EndPlugIn(); }
 
+// While a registration or removal runs the window takes no second click: its messages are
+// handled while the program waits.
+void fRegisterPlugIn::setBusy(bool busy) {
+  cmbDeregMode.put_Locked(busy);
+  bRegister.put_Enabled(!busy);
+  bDeregister.put_Enabled(!busy);
+  bExit.put_Enabled(!busy);
+  if (!busy) return;
+  Refresh();
+  ui::DoEvents();
+}
+
 void fRegisterPlugIn::bRegister_Click() {
+  setBusy(true);
   CallRegisterPlugIn(true);
+  setBusy(false);
   Unload();
 }
 
 void fRegisterPlugIn::bDeregister_Click() {
-  cmbDeregMode.put_Locked(true);
-  bRegister.put_Enabled(false);
-  bDeregister.put_Enabled(false);
-  bExit.put_Enabled(false);
-  Refresh();
-  ui::DoEvents();
+  setBusy(true);
   CallDeregisterPlugIn(cmbDeregMode.get_ListIndex() - 1, true);
-  cmbDeregMode.put_Locked(false);
-  bRegister.put_Enabled(true);
-  bDeregister.put_Enabled(true);
-  bExit.put_Enabled(true);
+  setBusy(false);
   Unload();
 }
 

@@ -1,6 +1,7 @@
 #include "catalog_double.h"
 
 #include "com/classes.h"
+#include "com/error.h"
 #include "plugin_program/ResourceCatalog.h"
 
 namespace catalog_double {
@@ -9,48 +10,54 @@ namespace {
 Script g_script;
 std::map<std::int32_t, std::string> g_openFiles;
 
+void record(const std::string& call) {
+  g_script.calls.push_back(call);
+  if (g_script.onCall) g_script.onCall(call);
+}
+
 using namespace plugin_program;
 
 class Catalog : public IResourceCatalog {
 public:
   std::int32_t OpenCatalog(const std::string& folder, std::int32_t mode, std::int32_t& handle) override {
-    g_script.calls.push_back("open catalog " + folder + " mode " + std::to_string(mode));
+    record("open catalog " + folder + " mode " + std::to_string(mode));
     handle = 7;
     return g_script.openStatus;
   }
   std::int32_t GetResourceFile(std::int32_t handle, const std::string& programId, std::int16_t scope, std::int32_t kind,
                                std::int32_t, std::string& fileName, std::int32_t& fileValue, com::Variant&) override {
-    g_script.calls.push_back("file of " + programId + " scope " + std::to_string(scope) + " kind " +
+    record("file of " + programId + " scope " + std::to_string(scope) + " kind " +
                              std::to_string(kind) + " handle " + std::to_string(handle));
     auto it = g_script.fileByScope.find(scope);
-    if (it == g_script.fileByScope.end()) return 1;
+    if (programId != g_script.programId || it == g_script.fileByScope.end()) return 1;
     fileName = it->second;
     fileValue = scope * 100;
     return 0;
   }
   std::int32_t AddFile(std::int32_t, const std::string& fileName) override {
-    g_script.calls.push_back("add " + fileName);
+    record("add " + fileName);
     return 0;
   }
   std::int32_t RefreshCatalog(std::int32_t) override { return 0; }
   std::int32_t CloseCatalog(std::int32_t handle) override {
-    g_script.calls.push_back("close catalog " + std::to_string(handle));
+    record("close catalog " + std::to_string(handle));
     return g_script.closeStatus;
   }
 };
 
 class File : public IResourceFile {
 public:
-  std::int32_t OpenFile(const std::string& fileName, std::int32_t, std::int32_t, std::int32_t,
+  std::int32_t OpenFile(const std::string& fileName, std::int32_t kind, std::int32_t fileValue, std::int32_t,
                         std::int32_t& fileHandle) override {
-    g_script.calls.push_back("open file " + fileName);
+    record("open file " + fileName + " kind " + std::to_string(kind) + " value " + std::to_string(fileValue));
     if (g_script.unopenable.count(fileName)) return 2;
     fileHandle = static_cast<std::int32_t>(g_openFiles.size()) + 100;
     g_openFiles[fileHandle] = fileName;
     return 0;
   }
   std::int32_t CloseFile(std::int32_t fileHandle) override {
-    g_script.calls.push_back("close file " + g_openFiles[fileHandle]);
+    record("close file " + g_openFiles[fileHandle]);
+    if (g_script.failingClose.count(g_openFiles[fileHandle])) com::Raise(5, "The file is locked");
     return 0;
   }
 };

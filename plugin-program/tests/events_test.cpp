@@ -108,12 +108,18 @@ protected:
     catalog_double::reset();
     lns::demo::make();
     open("Demo");
+    script.programId = device("Zone-1")->get_ProgramId();
   }
   com::Ptr<lns::AppDevice> device(const std::string& name) {
     return pp::g_System->get_Subsystems()
         ->Item(com::Variant(std::string("Building")))
         ->get_AppDevices()
         ->Item(com::Variant(name));
+  }
+  std::vector<std::string> objectNames(const std::string& name) {
+    std::vector<std::string> r;
+    for (const auto& lm : device(name)->get_Interface()->get_LonMarkObjects()->all()) r.push_back(lm->get_Name());
+    return r;
   }
   std::vector<std::int16_t> scopes(const std::string& name) {
     std::vector<std::int16_t> r;
@@ -126,13 +132,36 @@ protected:
 TEST_F(DrfLookUp, ProfilesFoundAtScope5SetTheObjectsToIt) {
   script.fileByScope = {{5, "zone5.fpt"}, {3, "zone3.fpt"}};
   script.profiles = {{"zone5.fpt", {0, 8500}}};
+  // The progress text while each object's file is closed: the object just set.
+  std::vector<std::string> shown;
+  script.onCall = [&](const std::string& call) {
+    if (call.rfind("close file", 0) == 0) shown.push_back(pp::Progress().Status.get_Caption());
+  };
   EXPECT_TRUE(pp::DrfLookUp(device("Zone-1")));
   EXPECT_THAT(scopes("Zone-1"), ElementsAre(5, 5));
-  EXPECT_EQ(pp::Progress().Status.get_Caption(), "Set ZoneController mode = 5");
+  const auto names = objectNames("Zone-1");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_THAT(shown, ElementsAre("Set " + names[0] + " mode = 5", "Set " + names[1] + " mode = 5"));
   EXPECT_TRUE(pp::ProgressLoaded()) << "the progress window stays";
-  EXPECT_EQ(script.calls.front(), "open catalog " + lonWorks + "/Types mode 1");
-  EXPECT_EQ(script.calls.back(), "close catalog 7");
+  const std::string id = script.programId;
+  EXPECT_THAT(script.calls,
+              ElementsAre("open catalog " + lonWorks + "/Types mode 1", "file of " + id + " scope 6 kind 4 handle 7",
+                          "file of " + id + " scope 5 kind 4 handle 7", "open file zone5.fpt kind 4 value 500",
+                          "close file zone5.fpt", "file of " + id + " scope 6 kind 4 handle 7",
+                          "file of " + id + " scope 5 kind 4 handle 7", "open file zone5.fpt kind 4 value 500",
+                          "close file zone5.fpt", "close catalog 7"));
   EXPECT_TRUE(rec.boxes().empty());
+}
+
+TEST_F(DrfLookUp, FilesOfAnotherProgramIdAreNotTheDevicesOwn) {
+  script.programId = "9000000000000001";
+  script.fileByScope = {{5, "zone5.fpt"}};
+  script.profiles = {{"zone5.fpt", {0, 8500}}};
+  EXPECT_TRUE(pp::DrfLookUp(device("Zone-1")));
+  EXPECT_THAT(scopes("Zone-1"), ElementsAre(0, 0));
+  EXPECT_EQ(std::count_if(script.calls.begin(), script.calls.end(),
+                          [](const std::string& c) { return c.rfind("open file", 0) == 0; }),
+            0);
 }
 
 TEST_F(DrfLookUp, AFileThatCannotBeOpenedMovesOnToTheNextScope) {
@@ -180,6 +209,32 @@ TEST_F(DrfLookUp, AnErrorAsksAbortRetryOrIgnore) {
   EXPECT_EQ(rec.calls().back().title, "fMain DrfLookUp");
   EXPECT_EQ(rec.calls().back().buttons, ui::vbAbortRetryIgnore | ui::vbCritical);
   EXPECT_FALSE(pp::ProgressLoaded());
+}
+
+TEST_F(DrfLookUp, IgnoredStepsWhoseObjectIsMissingFailTheNextStepNeverCallThroughNothing) {
+  // No catalog objects: their creation and the catalog's open each ask; Ignore ends at the
+  // open's missing status.
+  com::registerServer(CATALOG_DOUBLE_LIB, true);
+  rec.expectBox("", ui::vbIgnore).expectBox("Object variable", ui::vbIgnore);
+  EXPECT_FALSE(pp::DrfLookUp(device("Zone-1")));
+  EXPECT_FALSE(pp::ProgressLoaded());
+  com::registerServer(CATALOG_DOUBLE_LIB);
+
+  // No device: its program ID, its objects and their count each ask; the catalog is still
+  // opened and closed.
+  catalog_double::reset();
+  rec.expectBox("", ui::vbIgnore).expectBox("", ui::vbIgnore).expectBox("Object variable", ui::vbIgnore);
+  EXPECT_TRUE(pp::DrfLookUp(com::Ptr<com::Object>()));
+  EXPECT_THAT(script.calls, ElementsAre("open catalog " + lonWorks + "/Types mode 1", "close catalog 7"));
+}
+
+TEST_F(DrfLookUp, AFileThatCannotBeClosedAsksLikeAnyOtherStep) {
+  script.fileByScope = {{6, "zone6.fpt"}};
+  script.failingClose = {"zone6.fpt"};
+  rec.expectBox("The file is locked", ui::vbIgnore).expectBox("The file is locked", ui::vbAbort);
+  EXPECT_FALSE(pp::DrfLookUp(device("Zone-1")));
+  EXPECT_EQ(rec.calls().back().title, "fMain DrfLookUp");
+  EXPECT_EQ(script.calls.back(), "close catalog 7") << "the failure exit closes the catalog";
 }
 
 TEST_F(DrfLookUp, AddResourceFilesWithItsEmptyTableOpensAndClosesTheCatalog) {

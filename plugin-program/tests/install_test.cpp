@@ -1,7 +1,9 @@
 // The plug-in's device template and component applications in an LNS network's database.
 #include <gmock/gmock.h>
 
+#include "catalog_double.h"
 #include "lns_fixture.h"
+#include "plugin_program/ObjectServerEvents.h"
 #include "ui/application.h"
 
 namespace fs = std::filesystem;
@@ -216,6 +218,43 @@ TEST_F(Install, UniqueTemplateNameCountsUp) {
   templates()->Add("unit (1)", 1);
   EXPECT_EQ(pp::UniqueTemplateName("unit", templates()), "unit (2)");
   EXPECT_EQ(pp::UniqueTemplateName("", templates()), "");
+}
+
+TEST_F(Install, TheResourceFileStepAsksUntilItSucceedsOrIsLeft) {
+  com::registerServer(CATALOG_DOUBLE_LIB);
+  com::ScopedSeam<bool> enabled{pp::setAddResourceFilesEnabled, true};
+  pp::ResourceTable = {{"Halvor/kr220.fpt", "80009C560A030403", 3}};
+  lns::demo::make();
+  open("Demo");
+  const std::string unable = "Unable to add the resources listed in the ResourceTable to the catalog";
+  struct Case {
+    bool inCatalog;
+    std::vector<int> answers;
+    bool result;
+  } cases[] = {
+      {true, {}, true},
+      {false, {ui::vbRetry, ui::vbIgnore}, true},
+      {false, {ui::vbAbort}, false},
+  };
+  for (const auto& c : cases) {
+    catalog_double::reset();
+    catalog_double::script().programId = "80009C560A030403";
+    if (c.inCatalog) catalog_double::script().fileByScope = {{3, "kr220.fpt"}};
+    ui::testing::Recorder boxes;
+    for (int answer : c.answers) boxes.expectBox(unable, answer);
+    EXPECT_EQ(pp::RegisterCommands(), c.result) << c.answers.size();
+    EXPECT_EQ(boxes.boxes().size(), c.answers.size());
+    for (const auto& call : boxes.calls()) {
+      EXPECT_EQ(call.buttons, ui::vbAbortRetryIgnore | ui::vbInformation);
+      EXPECT_EQ(call.title, ui::AppTitle());
+    }
+    // One catalog look-up of the entry per try.
+    EXPECT_EQ(std::count(catalog_double::script().calls.begin(), catalog_double::script().calls.end(),
+                         "file of 80009C560A030403 scope 3 kind 3 handle 7"),
+              static_cast<long>(std::max<std::size_t>(1, c.answers.size())));
+    EXPECT_NE(ui::ScreenMousePointer(), ui::vbHourglass);
+  }
+  pp::ResourceTable.clear();
 }
 
 }  // namespace

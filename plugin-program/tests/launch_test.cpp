@@ -222,6 +222,18 @@ TEST_F(Launch, StageFailures) {
                                        "supported)");
   }
 
+  // A record index the table does not have fails like any other step.
+  {
+    ui::testing::Recorder recorder;
+    recorder.expectBox("object self-doc processing error", ui::vbOK);
+    std::int16_t index = 2;
+    com::Ptr<com::Object> device = lns::demo::open(kAirHandler).device;
+    auto error = com::guard([&] { pp::LaunchPlugIn(index, device); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number(), 20051);
+    EXPECT_EQ(recorder.boxes().size(), 1u);
+  }
+
   // A version text that does not convert fails while checking.
   lns::setServerVersion("three");
   expectFailure(launch(kAirHandler, 1), " - object self-doc processing error", 20051, "Object selfdoc processing error");

@@ -145,6 +145,30 @@ TEST_F(Start, RegisterRegistersWithMessagesAndTheCloseBoxEndsWithoutIt) {
   EXPECT_EQ(ends(), std::vector<int>{0});
 }
 
+TEST_F(Start, TheRegistrationWindowTakesNoSecondClickWhileARoutineRuns) {
+  // Register, Deregister and Exit enabled, seen from inside each routine.
+  std::vector<bool> seen;
+  auto look = [&] {
+    auto w = pp::RegisterWindow();
+    for (bool on : {w->bRegister.get_Enabled(), w->bDeregister.get_Enabled(), w->bExit.get_Enabled()})
+      seen.push_back(on);
+  };
+  com::ScopedSeam<pp::RegistrationRoutines> watching{pp::setRegistrationRoutines,
+                                                     pp::RegistrationRoutines{[&](bool) {
+                                                                                look();
+                                                                                return true;
+                                                                              },
+                                                                              [&](std::int32_t, bool) {
+                                                                                look();
+                                                                                return true;
+                                                                              }}};
+  pp::Main("", false);
+  pp::RegisterWindow()->bRegister_Click();
+  pp::Main("", false);
+  pp::RegisterWindow()->bDeregister_Click();
+  EXPECT_EQ(seen, std::vector<bool>(6, false));
+}
+
 TEST_F(Start, TheCloseBoxOfTheRegistrationWindowEndsWithoutRegistering) {
   pp::Main("", false);
   auto w = pp::RegisterWindow();

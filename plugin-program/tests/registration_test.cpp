@@ -2,6 +2,7 @@
 // network of the local Object Server.
 #include "plugin_program/Registration.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
@@ -13,6 +14,7 @@
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -59,6 +61,16 @@ protected:
                            (folder / "status").string() + "')\n");
     fs::permissions(program, fs::perms::owner_all);
     pp::SetCommandLine("");
+  }
+  // The registry refuses to store a new value of that name (lower case), as a full disk would.
+  static void refuseValue(const std::string& fold) {
+    reg::CloseDatabase();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(reg::DatabasePath().c_str(), &db), SQLITE_OK);
+    const std::string sql = "CREATE TRIGGER refuse_" + fold + " BEFORE INSERT ON vals WHEN NEW.fold = '" + fold +
+                            "' BEGIN SELECT RAISE(ABORT, 'disk full'); END;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
   }
   void setCopyStatus(int status) {
     writeFile(fs::path(lns::dataFolder()) / "own program" / "status", std::to_string(status));
@@ -117,15 +129,7 @@ TEST_F(Registration, AFailedClassRegistrationLeavesNoKey) {
 }
 
 TEST_F(Registration, AValueThatCannotBeWrittenTakesTheKeyAway) {
-  reg::CloseDatabase();
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(reg::DatabasePath().c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "CREATE TRIGGER refuse_scope BEFORE INSERT ON vals WHEN NEW.fold = 'scope' "
-                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  refuseValue("scope");
   EXPECT_FALSE(pp::RegisterPlugIn(false));
   EXPECT_FALSE(reg::KeyExists(kKey));
 
@@ -133,6 +137,45 @@ TEST_F(Registration, AValueThatCannotBeWrittenTakesTheKeyAway) {
   EXPECT_FALSE(pp::RegisterPlugIn(true));
   EXPECT_THAT(rec.calls().back().text, HasSubstr("disk full"));
   EXPECT_EQ(rec.calls().back().buttons, ui::vbOKOnly | ui::vbCritical);
+}
+
+TEST_F(Registration, AFailedUpdateKeepsTheWorkingRegistration) {
+  reg::WriteString(kKey, "", "Old.Class");
+  reg::WriteString(kKey, "Name", "Old name");
+  reg::WriteString(kKey, "Version", "0.9");
+  refuseValue("lcaversion");
+  EXPECT_FALSE(pp::RegisterPlugIn(false));
+  EXPECT_THAT(valuesOf(kKey), UnorderedElementsAre("=Old.Class", "Name=Old name", "Version=0.9"));
+  EXPECT_THAT(pp::RegistrationFailure(), HasSubstr("disk full"));
+}
+
+TEST_F(Registration, AFailedSwitchRunSaysWhyOnOneLine) {
+  struct Case {
+    std::function<void()> arrange;
+    std::string line;
+  } cases[] = {
+      {[] { lns::setServerVersion("2.99"); },
+       "Cannot register Halvor Sentor KR220r2 - minimum required LNS version is 3.0"},
+      {[] { lns::sim::injectServerFault("Open", "no server"); },
+       "Cannot register Halvor Sentor KR220r2 - Error opening LNS Server: cannot determine minimum required LNS "
+       "version"},
+      {[] {
+         reg::WriteString(kKey, "", kProgId);
+         reg::WriteString(kKey, "Version", "2.0");
+       },
+       "A newer version of this plug-in is already registered"},
+      {[this] { setCopyStatus(1); }, "Plug-in LNS_KR220r2_PI.LNSPlugInAPI registration as COM server failed"},
+  };
+  for (const auto& c : cases) {
+    lns::setServerVersion("3.20");
+    lns::sim::clearServerFaults();
+    reg::DeleteKeyTree(kKey);
+    setCopyStatus(0);
+    c.arrange();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(pp::Main("/regplugin", false), 1) << c.line;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Halvor Sentor KR220r2: " + c.line + "\n");
+  }
 }
 
 TEST_F(Registration, ARegisteredVersionDecidesBetweenUpdateAndRefusal) {
@@ -251,6 +294,47 @@ TEST_F(Deregistration, ANetworkThatCannotBeOpenedIsSkippedAndTheSystemFallsBackT
   EXPECT_EQ(appsIn("Demo"), 2);
   EXPECT_EQ(appsIn("Second"), 0);
   EXPECT_EQ(interfaceOf("Second"), "LON1");
+}
+
+TEST_F(Deregistration, WithThreeNetworksOnlyTheFirstIsTheFirstNetwork) {
+  lns::demo::make("Third");
+  std::vector<std::string> runs;  // network, then the flags UnregisterCommands was given
+  com::ScopedSeam<pp::CommandRemoval> removal{pp::setCommandRemoval, [&](bool exhaustive, bool first) {
+                                                runs.push_back(pp::g_Network->get_Name() + (first ? " first" : "") +
+                                                               (exhaustive ? " exhaustive" : ""));
+                                                pp::UnregisterCommands(exhaustive, first);
+                                              }};
+  EXPECT_TRUE(pp::DeregisterPlugIn(1, false));
+  EXPECT_THAT(runs, ElementsAre("Demo first exhaustive", "Second exhaustive", "Third exhaustive"));
+
+  // The first network is the first position, opened or not.
+  runs.clear();
+  ASSERT_TRUE(pp::RegisterPlugIn(false));
+  lns::sim::injectNetworkFault("Demo", "Open", "locked");
+  EXPECT_TRUE(pp::DeregisterPlugIn(0, false));
+  EXPECT_THAT(runs, ElementsAre("Second", "Third"));
+}
+
+TEST_F(Deregistration, TheFallBackToTheInterfaceIsShownInTheProgressWindow) {
+  open("Second");
+  const std::string systemName = pp::g_System->get_Name();
+  close();
+  // Both opens of the last network fail: the fall-back's text is the last one shown.
+  lns::sim::injectNetworkFault("Second", "System.Open", "refused", 2);
+  auto progress = com::self<pp::fProgress>(&pp::Progress());
+  rec.expectBox("Plug-in Halvor Sentor KR220r2 deregistered", ui::vbOK);
+  EXPECT_TRUE(pp::DeregisterPlugIn(0, true));
+  EXPECT_EQ(progress->Status.get_Caption(), "Opening " + systemName + "...\r\nNetwork Interface 'LON1'");
+  EXPECT_FALSE(pp::ProgressLoaded());
+}
+
+TEST_F(Deregistration, AnInterfaceThatCouldNotBeGivenBackIsGivenBackAtTheClose) {
+  lns::sim::injectNetworkFault("Second", "System.OpenEngineered", "engineered mode refused");
+  lns::sim::injectNetworkFault("Second", "System.NetworkInterface", "busy", 1);
+  EXPECT_TRUE(pp::DeregisterPlugIn(0, false));
+  lns::sim::clearFaults("Second");
+  EXPECT_EQ(interfaceOf("Second"), "LON1");
+  EXPECT_EQ(appsIn("Second"), 2) << "neither open succeeded";
 }
 
 TEST_F(Deregistration, ExhaustiveWithMessagesAsksForAnUnusedTemplateAndReportsTheKey) {

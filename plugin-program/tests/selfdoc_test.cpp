@@ -137,6 +137,20 @@ TEST(AirHandlerSelfDoc, ShorterDeviceIsVisitedUpToItsCount) {
   EXPECT_EQ(d.description(4), R"(~0,,6\xA4,29;nciBootVer)");
 }
 
+TEST(AirHandlerSelfDoc, LongerDeviceIsVisitedUpToItsCount) {
+  ProfileScope scope(KR220r2_Defs::Profile());
+  DeviceDescription desc = airHandler("AHU-6");
+  desc.configProperties.clear();
+  // Two variables beyond the tables' 209, named as one the map knows.
+  for (int i = 0; i < 2; ++i) desc.networkVariables.push_back(desc.networkVariables[3]);
+  Device d = addAndOpen(desc);
+  ASSERT_EQ(d.di->get_NetworkVariables()->get_Count(), 211);
+  EXPECT_NO_THROW(pp::DeviceFixSelfDocumentation(d.di));
+  EXPECT_EQ(d.description(209), d.nv(209)->get_SelfDocumentation());
+  EXPECT_EQ(d.description(210), R"(~0,,6\xA4,29;nciBootVer)");
+  EXPECT_EQ(d.description(211), R"(~0,,6\xA4,29;nciBootVer)");
+}
+
 TEST(AirHandlerSelfDoc, FailingReadsSkipOnlyTheirPropertyOrObject) {
   ProfileScope scope(KR220r2_Defs::Profile());
   DeviceDescription desc = lns::demo::airHandler();

@@ -161,6 +161,19 @@ TEST_F(Xif, AToolThatFailsGivesTheMessageAndNoPath) {
   }
 }
 
+TEST_F(Xif, AnUnknownLonWorksFolderHasNoToolToRun) {
+  const fs::path xif = root / "unit.xif";
+  write(xif, xifText("80:00:9C:56:0A:03:04:03"));
+  reg::WriteString("HKLM\\SOFTWARE\\LonWorks", "LonWorks Path", "");
+  const std::string xfb = (root / "unit.XFB").string();
+  rec.expectBox("The file " + xfb + " could not be found.", ui::vbOK);
+  std::string path = xif.string();
+  EXPECT_EQ(pp::MakeXfbFile(path), "");
+  reg::WriteString("HKLM\\SOFTWARE\\LonWorks", "LonWorks Path", lonWorks);
+  EXPECT_EQ(rec.calls().back().title, "Cannot Export Database");
+  EXPECT_FALSE(fs::exists(xfb));
+}
+
 TEST_F(Xif, TheDialogTakesOnlyAFileOfTheWantedProgramId) {
   pp::g_sMakerFolder = (root / "Halvor").string();
   write(root / "pick" / "unit.xif", xifText("80:00:9C:56:0A:03:04:03"));

@@ -277,6 +277,7 @@ Ptr<NetworkInterface> NetworkServiceDevice::get_NetworkInterface() const {
 }
 
 void NetworkServiceDevice::putref_NetworkInterface(const Ptr<NetworkInterface>& ni) {
+  if (ni) db_->checkFault(0, "System.NetworkInterface");
   // Only an interface this computer has can carry the system.
   if (ni && !Stmt(*detail::catalog(), "SELECT 1 FROM netifs WHERE name = ?", {ni->get_Name()}).step())
     raise(lnsErrInvalidArg, "No such network interface: " + echo(ni->get_Name()));

@@ -1,15 +1,20 @@
 #pragma once
 // The plug-in in the registry: the director-facing class's COM registration and the plug-in key
 // under "SOFTWARE\LonWorks\LCA\Plug-Ins\", written by RegisterPlugIn and removed, with the
-// plug-in's commands in every network of the local Object Server, by DeregisterPlugIn (both
-// declared with the other program routines, Stubs.h).
+// plug-in's commands in every network of the local Object Server, by DeregisterPlugIn.
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "plugin_program/Stubs.h"
-
 namespace plugin_program {
+
+// Registration of the plug-in in the registry and removal from it; each answers whether it
+// succeeded.
+bool RegisterPlugIn(bool showMessages);
+bool DeregisterPlugIn(std::int32_t mode, bool showMessages);
+// Why the last registration or removal failed, in the words of its message box ("" when it did
+// not fail in a known way).
+std::string RegistrationFailure();
 
 // True when the local Object Server has at least version 3.0.
 bool CheckLnsVersionForRegistration(bool showMessages);
@@ -34,5 +39,8 @@ std::string setOwnProgramPath(std::string path);
 std::int64_t setComServerLimit(std::int64_t milliseconds);
 using InProcessRegistration = std::function<int(bool unregister)>;
 InProcessRegistration setInProcessRegistration(InProcessRegistration registration);
+// What the removal runs in each open system in place of UnregisterCommands (default: none).
+using CommandRemoval = std::function<void(bool exhaustive, bool firstNetwork)>;
+CommandRemoval setCommandRemoval(CommandRemoval removal);
 
 }  // namespace plugin_program

@@ -26,6 +26,9 @@ public:
 protected:
   void Form_Load() override;
   void Form_Unload(bool& cancel) override;
+
+private:
+  void setBusy(bool busy);
 };
 
 // The registration window of this process (null before Main shows it).
