@@ -13,12 +13,14 @@ com::Ptr<fProgress> g_progress;
 fProgress::fProgress() : ui::Form("fProgress"), Image1(client()), Status(client(), "Initializating plug-in . . .") {
   put_Caption("Plug-in name will be set here at run time");
   put_BorderStyle(ui::vbFixedDialog);
-  put_Width(5400);
-  put_Height(1500);
+  put_Width(6600);
+  put_Height(1800);
   Image1.Move(120, 180, 480, 480);
   Image1.put_BorderStyle(ui::vbBSNoBorder);
-  // Two lines: the removal names the system and how it opens it.
-  Status.Move(780, 180, 4380, 600);
+  // Up to three lines, wrapped as a VB label wraps: the removal names the system and how it
+  // opens it, the installation the template and a command with the plug-in's name.
+  Status.Move(780, 180, 5580, 900);
+  Status.put_WordWrap(true);
 }
 
 fProgress::~fProgress() = default;
