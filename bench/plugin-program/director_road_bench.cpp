@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing_tools/run_program.h"
 #include "bench_home.h"
 #include "com/classes.h"
 #include "com/dispatch.h"
@@ -45,14 +46,7 @@ const char* const kInside = "LONPLUG_BENCH_PRIVATE_BUS";
 const char* const kProgId = "LNS_KR220r2_PI.LNSPlugInAPI";
 const char* const kTitle = "Halvor Sentor KR220r2 (AHU-1)";
 
-bool alive(pid_t pid) {
-  if (pid <= 0 || ::kill(pid, 0) != 0) return false;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto close = line.rfind(')');
-  return close == std::string::npos || line.size() < close + 3 || line[close + 2] != 'Z';
-}
+using testing_tools::alive;
 
 // The first visible window of that class and caption, polled every millisecond for at most 20 s.
 ui::HWND visibleWindow(const char* className, const char* caption) {

@@ -50,15 +50,7 @@ bool eventually(const std::function<bool()>& done) {
   return done();
 }
 
-// A process that has not ended (a zombie has ended).
-bool alive(pid_t pid) {
-  if (pid <= 0 || ::kill(pid, 0) != 0) return false;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto close = line.rfind(')');
-  return close == std::string::npos || line.size() < close + 3 || line[close + 2] != 'Z';
-}
+using testing_tools::alive;
 bool ends(pid_t pid) {
   return eventually([&] { return !alive(pid); });
 }

@@ -18,6 +18,11 @@ constexpr int kServe = -1;
 // opens a window; any other hand start shows the registration window.
 int Main(const std::string& commandLine, bool startedByCom);
 
+struct DeviceProfile;
+// A build's whole main(): installs its profile, then serves LNSPlugInAPI under the profile's IDs
+// with the build's contract when a director's creation started it, else runs Main.
+int RunProgram(int argc, char** argv, const DeviceProfile& profile, const char* contract);
+
 // The configuration properties the node adapter reads through network variables, by name.
 extern com::Ptr<com::Collection> cCPsRefNVsCol;
 void CreateCPsRefNVsCol();
