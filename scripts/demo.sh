@@ -24,9 +24,18 @@ fail() {
   echo "demo: step $current failed: $*" >&2
   exit 1
 }
-# Runs a command; its failure ends the job, naming the step and the command.
+# Runs a command; its failure ends the job, naming the step, the command (not the timeout that
+# bounds it) and its status.
 must() {
-  "$@" || fail "$(basename "$1") exited with status $?"
+  local status=0
+  "$@" || status=$?
+  [ $status -eq 0 ] && return 0
+  local name=$1
+  if [ "$name" = timeout ]; then
+    name=$3
+    [ $status -eq 124 ] && fail "$(basename "$name") did not end within $2 s"
+  fi
+  fail "$(basename "$name") exited with status $status"
 }
 headless() { [ -n "${LONPLUG_PICTURES:-}" ]; }
 # Anything else that fails ends the job too, and says where.
@@ -114,6 +123,10 @@ road() {
       any=1
     done
     [ $any -eq 1 ] || fail "no picture was made"
+    # The windows of the road, each pictured as it closed.
+    for picture in LNS_KR220r2_PI-FMainOrbiq open-service-window-FMainOrbiq open-service-window-FFeatureDisplay; do
+      [ -s "$LONPLUG_PICTURES/$picture.png" ] || fail "the window picture $picture.png was not made"
+    done
   else
     echo "Pictures: none (the windows were on the display)"
   fi
