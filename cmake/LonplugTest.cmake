@@ -5,17 +5,21 @@
 # wrapper is set as the target's emulator, so test discovery and every discovered test go
 # through it alike.
 #
-#   lonplug_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [DBUS] [QT] [SERIAL])
+#   lonplug_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [DBUS] [QT] [SERIAL] [TIMEOUT s])
 #     DBUS  run each test inside its own private session bus (dbus-run-session)
 #     QT    link the test main that creates a QApplication (and never for --gtest_list_tests)
 #     SEAMS link the test main of logic tests: a seams Recorder for every test, no Qt
 #     SERIAL run each test alone (tests that start and kill buses of their own)
+#     TIMEOUT seconds each test may take (default 120), for tests that run a whole job
 include(GoogleTest)
 
 set(LONPLUG_RUN_TEST ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 
 function(lonplug_add_test)
-  cmake_parse_arguments(T "DBUS;QT;SEAMS;SERIAL" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DBUS;QT;SEAMS;SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lp_qt_test_main GTest::gtest GTest::gmock)
@@ -29,7 +33,7 @@ function(lonplug_add_test)
     list(APPEND emulator --dbus)
   endif()
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
-  set(properties TIMEOUT 120)
+  set(properties TIMEOUT ${T_TIMEOUT})
   if(T_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()

@@ -3,6 +3,7 @@
 #include "interfaces/engunits.h"
 #include "interfaces/halvor.h"
 #include "interfaces/i709.h"
+#include "interfaces/orbiq.h"
 #include "interfaces/qxrevision.h"
 
 I709Node::~I709Node() = default;
@@ -24,3 +25,4 @@ IHalvorPIOffline::~IHalvorPIOffline() = default;
 IHalvorPIDisplay_Persist::~IHalvorPIDisplay_Persist() = default;
 IQXRevision::~IQXRevision() = default;
 IWorkspaceEngUnits::~IWorkspaceEngUnits() = default;
+IOrbiqServerApi::~IOrbiqServerApi() = default;

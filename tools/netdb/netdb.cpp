@@ -140,6 +140,21 @@ void listConfiguration(std::ostream& out, const std::map<std::string, std::strin
   }
 }
 
+// A text as one line of the listing: control characters as \xNN.
+std::string oneLine(const std::string& text) {
+  std::string r;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      r += hex;
+    } else {
+      r += static_cast<char>(c);
+    }
+  }
+  return r;
+}
+
 void listDevices(std::ostream& out, const std::string& network, bool withValues, const std::string& onlyDevice) {
   Open o(network);
   std::vector<std::pair<Ptr<lns::Subsystem>, Ptr<lns::AppDevice>>> devices;
@@ -155,6 +170,10 @@ void listDevices(std::ostream& out, const std::string& network, bool withValues,
     out << "  " << sub->get_Name() << "/" << dev->get_Name() << "  program ID " << dev->get_ProgramId() << "  "
         << stateText(dev) << "  " << nvs->get_Count() << " network variables\n";
     if (!withValues) continue;
+    // What plug-ins wrote into the database: the device's documentation and each variable's
+    // description.
+    if (const std::string doc = dev->get_SelfDocumentation(); !doc.empty())
+      out << "    documentation  " << oneLine(doc) << "\n";
     // The LonMark object of each network variable (-1: the device level).
     std::map<int, int> lmOf;
     for (auto& lm : dev->get_Interface()->get_LonMarkObjects()->all())
@@ -178,7 +197,10 @@ void listDevices(std::ostream& out, const std::string& network, bool withValues,
       if (name.size() < 20) name.resize(20, ' ');
       char length[32];
       std::snprintf(length, sizeof length, " %3d bytes  ", nv->get_Length());
-      out << head << name << length << value << "\n";
+      out << head << name << length << value;
+      if (const std::string description = nv->get_Description(); !description.empty())
+        out << "  description " << oneLine(description);
+      out << "\n";
     }
     if (controller) listConfiguration(out, configuration);
   }

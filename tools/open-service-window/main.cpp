@@ -1,4 +1,5 @@
-// open-service-window NETWORK DEVICE [--lns-flag true|false] [--feature TEXT] [--out DIR]
+// open-service-window NETWORK DEVICE [--lns-flag true|false] [--feature TEXT] [--csv FILE] [--pdf FILE]
+//                     [--out DIR]
 //
 // Plays a plug-in program's hand-over of one device to the service window, in the data folder
 // of the caller (where the components are registered and the network lives): opens the network,
@@ -7,11 +8,13 @@
 // description "Service Window (DEVICE)", the device-name address "nciLocation", an empty
 // collection and the LNS flag (default False), then RunFullAppView, and waits for OnAppExit.
 //
-// With a display the window stays until the user closes it; --feature TEXT then presses the
-// feature button of that caption (as "&Reports") once the window is up. With no display it runs
-// offscreen: pictures the window into DIR (default service-window-out) as service-window.png,
-// runs the feature as its button does (the report window pictured as report-window.png, All
-// Configuration Data saved to report.csv and printed to report.pdf), then ExitApp.
+// --feature TEXT presses the feature button of that caption (as "&Reports") once the window is
+// up; when the feature window is a report, its All Configuration Data is saved to the CSV file
+// and printed to the PDF file (default DIR/report.csv and DIR/report.pdf).
+// With a display the windows then stay until the user closes them. With no display it runs
+// offscreen: the windows are pictured as they unload (into LONPLUG_PICTURES, else into DIR,
+// default service-window-out), the feature window is closed once its report is made, then
+// ExitApp.
 //
 // Exit code: 0 after exactly one OnAppExit, 1 for bad arguments, an unknown network, device or
 // feature, 2 when the service window fails (an error, StartApp refused, a report not made).
@@ -50,11 +53,14 @@ struct Options {
   bool lnsFlag = false;
   std::string feature;  // empty: none
   fs::path out = "service-window-out";
+  fs::path csv;  // empty: out/report.csv
+  fs::path pdf;  // empty: out/report.pdf
 };
 
 void usage() {
   std::fprintf(stderr,
-               "usage: open-service-window NETWORK DEVICE [--lns-flag true|false] [--feature TEXT] [--out DIR]\n");
+               "usage: open-service-window NETWORK DEVICE [--lns-flag true|false] [--feature TEXT] [--csv FILE]\n"
+               "                           [--pdf FILE] [--out DIR]\n");
 }
 
 // Answers false (after saying why) for anything but the documented arguments.
@@ -87,14 +93,14 @@ bool parse(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "open-service-window: --feature needs a menu text\n");
         return false;
       }
-    } else if (a == "--out") {
+    } else if (a == "--out" || a == "--csv" || a == "--pdf") {
       std::string v;
       if (!value(v)) return false;
       if (v.empty()) {
-        std::fprintf(stderr, "open-service-window: --out needs a folder\n");
+        std::fprintf(stderr, "open-service-window: %s needs a %s\n", a.c_str(), a == "--out" ? "folder" : "file");
         return false;
       }
-      o.out = v;
+      (a == "--out" ? o.out : a == "--csv" ? o.csv : o.pdf) = v;
     } else if (a.size() > 1 && a[0] == '-') {
       std::fprintf(stderr, "open-service-window: unknown option %s\n", a.c_str());
       return false;
@@ -105,6 +111,8 @@ bool parse(int argc, char** argv, Options& o) {
   if (positional.size() != 2 || positional[0].empty() || positional[1].empty()) return false;
   o.network = positional[0];
   o.device = positional[1];
+  if (o.csv.empty()) o.csv = o.out / "report.csv";
+  if (o.pdf.empty()) o.pdf = o.out / "report.pdf";
   return true;
 }
 
@@ -120,28 +128,19 @@ QAbstractButton* findButton(QWidget* window, const std::string& caption) {
   return nullptr;
 }
 
-bool picture(QWidget* window, const fs::path& file) {
-  std::string why;
-  if (!ui::SavePicturePng(window, file.string(), &why)) {
-    std::fprintf(stderr, "open-service-window: cannot save the picture %s: %s\n", file.c_str(), why.c_str());
-    return false;
-  }
-  say("picture: " + file.string());
-  return true;
-}
-
-// The production seams; with no display a modal window that no one would close is handled as a
-// user would: the controller's login answered, a feature window pictured, its report saved and
-// printed into the output folder, then closed.
+// The production seams, except that the tool makes a feature window's report itself as a user
+// would (All Configuration Data, saved, printed) into the files it was given; with no display a
+// modal window that no one would close is handled too: the controller's login answered, the
+// feature window closed once its report is made.
 class ToolSeams : public ui::Seams, public ui::PrintSeam {
 public:
-  explicit ToolSeams(fs::path out) : out_(std::move(out)) {}
+  ToolSeams(fs::path csv, fs::path pdf) : csv_(std::move(csv)), pdf_(std::move(pdf)) {}
   int msgBox(const ui::MsgBoxRequest& r) override { return ui::productionSeams().msgBox(r); }
   ui::FileDialogResult fileDialog(const ui::FileDialogRequest& r) override {
-    if (!ui::headless()) return ui::productionSeams().fileDialog(r);
+    if (!reporting_) return ui::productionSeams().fileDialog(r);
     ui::FileDialogResult answer;
     answer.ok = true;
-    answer.fileName = (out_ / "report.csv").string();
+    answer.fileName = csv_.string();
     answer.filterIndex = 1;
     return answer;
   }
@@ -150,14 +149,14 @@ public:
   ui::PrintDestination choosePrinter(const ui::PrintRequest& request) override {
     ui::PrintDestination d;
     d.kind = ui::PrintDestination::PdfFile;
-    d.pdfFile = (out_ / "report.pdf").string();
+    d.pdfFile = pdf_.string();
     d.orientation = request.orientation;
     return d;
   }
   void modalShown(ui::Form& form, const std::string&) override {
-    if (!ui::headless()) return;
     auto keep = com::self<ui::Form>(&form);
     if (form.Name() == "frmLogin") {
+      if (!ui::headless()) return;  // on screen the user logs in
       // The demo controller's service user.
       QTimer::singleShot(300, [keep] {
         for (auto* edit : keep->window()->findChildren<QLineEdit*>())
@@ -166,36 +165,56 @@ public:
       });
       return;
     }
-    // A feature window: once it has shown the device, its report as a user makes it.
+    if (!armed_) {
+      // No one would close it: closed after a moment.
+      if (ui::headless()) QTimer::singleShot(1000, [keep] { keep->Hide(); });
+      return;
+    }
+    armed_ = false;
+    featureRan_ = true;
+    // The feature window the tool opened: once it has shown the device, its report as a user
+    // makes it.
     QTimer::singleShot(1000, [this, keep] {
-      bool made = picture(keep->window(), out_ / "report-window.png");
-      for (const char* caption : {"All Configuration Data", "&Save to File ...", "&Print"}) {
-        if (auto* button = findButton(keep->window(), caption)) {
-          button->click();
-        } else {
-          std::fprintf(stderr, "open-service-window: nothing enabled called \"%s\" in the feature window\n", caption);
-          made = false;
+      bool made = true;
+      {
+        reporting_ = true;
+        com::ScopedSeam<ui::PrintSeam*> prints(ui::setPrintSeam, this);
+        for (const char* caption : {"All Configuration Data", "&Save to File ...", "&Print"}) {
+          if (auto* button = findButton(keep->window(), caption)) {
+            // The report keeps its options: an option already chosen stays chosen.
+            if (!button->isCheckable() || !button->isChecked()) button->click();
+          } else {
+            std::fprintf(stderr, "open-service-window: nothing enabled called \"%s\" in the feature window\n", caption);
+            made = false;
+          }
         }
+        reporting_ = false;
       }
-      for (const char* name : {"report.csv", "report.pdf"}) {
+      for (const auto& file : {csv_, pdf_}) {
         std::error_code ec;
         // Written by this run, not left by an earlier one.
-        if (fs::exists(out_ / name) && fs::last_write_time(out_ / name, ec) >= started_ && !ec) {
-          say("report: " + (out_ / name).string());
+        if (fs::exists(file) && fs::last_write_time(file, ec) >= started_ && !ec) {
+          say("report: " + file.string());
         } else {
-          std::fprintf(stderr, "open-service-window: the report %s was not written\n", (out_ / name).c_str());
+          std::fprintf(stderr, "open-service-window: the report %s was not written\n", file.c_str());
           made = false;
         }
       }
       featureReported_ = made;
-      keep->Hide();
+      if (ui::headless()) keep->Hide();
     });
   }
+  // The next modal window is the feature window the tool opens: its report is made.
+  void armReport() { armed_ = true; }
+  bool featureRan() const { return featureRan_; }
   bool featureReported() const { return featureReported_; }
 
 private:
-  fs::path out_;
+  fs::path csv_, pdf_;
   fs::file_time_type started_ = fs::file_time_type::clock::now();
+  bool reporting_ = false;
+  bool armed_ = false;
+  bool featureRan_ = false;
   bool featureReported_ = false;
 };
 
@@ -266,9 +285,13 @@ int run(const Options& o, ToolSeams& seams) {
   int rc = 0;
   if (ui::headless()) {
     QWidget* window = mainWindow(description);
-    if (!window || !picture(window, o.out / "service-window.png")) rc = kServiceWindowFailed;
+    if (!window) {
+      std::fprintf(stderr, "open-service-window: no window captioned \"%s\" is shown\n", description.c_str());
+      rc = kServiceWindowFailed;
+    }
     if (rc == 0 && !o.feature.empty()) {
       if (auto* button = findButton(window, o.feature)) {
+        seams.armReport();
         button->click();  // returns when the feature window has closed
         if (!seams.featureReported()) rc = kServiceWindowFailed;
         say("feature window closed");
@@ -282,13 +305,16 @@ int run(const Options& o, ToolSeams& seams) {
     if (!o.feature.empty()) {
       QTimer::singleShot(0, [&] {
         QWidget* window = mainWindow(description);
-        if (auto* button = window ? findButton(window, o.feature) : nullptr)
+        if (auto* button = window ? findButton(window, o.feature) : nullptr) {
+          seams.armReport();
           button->click();
-        else
+        } else {
           std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n", o.feature.c_str());
+        }
       });
     }
     while (exits == 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (seams.featureRan() && !seams.featureReported()) rc = kServiceWindowFailed;
   }
   QApplication::processEvents();
   heard.reset();
@@ -316,20 +342,33 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   ui::InstallEndHandlers();
-  if (ui::headless()) {
+  // The folders the run writes into: the pictures' (with no display) and the reports'.
+  std::vector<fs::path> folders;
+  if (!o.feature.empty()) {
+    for (fs::path* file : {&o.csv, &o.pdf}) {
+      std::error_code ec;
+      *file = fs::absolute(*file, ec);
+      folders.push_back(file->parent_path());
+    }
+  }
+  if (ui::headless() && ui::PicturesFolder().empty()) {
     std::error_code ec;
     o.out = fs::absolute(o.out, ec);
-    if (!ec) fs::create_directories(o.out, ec);
-    if (ec || !fs::is_directory(o.out)) {
-      std::fprintf(stderr, "open-service-window: cannot make the output folder %s\n", o.out.c_str());
+    setenv("LONPLUG_PICTURES", o.out.c_str(), 1);
+    folders.push_back(o.out);
+  }
+  for (const auto& folder : folders) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+      std::fprintf(stderr, "open-service-window: cannot make the output folder %s\n", folder.c_str());
       return kBadInput;
     }
   }
-  ToolSeams seams(o.out);
+  ToolSeams seams(o.csv, o.pdf);
   int rc = kServiceWindowFailed;
   {
     com::ScopedSeam toolSeams(ui::setSeams, &seams);
-    com::ScopedSeam<ui::PrintSeam*> toolPrints(ui::setPrintSeam, ui::headless() ? &seams : nullptr);
     auto error = com::guard([&] { rc = run(o, seams); });
     if (error) {
       std::fprintf(stderr, "open-service-window: error %d: %s\n", error->number(), error->description().c_str());

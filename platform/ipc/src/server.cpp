@@ -372,7 +372,17 @@ void EndProcess(int code) {
   else std::exit(code);
 }
 
+namespace {
+std::vector<ServerClass> g_servedClasses;
+}
+
+int RegisterServerClasses(bool unregister) {
+  if (g_servedClasses.empty()) return 1;
+  return registerClasses(g_servedClasses, unregister);
+}
+
 int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::function<int()> main) {
+  g_servedClasses = classes;
   for (const auto& c : classes) {
     if (!com::isClsid(c.clsid) || c.progId.empty() || c.progId.find('\\') != std::string::npos) {
       std::fprintf(stderr, "class %s %s: not a CLSID and ProgID\n", c.clsid.c_str(), c.progId.c_str());

@@ -392,6 +392,7 @@ const com::DispatchTable<DeviceInterface>& DeviceInterface::dispatchTable() {
     t.method("UploadConfigProperties", &DeviceInterface::UploadConfigProperties, com::defaults(1));
     t.method("DownloadConfigProperties", &DeviceInterface::DownloadConfigProperties, com::defaults(1));
     t.get("AppDevice", &DeviceInterface::get_AppDevice);
+    t.get("Parent", &DeviceInterface::get_Parent);
     t.get("ClassId", &DeviceInterface::get_ClassId);
     t.constant("Description", Variant(std::string()));
     t.constant("index", Variant(std::int16_t(-1)));

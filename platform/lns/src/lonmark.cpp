@@ -39,6 +39,16 @@ void LonMarkObject::put_Type(std::int16_t type) {
   if (db_->changes() == 0) raise(lnsErrNotFound, "The LonMark object no longer exists");
 }
 
+std::int16_t LonMarkObject::get_Scope() const {
+  return static_cast<std::int16_t>(db_->queryInt("SELECT scope FROM lmscopes WHERE lm_id = ?", {id_}).value_or(0));
+}
+
+void LonMarkObject::put_Scope(std::int16_t scope) {
+  if (db_->queryInt("SELECT COUNT(*) FROM lmobjects WHERE id = ?", {id_}).value_or(0) == 0)
+    raise(lnsErrNotFound, "The LonMark object no longer exists");
+  db_->exec("INSERT OR REPLACE INTO lmscopes(lm_id, scope) VALUES(?, ?)", {id_, int(scope)});
+}
+
 Ptr<NetworkVariable> LonMarkObject::get_PrimaryNV() const {
   auto held = row();
   const auto& r = *held;
@@ -65,6 +75,11 @@ Ptr<ConfigProperties> LonMarkObject::get_ConfigProperties() const {
 
 Ptr<ComponentApps> LonMarkObject::get_ComponentApps() const { return make<ComponentApps>(db_, "lm", id_); }
 
+Ptr<LonMarkObjects> LonMarkObject::get_Parent() const {
+  // Built afresh rather than kept: the collection holds its objects, so a kept one would be a cycle.
+  return make<DeviceInterface>(db_, row()->interfaceId, deviceId_)->get_LonMarkObjects();
+}
+
 const com::DispatchTable<LonMarkObject>& LonMarkObject::dispatchTable() {
   return com::DispatchTable<LonMarkObject>::once([](auto& t) {
     t.get("Name", &LonMarkObject::get_Name);
@@ -73,11 +88,14 @@ const com::DispatchTable<LonMarkObject>& LonMarkObject::dispatchTable() {
     t.get("Index", &LonMarkObject::get_Index);
     t.get("Type", &LonMarkObject::get_Type);
     t.put("Type", &LonMarkObject::put_Type);
+    t.get("Scope", &LonMarkObject::get_Scope);
+    t.put("Scope", &LonMarkObject::put_Scope);
     t.get("PrimaryNV", &LonMarkObject::get_PrimaryNV);
     t.get("TestResults", &LonMarkObject::get_TestResults);
     t.get("NetworkVariables", &LonMarkObject::get_NetworkVariables);
     t.get("ConfigProperties", &LonMarkObject::get_ConfigProperties);
     t.get("ComponentApps", &LonMarkObject::get_ComponentApps);
+    t.get("Parent", &LonMarkObject::get_Parent);
     t.get("ClassId", &LonMarkObject::get_ClassId);
   });
 }

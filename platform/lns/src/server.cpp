@@ -215,7 +215,10 @@ void System::Open() {
 
 Ptr<NetworkServiceDevice> System::get_NetworkServiceDevice() const { return make<NetworkServiceDevice>(db_, id_); }
 
-void System::Resync(std::int32_t) { requireOpen(); }
+void System::Resync(std::int32_t) {
+  requireOpen();
+  db_->checkFault(0, "System.Resync");
+}
 
 void System::requireOpen() const {
   if (!open_) raise(lnsErrNotOpen, "The system is not open");
@@ -274,6 +277,7 @@ Ptr<NetworkInterface> NetworkServiceDevice::get_NetworkInterface() const {
 }
 
 void NetworkServiceDevice::putref_NetworkInterface(const Ptr<NetworkInterface>& ni) {
+  if (ni) db_->checkFault(0, "System.NetworkInterface");
   // Only an interface this computer has can carry the system.
   if (ni && !Stmt(*detail::catalog(), "SELECT 1 FROM netifs WHERE name = ?", {ni->get_Name()}).step())
     raise(lnsErrInvalidArg, "No such network interface: " + echo(ni->get_Name()));

@@ -67,6 +67,7 @@ void DeviceTemplates::Remove(const std::string& name) {
     db_->exec("DELETE FROM component_apps WHERE owner_kind = 'lm' AND owner_id IN "
               "(SELECT id FROM lmobjects WHERE interface_id = ?)",
               {ifId});
+    db_->exec("DELETE FROM lmscopes WHERE lm_id IN (SELECT id FROM lmobjects WHERE interface_id = ?)", {ifId});
     db_->exec("DELETE FROM lmobjects WHERE interface_id = ?", {ifId});
     db_->exec("DELETE FROM nvs WHERE interface_id = ?", {ifId});
     db_->exec("DELETE FROM cps WHERE interface_id = ?", {ifId});

@@ -95,6 +95,21 @@ TEST_F(ObjectModel, ConfigPropertyContainersNameTheirOwners) {
   EXPECT_EQ(CStr(com::getProperty(nvOwner, "Description")), "@1|1;nviSpaceTemp");
 }
 
+// A LonMark object reaches its device: its collection, whose Parent is the interface, whose
+// Parent is the device (late bound, as a caller holding only the object walks it).
+TEST_F(ObjectModel, LonMarkObjectLeadsUpToItsDevice) {
+  auto lm = device->get_Interface()->get_LonMarkObjects()->Item(Variant(2));
+  auto collection = lm->get_Parent();
+  ASSERT_TRUE(collection);
+  EXPECT_EQ(collection->get_Count(), device->get_Interface()->get_LonMarkObjects()->get_Count());
+  EXPECT_EQ(com::getProperty(lm, "Parent").as<lns::LonMarkObjects>()->get_Count(), collection->get_Count());
+  auto itf = com::getProperty(collection, "Parent").toObject();
+  EXPECT_EQ(CInt(com::getProperty(itf, "ClassId")), lns::clsInterface);
+  auto owner = com::getProperty(itf, "Parent").as<lns::AppDevice>();
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(owner->get_Name(), device->get_Name());
+}
+
 TEST_F(ObjectModel, TemplatesAndComponentApps) {
   auto templates = system->get_TemplateLibrary()->get_DeviceTemplates();
   auto t = templates->ItemByProgramId("80009c560a030403");

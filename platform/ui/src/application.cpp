@@ -3,10 +3,16 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QWidget>
+
+#include <filesystem>
+#include <optional>
 
 #include "internal.h"
 #include "ui/twips.h"
+#include "ui/windowlist.h"
 
 namespace ui {
 
@@ -18,7 +24,46 @@ bool headless() {
   return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
 }
 
+namespace {
+std::optional<std::string> g_appTitle;
+QPointer<QWidget> g_appWindow;
+ui::HWND g_appWindowHandle = 0;
+
+void dropAppWindow() {
+  if (g_appWindowHandle) untrackWindow(g_appWindowHandle);
+  g_appWindowHandle = 0;
+  delete g_appWindow.data();
+}
+
+std::filesystem::path programFile() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : p;
+}
+}  // namespace
+
+void SetAppTitle(std::string_view title) {
+  g_appTitle = std::string(title);
+  if (!HasWidgetApplication()) return;
+  if (!g_appWindow) {
+    // Never shown: it only carries the title, as the original's hidden application window does.
+    auto* w = new QWidget(nullptr, Qt::Window);
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    g_appWindow = w;
+    g_appWindow->setWindowTitle(qs(*g_appTitle));
+    g_appWindowHandle = trackWindow(w, "lonplugAppWindow");
+    AtApplicationEnd(dropAppWindow);
+    return;
+  }
+  g_appWindow->setWindowTitle(qs(*g_appTitle));
+  republishWindow(g_appWindowHandle);
+}
+
+std::string AppPath() { return programFile().parent_path().string(); }
+std::string AppEXEName() { return programFile().filename().string(); }
+
 std::string AppTitle() {
+  if (g_appTitle) return *g_appTitle;
   if (!QCoreApplication::instance()) return "lonplug";
   std::string t = QCoreApplication::applicationName().toStdString();
   return t.empty() ? "lonplug" : t;
@@ -51,6 +96,11 @@ bool AtApplicationEnd(void (*routine)()) {
 
 void DoEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void RefreshActiveWindow() {
+  if (!HasWidgetApplication()) return;
+  if (QWidget* active = QApplication::activeWindow()) active->repaint();
 }
 
 Qt::CursorShape cursorShape(int pointer) {

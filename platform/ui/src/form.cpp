@@ -146,6 +146,7 @@ void Form::Load() {
 // Shows the window in front, with the outer size asked for before it had a frame.
 void Form::present(bool firstShow) {
   window_->show();
+  shown_ = true;
   applyPendingOuterSize();
   window_->raise();
   window_->activateWindow();
@@ -199,6 +200,9 @@ bool Form::Unload(int reason) {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{unloading_};
+  // Its last state, before the handlers take it apart; kept only when the unload goes on.
+  QPixmap picture;
+  if (shown_ && !PicturesFolder().empty()) picture = window_->grab();
   bool cancel = false;
   Form_QueryUnload(cancel, reason);
   if (cancel) return false;
@@ -209,6 +213,10 @@ bool Form::Unload(int reason) {
   forgetForm(this);
   window_->hide();
   windowHidden();  // also when it was not shown: a modal Show waiting on it returns
+  if (shown_) {
+    shown_ = false;
+    SaveUnloadPicture(picture, name_);
+  }
   return true;
 }
 

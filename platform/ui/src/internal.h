@@ -30,4 +30,8 @@ void destroyObject(QObject* object);
 // runs before the call that sized it returns, as in VB.
 void sendPendingResize(QWidget* widget);
 
+// Saves the picture of a form that has unloaded into the pictures folder, when there is one
+// (PicturesFolder); a failure is said on standard error and never stops the unload.
+void SaveUnloadPicture(const QPixmap& picture, const std::string& formName);
+
 }  // namespace ui

@@ -14,6 +14,8 @@
 #include <random>
 #include <sstream>
 
+#include <QCoreApplication>
+#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -148,8 +150,40 @@ std::vector<HWND> listHandles() {
   return r;
 }
 
+// A close request for a window of another process: a file beside the entries, which the owner
+// watches for (listHandles passes over it: its name is no number).
+std::string closeRequestPath(HWND h) { return windowListFolder() + "/close." + std::to_string(h); }
+
 void cleanupAtExit() {
-  for (auto& [h, l] : locals()) ::unlink(entryPath(h).c_str());
+  for (auto& [h, l] : locals()) {
+    ::unlink(entryPath(h).c_str());
+    ::unlink(closeRequestPath(h).c_str());
+  }
+}
+
+// Closes a window from the event loop, as its close box would.
+void closeLater(QWidget* widget) {
+  QPointer<QWidget> w = widget;
+  auto closeIt = [w] {
+    if (w) w->close();
+  };
+  QMetaObject::invokeMethod(widget, closeIt, Qt::QueuedConnection);
+}
+
+// Each close request for a window of this process closes it as its close box would, from the
+// event loop.
+void takeCloseRequests() {
+  for (auto& [h, l] : locals()) {
+    if (::unlink(closeRequestPath(h).c_str()) == 0 && l.widget) closeLater(l.widget);
+  }
+}
+
+void watchCloseRequests() {
+  static QPointer<QFileSystemWatcher> watcher;
+  auto* app = QCoreApplication::instance();
+  if (watcher || !app || windowListFolder().empty()) return;
+  watcher = new QFileSystemWatcher(QStringList{QString::fromStdString(windowListFolder())}, app);
+  QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, app, [] { takeCloseRequests(); });
 }
 
 Qt::WindowFlags flagsForExStyle(Qt::WindowFlags f, std::int32_t ex) {
@@ -205,6 +239,7 @@ HWND trackWindow(QWidget* window, std::string_view className) {
   window->setProperty(kExStyle, ex);
   l.destroyed = QObject::connect(window, &QObject::destroyed, [h] { untrackWindow(h); });
   writeEntry(h, l);
+  watchCloseRequests();
   return h;
 }
 
@@ -261,6 +296,16 @@ HWND FindWindow(std::string_view className, std::string_view caption) {
     }
   }
   return found;
+}
+
+bool PostMessage(HWND h, std::uint32_t message) {
+  Entry e;
+  if (message != WM_CLOSE || h == 0 || !liveEntry(h, e)) return false;
+  if (QWidget* w = windowFromHandle(h)) {
+    closeLater(w);
+    return true;
+  }
+  return files::WriteAtomically(closeRequestPath(h), "", 0600).empty();
 }
 
 bool IsWindow(HWND h) {

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -72,6 +74,48 @@ TEST(WindowList, EnumerationStopsWhenTheCallbackSaysSo) {
   EXPECT_FALSE(ui::EnumWindows([&](ui::HWND) { return ++seen < 1; }));
   EXPECT_EQ(seen, 1);
   EXPECT_NE(a.get_hWnd(), b.get_hWnd());
+}
+
+// App.Title is the caption of a hidden top-level window: another process finds it under the new
+// title as soon as the setter has returned, and no longer under the old one.
+TEST(AppTitle, IsAHiddenWindowOtherProcessesSeeAtOnce) {
+  ui::SetAppTitle("Title One");
+  const ui::HWND h = ui::FindWindow("lonplugAppWindow", "Title One");
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(findFromOtherProcess("Title One"), std::to_string(h) + " 0 Title One");
+  ui::SetAppTitle("Title Two");
+  EXPECT_EQ(ui::AppTitle(), "Title Two");
+  EXPECT_EQ(findFromOtherProcess("Title Two"), std::to_string(h) + " 0 Title Two");
+  EXPECT_EQ(findFromOtherProcess("Title One"), "0 0");
+}
+
+TEST(AppPath, NamesTheProgramsOwnFile) {
+  EXPECT_EQ(ui::AppEXEName(), "ui_windowlist_tests");
+  EXPECT_EQ(std::filesystem::path(ui::AppPath()), std::filesystem::canonical("/proc/self/exe").parent_path());
+}
+
+// The close a window gets posted runs later, from the event loop, as its close box: the form is
+// asked with that reason.
+class Closable : public ui::Form {
+public:
+  Closable() : ui::Form("frmClosable") {}
+  std::vector<int> reasons;
+
+protected:
+  void Form_QueryUnload(bool&, int unloadMode) override { reasons.push_back(unloadMode); }
+};
+
+TEST(PostMessage, ClosesFromTheEventLoopAsTheCloseBox) {
+  auto f = com::make<Closable>();
+  f->Load();
+  const ui::HWND h = f->get_hWnd();
+  EXPECT_FALSE(ui::PostMessage(h, 0x12));  // only WM_CLOSE is posted
+  EXPECT_FALSE(ui::PostMessage(0, ui::WM_CLOSE));
+  ASSERT_TRUE(ui::PostMessage(h, ui::WM_CLOSE));
+  EXPECT_TRUE(f->loaded());  // not before the loop runs
+  ui::DoEvents();
+  EXPECT_FALSE(f->loaded());
+  EXPECT_EQ(f->reasons, std::vector<int>{ui::vbFormControlMenu});
 }
 
 TEST(WindowList, EntriesLiveInAPrivateFolderOfTheRuntimeDir) {

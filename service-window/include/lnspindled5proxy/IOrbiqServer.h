@@ -8,16 +8,17 @@
 #include <string>
 
 #include "com/com.h"
+#include "interfaces/orbiq.h"
 
 namespace LNSPindleD5Proxy {
 
 class COrbiqView;
 class FMainOrbiq;
 
-class IOrbiqServer : public virtual com::Object {
+class IOrbiqServer : public IOrbiqServerApi {
 public:
   static constexpr const char* kProgID = "LNSPindleD5Proxy.IOrbiqServer";
-  static constexpr const char* kCLSID = "{A885E506-B13B-4CC6-B5BE-13DD1F7AE5D5}";
+  static constexpr const char* kCLSID = kOrbiqServerCLSID;
 
   IOrbiqServer();
   ~IOrbiqServer() override;
@@ -27,14 +28,13 @@ public:
   // collection (each may be Nothing); another kind of object is a type mismatch (13).
   bool StartApp(com::Ptr<com::Object>& oLnsAppDevice, com::Ptr<com::Object>& oLnsSystem, float& sLnsObjSvrVersion,
                 bool& bSupportsFileType2Config, std::string& sPlugInDescription, std::string& sNVDeviceNameAddress,
-                com::Ptr<com::Object>& cCPsRefNVsCol, bool& bIsLNSPI);
+                com::Ptr<com::Object>& cCPsRefNVsCol, bool& bIsLNSPI) override;
   // -1 when the device and its device plug-in were attached, 0 when not.
-  std::int32_t RunFullAppView();
-  bool IsPlugInExist(std::string& sProgramID);
-  void ExitApp();
+  std::int32_t RunFullAppView() override;
+  bool IsPlugInExist(std::string& sProgramID) override;
+  void ExitApp() override;
 
-  // __IOrbiqServer
-  com::Event<> OnAppExit;
+  // __IOrbiqServer: OnAppExit (IOrbiqServerApi).
 
 private:
   void m_frmOrb_OnOrbiqFormTerm();

@@ -48,6 +48,7 @@ TEST_F(OpenServiceWindow, BadArgumentsAndNames) {
       {{"Demo"}, "usage"},
       {{"Demo", "QX-1", "--lns-flag", "maybe"}, "true or false"},
       {{"Demo", "QX-1", "--feature"}, "needs a value"},
+      {{"Demo", "QX-1", "--csv", ""}, "--csv needs a file"},
       {{"Demo", "QX-1", "--colour", "red"}, "unknown option"},
       {{"Nowhere", "QX-1"}, "no network \"Nowhere\""},
       {{"Demo", "QX-9"}, "no device \"QX-9\""},
@@ -60,14 +61,26 @@ TEST_F(OpenServiceWindow, BadArgumentsAndNames) {
   }
 }
 
+// The windows pictured as they unload into the output folder; the report into the files named,
+// or into the output folder.
 TEST_F(OpenServiceWindow, QX1WithTheReportFeature) {
-  auto r = tool({"Demo", "QX-1", "--lns-flag", "true", "--feature", "&Reports", "--out", out.string()});
+  const fs::path reports = out / "reports" / "new";
+  auto r = tool({"Demo", "QX-1", "--lns-flag", "true", "--feature", "&Reports", "--out", out.string(), "--csv",
+                 (reports / "QX-1.csv").string(), "--pdf", (reports / "QX-1.pdf").string()});
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("window shown: device and plug-in attached"), std::string::npos) << r.out;
   EXPECT_EQ(count(r.out, "OnAppExit"), 1);
-  for (const char* file : {"service-window.png", "report-window.png", "report.csv", "report.pdf"})
+  for (const char* file : {"open-service-window-FMainOrbiq.png", "open-service-window-FFeatureDisplay.png"})
     EXPECT_GT(fs::file_size(out / file), 0u) << file;
-  EXPECT_NE(testing_tools::slurp((out / "report.csv").string()).find("QX-1"), std::string::npos);
+  EXPECT_NE(testing_tools::slurp((reports / "QX-1.csv").string()).find("QX-1"), std::string::npos);
+  EXPECT_EQ(testing_tools::slurp((reports / "QX-1.pdf").string()).rfind("%PDF", 0), 0u);
+  EXPECT_FALSE(fs::exists(out / "report.csv"));
+
+  // A second run: the default report files, the pictures numbered beside the first ones.
+  r = tool({"Demo", "QX-1", "--lns-flag", "true", "--feature", "&Reports", "--out", out.string()});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  for (const char* file : {"open-service-window-FMainOrbiq-2.png", "report.csv", "report.pdf"})
+    EXPECT_GT(fs::file_size(out / file), 0u) << file;
 }
 
 // A feature the window does not offer is a bad name; the run still ends with its one OnAppExit.
@@ -83,7 +96,7 @@ TEST_F(OpenServiceWindow, AHU1WithoutADevicePlugin) {
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("window shown: no plug-in attached"), std::string::npos) << r.out;
   EXPECT_EQ(count(r.out, "OnAppExit"), 1);
-  EXPECT_GT(fs::file_size(out / "service-window.png"), 0u);
+  EXPECT_GT(fs::file_size(out / "open-service-window-FMainOrbiq.png"), 0u);
   EXPECT_FALSE(fs::exists(out / "report.csv"));
 }
 

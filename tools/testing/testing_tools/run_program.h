@@ -113,4 +113,14 @@ inline Outcome kill(const Started& s) {
 
 inline Outcome run(const std::vector<std::string>& args, const How& how = {}) { return finish(start(args, how)); }
 
+// A process that has not ended: one that has exited but is not yet reaped (a zombie) has.
+inline bool alive(pid_t pid) {
+  if (pid <= 0 || ::kill(pid, 0) != 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close == std::string::npos || line.size() < close + 3 || line[close + 2] != 'Z';
+}
+
 }  // namespace testing_tools

@@ -69,6 +69,10 @@ constexpr int kServe = -1;
 // (a copy that cannot exits 1) before `main` runs. Then `main`, then the event loop until
 // EndProcess.
 int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::function<int()> main);
+// Registers (or removes) the classes of this process's ServerMain in process, writing what
+// "/regserver" ("/unregserver") writes: 0 when every write succeeded, 1 otherwise or outside
+// ServerMain.
+int RegisterServerClasses(bool unregister);
 // The process was started to serve a client (-Embedding).
 bool StartedByCom();
 // Ends the event loop of ServerMain with `code` (outside it, the process at once).

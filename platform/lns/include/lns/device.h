@@ -81,6 +81,8 @@ public:
   // Sends the values waiting in the database to the device; `options` must be 1.
   void DownloadConfigProperties(std::int16_t options);
   Ptr<AppDevice> get_AppDevice() const;  // null for a template's interface
+  // "Parent": the application device, as get_AppDevice.
+  Ptr<AppDevice> get_Parent() const { return get_AppDevice(); }
   std::int16_t get_ClassId() const { return clsInterface; }
   std::int64_t id() const { return id_; }
   static const com::DispatchTable<DeviceInterface>& dispatchTable();

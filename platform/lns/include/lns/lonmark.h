@@ -17,11 +17,17 @@ public:
   std::int16_t get_Index() const;
   std::int16_t get_Type() const;
   void put_Type(std::int16_t type);
+  // The scope of the resource files the object's profile was found in (0 until set).
+  std::int16_t get_Scope() const;
+  void put_Scope(std::int16_t scope);
   Ptr<NetworkVariable> get_PrimaryNV() const;  // null when it has none
   Ptr<class TestResults> get_TestResults() const;
   Ptr<NetworkVariables> get_NetworkVariables() const;
   Ptr<ConfigProperties> get_ConfigProperties() const;
   Ptr<ComponentApps> get_ComponentApps() const;
+  // The LonMark-object collection of its interface (a fresh snapshot), whose "Parent" is the
+  // interface, whose "Parent" is the device: the way from a LonMark object up to its device.
+  Ptr<LonMarkObjects> get_Parent() const;
   std::int16_t get_ClassId() const { return clsLonMarkObject; }
   static const com::DispatchTable<LonMarkObject>& dispatchTable();
 

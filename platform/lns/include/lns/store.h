@@ -58,7 +58,8 @@ void injectFault(const std::string& network, const std::string& device, const st
                  const std::string& description, int times = -1, std::int32_t number = 0);
 // The same for the members of a network that belong to no device: "Open" (the network's),
 // "System.Open" (every Open of its system), "System.OpenEngineered" (an Open in engineered
-// mode only), "Template:<name>.AppDevices" and "Template:<name>.Import" (of the device
+// mode only), "System.Resync", "System.NetworkInterface" (giving its network service device an
+// interface), "Template:<name>.AppDevices" and "Template:<name>.Import" (of the device
 // template of that name).
 void injectNetworkFault(const std::string& network, const std::string& member, const std::string& description,
                         int times = -1, std::int32_t number = 0);

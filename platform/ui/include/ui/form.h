@@ -162,6 +162,7 @@ private:
   HWND hwnd_ = 0;
   bool loaded_ = false;
   bool unloading_ = false;
+  bool shown_ = false;  // shown since it was loaded: pictured as it unloads
   int modalDepth_ = 0;
   std::uint64_t hideCount_ = 0;
   int borderStyle_ = vbSizable;
@@ -194,5 +195,11 @@ void InstallEndHandlers();
 // Saves a picture of the widget (as it would be drawn, also when hidden) as a PNG file; on a
 // failure, why (when given) says what went wrong.
 bool SavePicturePng(QWidget* widget, const std::string& path, std::string* why = nullptr);
+
+// Pictures of a run with no display: with LONPLUG_PICTURES naming a folder (made when missing)
+// and the offscreen platform, every form that was shown is saved there as it unloads, in its
+// last state, as <program>-<form name>.png; a name already taken gets -2, -3 ... The folder,
+// or "" when no pictures are taken.
+std::string PicturesFolder();
 
 }  // namespace ui

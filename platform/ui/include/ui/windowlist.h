@@ -44,6 +44,11 @@ std::string GetWindowText(HWND hwnd);
 // A window by class name (empty: any) and exact caption; 0 when none.
 HWND FindWindow(std::string_view className, std::string_view caption);
 bool IsWindow(HWND hwnd);
+// WM_CLOSE, the one message posted: the window, in whichever process it lives, is closed from
+// that process's event loop as its close box would close it. False for another message or a
+// window that is not there.
+constexpr std::uint32_t WM_CLOSE = 0x10;
+bool PostMessage(HWND hwnd, std::uint32_t message);
 bool IsWindowVisible(HWND hwnd);
 
 // Extended style bits of a window of this process (WS_EX_CONTEXTHELP for the title-bar help

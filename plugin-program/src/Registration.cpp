@@ -1,0 +1,302 @@
+#include "plugin_program/Registration.h"
+
+#include <signal.h>
+#include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "com/error.h"
+#include "com/locale.h"
+#include "com/variant.h"
+#include "ipc/ipc.h"
+#include "lns/lns.h"
+#include "plugin_program/CRegistry.h"
+#include "plugin_program/CommandRecords.h"
+#include "plugin_program/DeviceProfile.h"
+#include "plugin_program/Install.h"
+#include "plugin_program/ObjectPath.h"
+#include "plugin_program/ProcessState.h"
+#include "plugin_program/fMain.h"
+#include "plugin_program/fProgress.h"
+#include "registry/registry.h"
+#include "ui/application.h"
+#include "ui/seams.h"
+
+namespace plugin_program {
+
+namespace {
+
+constexpr const char* kPlugInsKey = "SOFTWARE\\LonWorks\\LCA\\Plug-Ins\\";
+constexpr const char* kOwnVersion = "1.0.0";
+constexpr const char* kLcaVersion = "3.0";
+constexpr const char* kManufacturerName = "Halvor";
+constexpr int kMinimizedNoFocus = 6;  // the copy's window style, recorded only
+
+std::string g_commandLine;
+std::string g_ownProgramPath;
+std::int64_t g_comServerLimit = 30000;
+InProcessRegistration g_inProcessRegistration;
+std::string g_failure;
+CommandRemoval g_commandRemoval;
+
+const std::string& plugInName() { return Profile().plugInName; }
+std::string plugInKey() { return kPlugInsKey + plugInName(); }
+
+std::string ownProgramPath() {
+  if (!g_ownProgramPath.empty()) return g_ownProgramPath;
+  return ui::AppPath() + "/" + ui::AppEXEName();
+}
+
+// Runs the program's own copy with the switch and waits for it; "" when it succeeded, else why not.
+std::string runOwnCopy(const std::string& switchText) {
+  std::string why;
+  if (auto failed = com::guard([&] {
+        auto copy = ipc::StartProcess(ownProgramPath(), {switchText}, kMinimizedNoFocus);
+        if (!ipc::WaitProcess(copy, g_comServerLimit)) {
+          ::kill(copy->pid(), SIGKILL);
+          ipc::WaitProcess(copy, 5000);
+          why = "The program did not end in time.";
+        } else if (copy->exitCode() != 0) {
+          why = "The program ended with exit status " + std::to_string(copy->exitCode()) + ".";
+        }
+      }))
+    why = failed->description();
+  return why;
+}
+
+int registerInProcess(bool unregister) {
+  return g_inProcessRegistration ? g_inProcessRegistration(unregister) : ipc::RegisterServerClasses(unregister);
+}
+
+double versionNumber(const std::string& text) {
+  return com::CDblLocal(com::Variant(LocalizeDecimal(com::Variant(text))));
+}
+
+// Puts a value back as it was before a failed update: its old text, or no value at all.
+void restoreValue(const std::string& keyPath, const std::string& name, const std::optional<std::string>& text) {
+  if (text) {
+    com::guard([&] { reg::WriteString(keyPath, name, *text); });
+    return;
+  }
+  reg::HKEY hive{};
+  std::string subKey;
+  reg::HKEY opened{};
+  if (!reg::ParseKeyPath(keyPath, hive, subKey) ||
+      reg::RegOpenKeyEx(hive, subKey.c_str(), 0, reg::KEY_SET_VALUE, &opened) != reg::ERROR_SUCCESS)
+    return;
+  reg::RegDeleteValue(opened, name.c_str());
+  reg::RegCloseKey(opened);
+}
+
+// A failure's text: shown when messages are on, kept for a switch run's exit either way.
+bool fail(bool showMessages, const std::string& text, int buttons, const std::string& title) {
+  g_failure = text;
+  if (showMessages) ui::MsgBox(text, buttons, title);
+  return false;
+}
+
+void yieldStatus(const std::string& text) {
+  if (!g_bShowProgress) return;
+  Progress().put_DisplayStatus(text);
+}
+
+}  // namespace
+
+void SetCommandLine(const std::string& commandLine) { g_commandLine = commandLine; }
+std::string RegistrationFailure() { return g_failure; }
+CommandRemoval setCommandRemoval(CommandRemoval removal) { return std::exchange(g_commandRemoval, std::move(removal)); }
+std::string setOwnProgramPath(std::string path) { return std::exchange(g_ownProgramPath, std::move(path)); }
+std::int64_t setComServerLimit(std::int64_t milliseconds) { return std::exchange(g_comServerLimit, milliseconds); }
+InProcessRegistration setInProcessRegistration(InProcessRegistration registration) {
+  return std::exchange(g_inProcessRegistration, std::move(registration));
+}
+
+std::int16_t LimitValue(std::int16_t& low, std::int16_t& high, std::int16_t& value) {
+  if (low <= value && value <= high) return value;
+  value = 1;
+  return 1;
+}
+
+bool CheckLnsVersionForRegistration(bool showMessages) {
+  g_failure.clear();
+  try {
+    g_ObjectServer = MainForm().ObjectServer();
+    if (!g_ObjectServer->get_IsOpen()) g_ObjectServer->put_Remote(false);
+    g_ObjectServer->Open();
+    const double version = versionNumber(g_ObjectServer->get_Version());
+    g_ObjectServer->Close();
+    if (version >= versionNumber(kLcaVersion)) return true;
+    return fail(showMessages, "Cannot register " + ui::AppTitle() + " - minimum required LNS version is " + kLcaVersion,
+                ui::vbOKOnly | ui::vbCritical, plugInName());
+  } catch (...) {
+    return fail(showMessages,
+                "Cannot register " + ui::AppTitle() +
+                    " - Error opening LNS Server: cannot determine minimum required LNS version",
+                ui::vbOKOnly | ui::vbCritical, plugInName());
+  }
+}
+
+bool RegisterPlugIn(bool showMessages) {
+  if (!CheckLnsVersionForRegistration(showMessages)) return false;
+  std::string key = plugInKey();
+  CRegistry registry;
+
+  std::string defaultName;
+  const bool update = !registry.get_MachineSetting(key, defaultName).empty();
+  if (update) {
+    // A registered version beyond 16 bits raises here, before failures are passed over.
+    std::string versionName = "Version";
+    std::int16_t major = 0, minor = 0, ownMajor = 0, ownMinor = 0;
+    ParseVersion(registry.get_MachineSetting(key, versionName), major, minor);
+    ParseVersion(kOwnVersion, ownMajor, ownMinor);
+    if (major > ownMajor || (major == ownMajor && minor > ownMinor))
+      return fail(showMessages, "A newer version of this plug-in is already registered",
+                  ui::vbOKOnly | ui::vbInformation, plugInName());
+  }
+
+  // The class first: a director must be able to create what the key names.
+  const bool fromSwitch = !g_commandLine.empty();
+  std::string why =
+      fromSwitch ? runOwnCopy("/regserver") : (registerInProcess(false) == 0 ? std::string() : std::string("failed"));
+  if (!why.empty())
+    return fail(showMessages, "Plug-in " + Profile().progId + " " + "registration as COM server failed",
+                ui::vbOKOnly | ui::vbCritical, ui::AppTitle());
+
+  std::int16_t low = -1, high = 1, truth = -1;
+  const std::string trueText = std::to_string(LimitValue(low, high, truth));
+  const std::pair<std::string, std::string> values[] = {
+      {"", Profile().progId},
+      {"Name", plugInName()},
+      {"Description", plugInName()},
+      {"Scope", std::to_string(2)},
+      {"ManufacturerName", kManufacturerName},
+      {"Version", kOwnVersion},
+      {"LcaVersion", kLcaVersion},
+      {"Prelaunch", trueText},
+      {"MultiObject", trueText},
+      {"SingleInstance", trueText},
+  };
+  // What a write over an existing key overwrites: a failure puts it back, so a working
+  // registration stays as it was.
+  const std::string keyPath = "HKLM\\" + key;
+  const bool existed = reg::KeyExists(keyPath);
+  std::vector<std::optional<std::string>> previous;
+  if (existed)
+    for (const auto& value : values) previous.push_back(reg::ReadString(keyPath, value.first));
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    try {
+      reg::WriteString(keyPath, values[i].first, values[i].second);
+    } catch (const std::exception& e) {
+      // No half key: a director would list a plug-in it cannot use.
+      if (existed)
+        for (std::size_t j = 0; j <= i; ++j) restoreValue(keyPath, values[j].first, previous[j]);
+      else
+        registry.DeleteMachineKey(key);
+      return fail(showMessages, e.what(), ui::vbOKOnly | ui::vbCritical, plugInName());
+    }
+  }
+
+  if (showMessages)
+    ui::MsgBox(update ? "Updated version of plug-in registered as " + Profile().progId
+                      : "Plug-in registered as " + Profile().progId,
+               ui::vbOKOnly | ui::vbInformation, plugInName());
+  return true;
+}
+
+bool DeregisterPlugIn(std::int32_t mode, bool showMessages) {
+  g_bShowProgress = showMessages;
+  if (mode == 0 || mode == 1) DeregisterFromAllNetworks(mode == 1);
+  return UnregisterComServer(showMessages);
+}
+
+void DeregisterFromAllNetworks(bool exhaustive) {
+  InitPlugInCommands();
+  yieldStatus("Opening the Object Server...");
+
+  com::Ptr<lns::Networks> networks;
+  const bool opened = !com::guard([&] {
+    g_ObjectServer = MainForm().ObjectServer();
+    com::guard([] { g_ObjectServer->put_Remote(false); });
+    g_ObjectServer->Open();
+    networks = g_ObjectServer->get_Networks();
+  });
+
+  if (opened && networks && networks->get_Count() > 0) {
+    const std::int16_t count = static_cast<std::int16_t>(networks->get_Count());
+    for (std::int16_t position = 1; position <= count; ++position) {
+      com::guard([&] {
+        g_Network = networks->Item(com::Variant(position));
+        yieldStatus("Opening " + g_Network->get_Name() + "...");
+      });
+      com::Ptr<lns::NetworkServiceDevice> serviceDevice;
+      com::Ptr<lns::NetworkInterface> remembered;
+      bool interfaceTaken = false;
+      const bool networkOpen = g_Network && !com::guard([] { g_Network->Open(); });
+      bool systemOpen = false;
+      if (networkOpen) {
+        com::guard([&] {
+          g_System = g_Network->get_Systems()->Item(com::Variant(std::int32_t(1)));
+          serviceDevice = g_System->get_NetworkServiceDevice();
+          remembered = serviceDevice->get_NetworkInterface();
+          serviceDevice->putref_NetworkInterface(nullptr);
+          interfaceTaken = true;
+        });
+        std::string systemName;
+        com::guard([&] { systemName = g_System->get_Name(); });
+        yieldStatus("Opening " + systemName + "..." + "\r\n" + "Engineered system mode");
+        systemOpen = g_System && !com::guard([] { g_System->Open(); });
+        if (!systemOpen && g_System) {
+          // Still taken when it could not be given back: the closing steps try once more.
+          if (!com::guard([&] { serviceDevice->putref_NetworkInterface(remembered); })) interfaceTaken = false;
+          std::string interfaceName;
+          com::guard([&] { interfaceName = remembered->get_Name(); });
+          yieldStatus("Opening " + systemName + "..." + "\r\n" + "Network Interface '" + interfaceName + "'");
+          systemOpen = !com::guard([] { g_System->Open(); });
+        }
+      }
+      if (systemOpen) {
+        yieldStatus("Deregister commands...");
+        com::guard([&] {
+          if (g_commandRemoval)
+            g_commandRemoval(exhaustive, position == 1);
+          else
+            UnregisterCommands(exhaustive, position == 1);
+        });
+      }
+      // The database keeps the interface its system had: an engineered open changes nothing.
+      if (interfaceTaken) com::guard([&] { serviceDevice->putref_NetworkInterface(remembered); });
+      if (g_System) com::guard([] { g_System->Close(); });
+      if (g_Network) com::guard([] { g_Network->Close(); });
+      g_System.reset();
+      g_Network.reset();
+    }
+  }
+
+  if (g_bShowProgress) {
+    ReleaseProgress();
+    ui::DoEvents();
+  }
+  if (g_ObjectServer) com::guard([] { g_ObjectServer->Close(); });
+  g_ObjectServer.reset();
+}
+
+bool UnregisterComServer(bool showMessages) {
+  g_failure.clear();
+  const std::string why = runOwnCopy("/unregserver");
+  if (!why.empty())
+    return fail(showMessages,
+                "Plug-in " + Profile().progId + " deregistration as COM server failed" + "\r" +
+                    "Verify that there are not instances running" + "\r" + why,
+                ui::vbOKOnly | ui::vbCritical, ui::AppTitle());
+  std::string key = plugInKey();
+  CRegistry registry;
+  const bool removed = registry.DeleteMachineKey(key);
+  if (showMessages)
+    ui::MsgBox(removed ? "Plug-in " + plugInName() + " deregistered"
+                       : "Plug-in " + plugInName() + " does not exisit in the Windows registery",
+               ui::vbOKOnly | ui::vbInformation, plugInName());
+  return !reg::KeyExists("HKLM\\" + key);
+}
+
+}  // namespace plugin_program

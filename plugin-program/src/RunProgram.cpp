@@ -1,0 +1,23 @@
+#include <string>
+
+#include "ipc/ipc.h"
+#include "plugin_program/DeviceProfile.h"
+#include "plugin_program/LNSPlugInAPI.h"
+#include "plugin_program/MMain.h"
+#include "ui/form.h"
+
+namespace plugin_program {
+
+int RunProgram(int argc, char** argv, const DeviceProfile& profile, const char* contract) {
+  SetProfile(&profile);
+  ipc::ServerClass api{profile.classId, profile.progId, contract,
+                       [] { return com::Ptr<com::IDispatch>(com::make<LNSPlugInAPI>()); }};
+  return ipc::ServerMain(argc, argv, {api}, [argc, argv] {
+    ui::InstallEndHandlers();
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    return Main(commandLine, ipc::StartedByCom());
+  });
+}
+
+}  // namespace plugin_program

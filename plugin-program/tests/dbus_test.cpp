@@ -1,0 +1,288 @@
+// The program as directors reach it: registered with /regserver, started by the test's private
+// bus, driven by the director tool and by clients of this process; the windows it opens are
+// found, and closed, through the window list.
+#include <QCoreApplication>
+#include <QThread>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <regex>
+#include <signal.h>
+#include <string>
+#include <sys/types.h>
+
+#include "com/com.h"
+#include "ipc/ipc.h"
+#include "lns/demo.h"
+#include "registry/registry.h"
+#include "testing_tools/run_program.h"
+#include "ui/windowlist.h"
+
+namespace {
+
+using com::Variant;
+
+const char* const kProgId = "LNS_KR220r2_PI.LNSPlugInAPI";
+const char* const kTitle = "Halvor Sentor KR220r2";
+const char* const kAhuTitle = "Halvor Sentor KR220r2 (AHU-1)";
+
+// Waits (with the event loop running) until `done`, for at most 20 s.
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 2000; ++i) {
+    if (done()) return true;
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  return done();
+}
+
+using testing_tools::alive;
+
+// Stays alive for a while: what "the process lives on" can be checked by.
+bool staysAlive(pid_t pid) {
+  for (int i = 0; i < 50; ++i) {
+    if (!alive(pid)) return false;
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+testing_tools::Outcome run(std::vector<std::string> args) { return testing_tools::run(std::move(args)); }
+
+// A window of another process, by class and caption, once it is there.
+ui::HWND windowOf(const char* className, const char* caption) {
+  ui::HWND h = 0;
+  eventually([&] { return (h = ui::FindWindow(className, caption)) != 0; });
+  return h;
+}
+
+class Served : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto r = run({PROGRAM, "/regserver"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    registerLibrary(LNS_CONTROL_LIB);
+    lns::demo::make();
+  }
+  static void registerLibrary(const char* path) {
+    auto r = run({REGSVR, "-s", path});
+    ASSERT_EQ(r.code, 0) << path << ": " << r.err;
+  }
+};
+
+// A director sets the network, reads the identity and launches AHU-1: its service window opens
+// (the error view: the demo has no device plug-in for it) and outlives the director; closing the
+// window ends the process.
+TEST_F(Served, ALaunchOpensTheServiceWindowWhoseCloseEndsTheProgram) {
+  for (const char* lib : {PLUGIN_HOST_LIB, NODE_ADAPTER_LIB, SERVICE_WINDOW_LIB}) registerLibrary(lib);
+  auto r = run({DIRECTOR,
+                kProgId,
+                "set",
+                "networkName",
+                "Demo",
+                "get",
+                "name",
+                "get",
+                "ManufacturerName",
+                "get",
+                "ManufacturerID",
+                "get",
+                "LcaVersion",
+                "get",
+                "Version",
+                "get",
+                "networkName",
+                "call",
+                "SendCommand",
+                "10000",
+                "7",
+                "Demo/Building/AHU-1",
+                "pid",
+                "release"});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  for (const char* line :
+       {"get name = \"Halvor Sentor KR220r2\"", "get ManufacturerName = \"Halvor\"", "get ManufacturerID = \"0\"",
+        "get LcaVersion = \"3.0\"", "get Version = \"1.0.0\"", "get networkName = \"Demo\""}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  }
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("pid ([0-9]+)"))) << r.out;
+  const pid_t server = std::stoi(m[1]);
+
+  const ui::HWND window = windowOf("FMainOrbiq", kAhuTitle);
+  ASSERT_NE(window, 0);
+  EXPECT_TRUE(eventually([&] { return ui::IsWindowVisible(window); }));
+  // The program's own title window carries the same caption, hidden.
+  const ui::HWND title = windowOf("lonplugAppWindow", kAhuTitle);
+  ASSERT_NE(title, 0);
+  EXPECT_FALSE(ui::IsWindowVisible(title));
+
+  // The director has gone; the launch left the main window enabled.
+  EXPECT_TRUE(staysAlive(server));
+  ASSERT_TRUE(ui::PostMessage(window, ui::WM_CLOSE));
+  EXPECT_TRUE(eventually([&] { return !alive(server); }));
+  EXPECT_FALSE(ui::IsWindow(window));
+}
+
+// A command that ends by disabling the main window, sent while the service window is open, leaves
+// it enabled: the director's release keeps the user's window, whose close ends the program.
+TEST_F(Served, ACommandWhileTheServiceWindowIsOpenLeavesTheEndToTheWindow) {
+  for (const char* lib : {PLUGIN_HOST_LIB, NODE_ADAPTER_LIB, SERVICE_WINDOW_LIB}) registerLibrary(lib);
+  auto r = run({DIRECTOR, kProgId, "set", "networkName", "Demo", "call", "SendCommand", "10000", "7",
+                "Demo/Building/AHU-1", "call", "SendCommand", "51", "7", "x", "pid", "release"});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("pid ([0-9]+)"))) << r.out;
+  const pid_t server = std::stoi(m[1]);
+  const ui::HWND window = windowOf("FMainOrbiq", kAhuTitle);
+  ASSERT_NE(window, 0);
+  EXPECT_TRUE(staysAlive(server));
+  EXPECT_TRUE(ui::IsWindow(window));
+  ASSERT_TRUE(ui::PostMessage(window, ui::WM_CLOSE));
+  EXPECT_TRUE(eventually([&] { return !alive(server); }));
+}
+
+// Once no director holds the program, a close posted to its hidden main window ends it.
+TEST_F(Served, AClosePostedToTheMainWindowWithoutDirectorsEnds) {
+  auto d = ipc::CreateObject(kProgId);
+  const pid_t server = d->serverPid();
+  com::putProperty(d, "networkName", Variant("Demo"));
+  d->release();
+  EXPECT_TRUE(staysAlive(server));
+  const ui::HWND main = windowOf("fMain", kTitle);
+  ASSERT_NE(main, 0);
+  ASSERT_TRUE(ui::PostMessage(main, ui::WM_CLOSE));
+  EXPECT_TRUE(eventually([&] { return !alive(server); }));
+}
+
+TEST_F(Served, TheLastReleaseEndsTheProgramOnlyAfterACommandDisabledItsWindow) {
+  auto first = ipc::CreateObject(kProgId);
+  auto second = ipc::CreateObject(kProgId, "second");
+  const pid_t server = first->serverPid();
+  EXPECT_EQ(second->serverPid(), server);
+  com::putProperty(first, "networkName", Variant("Demo"));
+  first->release();
+  EXPECT_TRUE(staysAlive(server));
+  // The first director's release changed nothing for the second; its 51 disables the window.
+  EXPECT_EQ(com::getProperty(second, "networkName").toString(), "Demo");
+  com::callMethod(second, "SendCommand", {Variant(51), Variant(0), Variant("")});
+  second->release();
+  EXPECT_TRUE(eventually([&] { return !alive(server); }));
+}
+
+TEST_F(Served, AFailedRegistrationReachesTheDirectorAndTheReleaseEnds) {
+  // A network without the device's template, and no XIF for it: the commands cannot be registered.
+  auto os = com::make<lns::ObjectServer>();
+  os->Open();
+  os->get_Networks()->Add("Plain");
+  os->Close();
+  auto d = ipc::CreateObject(kProgId);
+  const pid_t server = d->serverPid();
+  com::putProperty(d, "networkName", Variant("Plain"));
+  try {
+    com::callMethod(d, "SendCommand", {Variant(50), Variant(0), Variant("")});
+    ADD_FAILURE() << "command 50 succeeded";
+  } catch (const com::Error& e) {
+    EXPECT_EQ(e.number(), 20000);
+    EXPECT_EQ(e.hresult(), static_cast<com::HRESULT>(0x800A4E20u));
+    EXPECT_EQ(e.source(), kTitle);
+    EXPECT_EQ(e.description(), "Unable to register Supported Commands");
+  }
+  try {
+    com::putProperty(d, "Version", Variant("2.0"));
+    ADD_FAILURE() << "Version was written";
+  } catch (const com::Error& e) {
+    EXPECT_EQ(e.number(), 20002);
+  }
+  d->release();
+  EXPECT_TRUE(eventually([&] { return !alive(server); }));
+}
+
+TEST_F(Served, ADirectorThatDiesIsReleased) {
+  auto director = testing_tools::start(
+      {DIRECTOR, kProgId, "set", "networkName", "Demo", "call", "SendCommand", "51", "7", "x", "pid", "wait-exit"});
+  pid_t server = 0;
+  ASSERT_TRUE(eventually([&] {
+    const std::string out = testing_tools::slurp("/proc/self/fd/" + std::to_string(director.out));
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex("pid ([0-9]+)"))) return false;
+    server = std::stoi(m[1]);
+    return true;
+  }));
+  EXPECT_TRUE(staysAlive(server));
+  testing_tools::kill(director);
+  EXPECT_TRUE(eventually([&] { return !alive(server); }));
+}
+
+// This plug-in's component applications in the demo network's air-handler template.
+int demoApps() {
+  auto os = com::make<lns::ObjectServer>();
+  os->Open();
+  auto network = os->get_Networks()->Item(Variant("Demo"));
+  network->Open();
+  auto system = network->get_Systems()->Item(Variant(1));
+  system->Open();
+  int n = 0;
+  auto tmpl = system->get_TemplateLibrary()->get_DeviceTemplates()->ItemByProgramId("80009C560A030403");
+  for (const auto& app : tmpl->get_ComponentApps()->all()) n += app->get_ProgId() == kProgId;
+  system->Close();
+  network->Close();
+  os->Close();
+  return n;
+}
+
+const char* const kPlugInKey = "HKLM\\SOFTWARE\\LonWorks\\LCA\\Plug-Ins\\Halvor Sentor KR220r2";
+const char* const kClassKey = "HKCR\\LNS_KR220r2_PI.LNSPlugInAPI\\CLSID";
+
+TEST(HandStart, SwitchRunsRegisterAndRemoveThePlugInWithTheirStatusAndNoWindow) {
+  ASSERT_EQ(run({REGSVR, "-s", LNS_CONTROL_LIB}).code, 0);
+  lns::demo::make();
+  auto r = run({PROGRAM, "/regplugin"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(reg::KeyExists(kClassKey));
+  EXPECT_EQ(reg::ReadString(kPlugInKey, ""), kProgId);
+
+  // A director installs both commands into the demo network, and takes them out again.
+  for (const auto& [command, apps] : {std::pair{"50", 2}, std::pair{"51", 0}, std::pair{"50", 2}}) {
+    r = run({DIRECTOR, kProgId, "set", "networkName", "Demo", "call", "SendCommand", command, "0", ""});
+    EXPECT_EQ(r.code, 0) << command << ": " << r.out << r.err;
+    EXPECT_EQ(demoApps(), apps) << command;
+  }
+
+  r = run({PROGRAM, "/deregplugin", "/deregmode:1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(reg::KeyExists(kClassKey));
+  EXPECT_FALSE(reg::KeyExists(kPlugInKey));
+  EXPECT_EQ(demoApps(), 0);
+  EXPECT_EQ(ui::FindWindow("fRegisterPlugIn", kTitle), 0);
+}
+
+TEST(HandStart, ARegistrationWhoseClassCannotBeRegisteredEndsWithStatusOneAndNoKey) {
+  ASSERT_EQ(run({REGSVR, "-s", LNS_CONTROL_LIB}).code, 0);
+  // The class's activation file cannot be written: the "/regserver" copy fails.
+  const std::string blocked = std::string(std::getenv("LONPLUG_HOME")) + "/blocked";
+  std::ofstream(blocked) << "a file, not a folder";
+  const std::string before = std::getenv("XDG_DATA_HOME");
+  setenv("XDG_DATA_HOME", (blocked + "/data").c_str(), 1);
+  auto r = run({PROGRAM, "/regplugin"});
+  setenv("XDG_DATA_HOME", before.c_str(), 1);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("register LNS_KR220r2_PI.LNSPlugInAPI"), std::string::npos) << r.err;
+  EXPECT_FALSE(reg::KeyExists(kPlugInKey));
+  EXPECT_EQ(ui::FindWindow("fRegisterPlugIn", kTitle), 0);
+}
+
+TEST(HandStart, AnyOtherCommandLineOpensTheRegistrationWindowWhoseCloseEnds) {
+  auto program = testing_tools::start({PROGRAM, "/deregplugin", "/deregmode:2"});
+  const ui::HWND window = windowOf("fRegisterPlugIn", kTitle);
+  ASSERT_NE(window, 0);
+  EXPECT_TRUE(eventually([&] { return ui::IsWindowVisible(window); }));
+  ASSERT_TRUE(ui::PostMessage(window, ui::WM_CLOSE));
+  int status = -1;
+  ASSERT_TRUE(eventually([&] { return ::waitpid(program.pid, &status, WNOHANG) == program.pid; }));
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The main job headless, against this build, into an output folder of the test: the whole road
+// on a bus of its own, leaving the pictures of the windows and the report files.
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing_tools/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The job as a user starts it with no display, told to leave the build as it is.
+testing_tools::Outcome job(const fs::path& out, const std::string& build = BUILD_DIR) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("LONPLUG_BUILD_DIR", build.c_str(), 1);
+  setenv("LONPLUG_DEMO_OUT", out.c_str(), 1);
+  return testing_tools::run({"/bin/bash", DEMO_SCRIPT, "--no-build"});
+}
+
+// A picture that shows something: a PNG of more than one colour.
+bool drawn(const fs::path& png) {
+  QImage image(QString::fromStdString(png.string()));
+  if (image.isNull()) return false;
+  const QRgb first = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != first) return true;
+  return false;
+}
+
+std::vector<std::string> lines(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> all;
+  for (std::string line; std::getline(in, line);) all.push_back(line);
+  return all;
+}
+
+TEST(DemoJob, TheWholeRoadHeadless) {
+  const fs::path out = fs::path(std::getenv("LONPLUG_HOME")) / "demo-out";
+  const auto r = job(out);
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  for (const char* step : {"== Step 1:", "== Step 2:", "== Step 3:", "== Step 4:", "== Step 5:", "== Step 6:",
+                           "== Step 7:", "== Step 8:"})
+    EXPECT_NE(r.out.find(step), std::string::npos) << step << "\n" << r.out;
+
+  // AHU-1's service window from the plug-in process, QX-1's and its report window from the
+  // caller tool.
+  for (const char* picture : {"LNS_KR220r2_PI-FMainOrbiq.png", "open-service-window-FMainOrbiq.png",
+                              "open-service-window-FFeatureDisplay.png"})
+    EXPECT_TRUE(drawn(out / "pictures" / picture)) << picture << "\n" << r.out << r.err;
+
+  const auto csv = lines(out / "QX-1-report.csv");
+  ASSERT_GT(csv.size(), 10u) << r.out;
+  EXPECT_EQ(csv[0], "Point Type,Sub,Configuration Label,Configuration Value,\r");
+  EXPECT_EQ(csv[1], ",,,,\r");
+  EXPECT_EQ(csv[2], "Device Name,,,\"QX-1\",\r");
+  EXPECT_EQ(csv[3].rfind("Report Date,,,", 0), 0u) << csv[3];
+  std::ifstream pdf(out / "QX-1-report.pdf", std::ios::binary);
+  char head[5] = {};
+  pdf.read(head, 4);
+  EXPECT_EQ(std::string(head), "%PDF");
+
+  // The summary shows AHU-1's self-documentation as the network holds it.
+  EXPECT_NE(r.out.find("documentation  &3.3@0,8508,8610;Sentor KR220"), std::string::npos) << r.out;
+}
+
+// The job stops at the first failure with a clear word, and never deletes what is not its own.
+TEST(DemoJob, StopsClearlyAndKeepsWhatIsNotItsOwn) {
+  const fs::path home = std::getenv("LONPLUG_HOME");
+  const fs::path foreign = home / "papers", empty = home / "empty-build";
+  fs::create_directories(foreign / "home");
+  std::ofstream(foreign / "home" / "letter.txt") << "mine";
+  fs::create_directories(empty / "bin");
+  fs::create_directories(empty / "lib");
+
+  auto r = job(foreign);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("step 1 (install, build, a fresh data folder) failed: the output folder"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::exists(foreign / "home" / "letter.txt"));
+
+  r = job(home / "out", empty.string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("step 3 (register every component) failed: the library"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("== Step 4"), std::string::npos) << r.out;
+}
+
+}  // namespace
