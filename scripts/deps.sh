@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev libqt6sql6-sqlite
   libsqlite3-dev sqlite3
   dbus xvfb xauth
