@@ -53,15 +53,7 @@ int main(int argc, char** argv) {
     }
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv(kInside, data.c_str(), 1);
-    std::vector<char*> args = {const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    args.push_back(self.data());
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execv("/usr/bin/dbus-run-session", args.data());
-    std::cerr << "ipc_bench: cannot run /usr/bin/dbus-run-session\n";
-    std::filesystem::remove_all(data);
-    return 1;
+    return bench::rerunInPrivateBus(argc, argv, "ipc_bench", data);
   }
   QCoreApplication app(argc, argv);
   const std::string data = inside;

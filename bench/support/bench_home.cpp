@@ -1,12 +1,13 @@
 #include "bench_home.h"
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <stdlib.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace bench {
 
@@ -32,6 +33,18 @@ int runInTemporaryHome(int argc, char** argv, const char* program, const std::fu
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   return rc;
+}
+
+int rerunInPrivateBus(int argc, char** argv, const char* program, const std::string& data) {
+  std::vector<char*> args = {const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  args.push_back(self.data());
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  execv("/usr/bin/dbus-run-session", args.data());
+  std::cerr << program << ": cannot run /usr/bin/dbus-run-session\n";
+  std::filesystem::remove_all(data);
+  return 1;
 }
 
 }  // namespace bench
