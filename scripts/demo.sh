@@ -25,7 +25,7 @@ fail() {
   exit 1
 }
 # Runs a command; its failure ends the job, naming the step, the command (not the timeout that
-# bounds it) and its status.
+# bounds it) and its status, or the signal that ended it.
 must() {
   local status=0
   "$@" || status=$?
@@ -34,6 +34,10 @@ must() {
   if [ "$name" = timeout ]; then
     name=$3
     [ $status -eq 124 ] && fail "$(basename "$name") did not end within $2 s"
+  fi
+  local signal
+  if [ $status -gt 128 ] && signal=$(kill -l $status 2>/dev/null); then
+    fail "$(basename "$name") was ended by SIG$signal (status $status)"
   fi
   fail "$(basename "$name") exited with status $status"
 }
@@ -182,8 +186,11 @@ touch "$marker"
 rm -rf "$out/home" "$out/xdg-data" "$out/pictures" "$out/runtime"
 rm -f "$out/QX-1-report.csv" "$out/QX-1-report.pdf"
 export LONPLUG_HOME="$out/home"
+# The data folder is the user's alone, as the tools make it; the job makes it first, since it
+# puts a folder into it before any tool runs.
+mkdir -m 0700 "$LONPLUG_HOME"
 # As an installation leaves it: the plug-ins' folder, where the report offers its folder.
-mkdir -p "$LONPLUG_HOME/LNS Plug-ins"
+mkdir "$LONPLUG_HOME/LNS Plug-ins"
 echo "Data folder: $LONPLUG_HOME"
 
 step 2 "a private session bus"

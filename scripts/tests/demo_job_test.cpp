@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ TEST(DemoJob, TheWholeRoadHeadless) {
   pdf.read(head, 4);
   EXPECT_EQ(std::string(head), "%PDF");
 
+  // The data folder is the user's alone, although the job puts a folder into it first.
+  EXPECT_EQ(fs::status(out / "home").permissions(), fs::perms::owner_all);
+
   // The summary shows AHU-1's self-documentation as the network holds it.
   EXPECT_NE(r.out.find("documentation  &3.3@0,8508,8610;Sentor KR220"), std::string::npos) << r.out;
 }
@@ -96,6 +100,38 @@ TEST(DemoJob, StopsClearlyAndKeepsWhatIsNotItsOwn) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("step 3 (register every component) failed: the library"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("== Step 4"), std::string::npos) << r.out;
+}
+
+// A window process that a signal ends fails its step, and the job says which signal: here the
+// caller tool of step 7 is ended by SIGTERM, in a build of stand-ins that only play their part.
+TEST(DemoJob, AWindowProcessEndedByASignalFailsItsStep) {
+  const fs::path build = fs::path(std::getenv("LONPLUG_HOME")) / "stand-in-build";
+  fs::create_directories(build / "bin");
+  fs::create_directories(build / "lib");
+  for (const char* library : {"lp_lns_control", "lp_maker_controls", "LnsNetLink", "LnsPlugHost",
+                              "LNS_CEA_QX740r03_PI", "LNS_CEA_QX740r03_CTL", "LNSPindleD5Proxy"})
+    std::ofstream(build / "lib" / ("lib" + std::string(library) + ".so"));
+  const std::vector<std::pair<std::string, std::string>> programs = {
+      {"regsvr", ""}, {"XIF32BIN", ""}, {"LNS_KR220r2_PI", ""}, {"LNS_VT903r3_PI", ""}, {"netdb", ""},
+      {"reg", "echo \"    LonWorks Path    REG_SZ    $LONPLUG_HOME/LonWorks\""},
+      // Step 6 asks for the plug-in process: one that ends when the job ends it.
+      {"director", "case \"$*\" in *pid*) sh -c 'trap \"exit 0\" TERM; while :; do sleep 0.1; done' >/dev/null 2>&1 &\n"
+                   "  echo \"pid $!\";; esac"},
+      {"open-service-window", "kill -TERM $$"},
+  };
+  for (const auto& [name, body] : programs) {
+    std::ofstream(build / "bin" / name) << "#!/bin/sh\n" << body << "\nexit 0\n";
+    fs::permissions(build / "bin" / name, fs::perms::owner_all);
+  }
+
+  const auto r = job(fs::path(std::getenv("LONPLUG_HOME")) / "out", build.string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("the plug-in process"), std::string::npos) << r.out << r.err;
+  EXPECT_NE(r.err.find("step 7 (QX-1's service window with its report, through the caller tool) failed: "
+                       "open-service-window was ended by SIGTERM (status 143)"),
+            std::string::npos)
+      << r.out << r.err;
+  EXPECT_EQ(r.out.find("== Step 8"), std::string::npos) << r.out;
 }
 
 }  // namespace

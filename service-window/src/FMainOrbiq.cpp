@@ -124,10 +124,13 @@ FMainOrbiq::FMainOrbiq()
   lblViewError.put_Alignment(2);
   ProgressBar.put_Visible(false);
 
-  // Every click goes to the menu object, with the clicked element's index.
+  // Every click goes to the menu object, with the clicked element's index. A click's run may
+  // unload this window (Exit, or the program ended from outside while a feature's window is
+  // open): the window and its menu object stay alive until the click's handler returns.
   auto relay = [this](void (CMenu_Toolbar::*op)(std::int16_t)) {
     return [this, op](std::int16_t index) {
-      if (m_objMenuTlb) ((*m_objMenuTlb).*op)(index);
+      auto keep = com::self(this);
+      if (auto menu = m_objMenuTlb) ((*menu).*op)(index);
     };
   };
   m_clicks.add(mnuPlugins.Click, relay(&CMenu_Toolbar::MenuClickPlugin));
@@ -138,10 +141,12 @@ FMainOrbiq::FMainOrbiq()
   m_clicks.add(cmdDevice.Click, [this](std::int16_t index) {
     // The button's Tag holds the feature ID.
     auto id = static_cast<std::int16_t>(com::Variant(com::Trim(cmdDevice(index).get_Tag())).toInteger());
-    if (m_objMenuTlb) m_objMenuTlb->RunButtonFunction(id);
+    auto keep = com::self(this);
+    if (auto menu = m_objMenuTlb) menu->RunButtonFunction(id);
   });
   m_clicks.add(cmdHelp.Click, [this] {
-    if (m_objMenuTlb) m_objMenuTlb->RunHelpButton();
+    auto keep = com::self(this);
+    if (auto menu = m_objMenuTlb) menu->RunHelpButton();
   });
   m_clicks.add(tmrStatus.Tick, [this] { tmrStatus_Timer(); });
   m_clicks.add(imgVertSplitter.MouseDown, [this](std::int16_t, std::int16_t, double, double) { imgVertSplitter_MouseDown(); });

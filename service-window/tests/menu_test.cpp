@@ -421,6 +421,34 @@ TEST_F(Menus, ExitEndsTheRunOnce) {
   }
 }
 
+// The program ended from outside (every form unloaded, as SIGTERM does) under the feature
+// button's own click, while the feature's window is open or already as the launch begins (the
+// end is waiting in the event queue): the window lives until the click's handler is over, the
+// handler touches nothing that is gone, and the run ends once.
+TEST_F(Menus, EndedFromOutsideDuringAFeatureTheClickEndsCleanly) {
+  auto endFromOutside = [] { ui::UnloadAllForms(ui::vbAppTaskManager); };
+  for (bool whileTheWindowIsOpen : {true, false}) {
+    SCOPED_TRACE(whileTheWindowIsOpen ? "while the window is open" : "as the launch begins");
+    open({{6, "&Reports"}});
+    int exits = 0;
+    com::ScopedConnection exited(server->OnAppExit, [&] { ++exits; });
+    if (whileTheWindowIsOpen)
+      whileOpen = endFromOutside;
+    else
+      QMetaObject::invokeMethod(qApp, endFromOutside, Qt::QueuedConnection);
+    std::vector<int> buttons;
+    for (int i : window().cmdDevice.Indices())
+      if (i != 0) buttons.push_back(i);
+    ASSERT_EQ(buttons.size(), 1u);
+    window().cmdDevice(buttons[0]).put_Value(true);
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(g_oMainForm);
+    whileOpen = nullptr;
+    exited.reset();
+    server.reset();
+  }
+}
+
 TEST_F(Menus, EngineeringUnitsDialogHandsTheLastDeliveryToTheWorkspace) {
   com::Ptr<FakeUnitsControl> unitsControl;
   otherControls = [&](std::string_view progId) -> com::Ptr<com::Object> {

@@ -17,7 +17,8 @@
 // ExitApp.
 //
 // Exit code: 0 after exactly one OnAppExit, 1 for bad arguments, an unknown network, device or
-// feature, 2 when the service window fails (an error, StartApp refused, a report not made).
+// feature, 2 when the service window fails (an error, StartApp refused, a report not made),
+// 128 + the signal's number when SIGTERM ended the run (the windows still close in order).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
@@ -26,6 +27,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -191,15 +193,13 @@ public:
         reporting_ = false;
       }
       for (const auto& file : {csv_, pdf_}) {
-        std::error_code ec;
-        // Written by this run, not left by an earlier one.
-        if (fs::exists(file) && fs::last_write_time(file, ec) >= started_ && !ec) {
-          say("report: " + file.string());
-        } else {
+        if (!writtenNow(file)) {
           std::fprintf(stderr, "open-service-window: the report %s was not written\n", file.c_str());
           made = false;
         }
       }
+      if (made)
+        for (const auto& file : {csv_, pdf_}) say("report: " + file.string());
       featureReported_ = made;
       if (ui::headless()) keep->Hide();
     });
@@ -210,6 +210,15 @@ public:
   bool featureReported() const { return featureReported_; }
 
 private:
+  // A report file made by this run: a regular file (a link is not followed) written since the
+  // start, not one left by an earlier run, nor a folder that changed meanwhile.
+  bool writtenNow(const fs::path& file) const {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return false;
+    const auto written = fs::last_write_time(file, ec);
+    return !ec && written >= started_;
+  }
+
   fs::path csv_, pdf_;
   fs::file_time_type started_ = fs::file_time_type::clock::now();
   bool reporting_ = false;
@@ -374,6 +383,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "open-service-window: error %d: %s\n", error->number(), error->description().c_str());
       rc = kServiceWindowFailed;
     }
+  }
+  if (const int number = ui::EndSignal()) {
+    std::fprintf(stderr, "open-service-window: ended by signal %d (%s)\n", number, strsignal(number));
+    return 128 + number;
   }
   return rc;
 }

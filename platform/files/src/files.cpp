@@ -1,14 +1,18 @@
 #include "files/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 namespace files {
 
@@ -35,13 +39,31 @@ bool makeFolders(const fs::path& folder) {
   return made;
 }
 
-// A name no other writer guesses: the target's own name (cut short) and random letters.
+// A name no other writer guesses: the target's own name (cut short), the writer's process id
+// (so that a leftover can be told from a file being written) and random letters.
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kRandomLetters = 12;
+
+std::string tempPrefix(const std::string& target) { return "." + target.substr(0, 100) + "."; }
+
 std::string tempName(const std::string& target) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::mt19937_64 rng{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
-  std::string name = "." + target.substr(0, 100) + ".";
-  for (int i = 0; i < 12; ++i) name += kLetters[rng() % (sizeof kLetters - 1)];
+  std::string name = tempPrefix(target) + std::to_string(::getpid()) + ".";
+  for (std::size_t i = 0; i < kRandomLetters; ++i) name += kLetters[rng() % (sizeof kLetters - 1)];
   return name + ".tmp";
+}
+
+// The writer of a temporary file of target, by its name exactly as tempName makes it; 0 for
+// any other name.
+long tempWriter(std::string_view name, const std::string& prefix) {
+  if (name.substr(0, prefix.size()) != prefix) return 0;
+  name.remove_prefix(prefix.size());
+  const long pid = TakeProcessId(name);
+  if (pid == 0 || name.size() != 1 + kRandomLetters + 4 || name[0] != '.' || name.substr(1 + kRandomLetters) != ".tmp")
+    return 0;
+  for (char c : name.substr(1, kRandomLetters))
+    if (std::string_view(kLetters).find(c) == std::string_view::npos) return 0;
+  return pid;
 }
 
 bool writeAll(int fd, std::string_view data) {
@@ -104,6 +126,8 @@ std::string WriteAtomically(const std::string& path, std::string_view data, unsi
   if (std::string why = checkTarget(path, keep); !why.empty()) return why;
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string prefix = tempPrefix(target.filename().string());
+  RemoveLeftovers(folder.string(), [&](std::string_view name) { return tempWriter(name, prefix); });
   std::string temp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -137,6 +161,44 @@ std::string WriteAtomically(const std::string& path, std::string_view data, unsi
     ::close(dir);
   }
   return {};
+}
+
+long TakeProcessId(std::string_view& text) {
+  std::size_t n = 0;
+  long pid = 0;
+  while (n < text.size() && text[n] >= '0' && text[n] <= '9') {
+    if (n == 0 && text[n] == '0') return 0;
+    pid = pid * 10 + (text[n] - '0');
+    if (pid > INT_MAX) return 0;
+    ++n;
+  }
+  if (n == 0) return 0;
+  text.remove_prefix(n);
+  return pid;
+}
+
+void RemoveLeftovers(const std::string& folder, const std::function<long(std::string_view name)>& writerOf) {
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  DIR* listing = ::fdopendir(dir);
+  if (!listing) {
+    ::close(dir);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    const long pid = writerOf(entry->d_name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    // A process that runs, or one of another user (EPERM): its file may be in the making.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    stale.emplace_back(entry->d_name);
+  }
+  for (const auto& name : stale) {
+    struct stat st{};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlinkat(dir, name.c_str(), 0);
+  }
+  ::closedir(listing);  // closes dir too
 }
 
 }  // namespace files

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -170,6 +171,65 @@ TEST_F(FilesTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_NE(files::WriteAtomically((dir / "missing" / "x").string(), "x"), "");
   EXPECT_NE(files::WriteAtomically((dir / "kept.txt" / "x").string(), "x"), "");
   EXPECT_NE(files::WriteAtomically("", "x"), "");
+}
+
+// A writer killed in the middle of its write leaves its temporary file beside the target; the
+// next write of that target removes it, and nothing else: not a file a running writer may still
+// be writing, not another target's, not a name of another pattern, not a link (nor what it
+// points at), a folder or another user's file.
+TEST_F(FilesTest, TheNextWriteRemovesOnlyWhatAStoppedWriterOfTheTargetLeft) {
+  const fs::path target = dir / "unit.zcf";
+  std::ofstream(target) << "whole";
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    // Killed by the file size limit in the middle of its write, as a kill would stop it.
+    std::signal(SIGXFSZ, [](int) { ::_exit(3); });
+    rlimit small{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    files::WriteAtomically(target.string(), std::string(65536, 'x'));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the writer was not stopped in its write";
+  std::vector<std::string> left = namesIn(dir);
+  ASSERT_EQ(left.size(), 2u);
+  const std::string leftover = left[0];
+  ASSERT_EQ(leftover.rfind(".unit.zcf." + std::to_string(writer) + ".", 0), 0u) << leftover;
+  EXPECT_EQ(slurp(target), "whole");
+
+  const std::string dead = std::to_string(writer);
+  const std::vector<std::string> kept = {
+      ".unit.zcf.1.abcdefghijkl.tmp",              // its writer runs (or is not ours to ask about)
+      ".other.zcf." + dead + ".abcdefghijkl.tmp",  // another target's
+      // not the pattern exactly
+      ".unit.zcf." + dead + ".abcdefghijk.tmp",
+      ".unit.zcf." + dead + ".abcdefghijkl.tmp.mine",
+      ".unit.zcf.0" + dead + ".abcdefghijkl.tmp",
+  };
+  for (const auto& name : kept) std::ofstream(dir / name) << "keep";
+  const std::string link = ".unit.zcf." + dead + ".linklinklink.tmp";
+  const std::string folder = ".unit.zcf." + dead + ".folderfolder.tmp";
+  const std::string foreign = ".unit.zcf." + dead + ".foreignfiles.tmp";
+  std::ofstream(dir / "victim") << "keep";
+  fs::create_symlink(dir / "victim", dir / link);
+  fs::create_directory(dir / folder);
+  std::ofstream(dir / foreign) << "keep";
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown((dir / foreign).c_str(), 65534, 65534), 0);
+  }
+
+  ASSERT_EQ(files::WriteAtomically(target.string(), "new"), "");
+  EXPECT_EQ(slurp(target), "new");
+  EXPECT_FALSE(fs::exists(dir / leftover));
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_TRUE(fs::is_symlink(dir / link));
+  EXPECT_EQ(slurp(dir / "victim"), "keep");
+  EXPECT_TRUE(fs::is_directory(dir / folder));
+  // Without root the file is this user's: it goes.
+  EXPECT_EQ(fs::exists(dir / foreign), root);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <random>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include "com/error.h"
@@ -151,28 +150,32 @@ std::string netPath(std::int64_t id, const std::string& file, const std::string&
   return lnsFolder() + "/" + file;
 }
 
-// Networks are built under "new-<pid>-<random>.db" and renamed when whole. A file whose
-// process has ended was left by a builder that was stopped; it is removed.
-constexpr const char* kBuildPrefix = "new-";
+// Networks are built under "new-<pid>-<16 hexadecimal digits>.db" (with SQLite's -wal, -shm
+// and -journal beside it) and renamed when whole. A build whose process has ended was stopped:
+// its files are removed when the catalog is next opened and before every new build.
+constexpr std::string_view kBuildPrefix = "new-";
+constexpr std::size_t kBuildRandomDigits = 16;
 
-void removeAbandonedBuilds(const std::string& folder) {
-  std::error_code ec;
-  for (auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string f = entry.path().filename().string();
-    if (f.rfind(kBuildPrefix, 0) != 0) continue;
-    char* end = nullptr;
-    long pid = std::strtol(f.c_str() + std::strlen(kBuildPrefix), &end, 10);
-    if (pid <= 0 || *end != '-') continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    std::filesystem::remove(entry.path(), ec);
-  }
+long buildWriter(std::string_view name) {
+  if (name.substr(0, kBuildPrefix.size()) != kBuildPrefix) return 0;
+  name.remove_prefix(kBuildPrefix.size());
+  const long pid = files::TakeProcessId(name);
+  if (pid == 0 || name.size() < 1 + kBuildRandomDigits + 3 || name[0] != '-') return 0;
+  for (char c : name.substr(1, kBuildRandomDigits))
+    if (!std::isdigit(static_cast<unsigned char>(c)) && (c < 'a' || c > 'f')) return 0;
+  const std::string_view rest = name.substr(1 + kBuildRandomDigits);
+  for (std::string_view suffix : {".db", ".db-wal", ".db-shm", ".db-journal"})
+    if (rest == suffix) return pid;
+  return 0;
 }
+
+void removeAbandonedBuilds(const std::string& folder) { files::RemoveLeftovers(folder, buildWriter); }
 
 std::string newBuildPath(const std::string& folder) {
   std::random_device rd;
   for (int attempt = 0; attempt < 16; ++attempt) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%s%ld-%08x%08x.db", kBuildPrefix, static_cast<long>(::getpid()), rd(), rd());
+    std::snprintf(buf, sizeof buf, "%s%ld-%08x%08x.db", kBuildPrefix.data(), static_cast<long>(::getpid()), rd(), rd());
     std::string path = folder + "/" + buf;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
@@ -217,6 +220,7 @@ std::shared_ptr<Db> catalog() {
   std::string path = lnsFolder() + "/catalog.db";
   auto& slot = open[path];
   if (!slot) {
+    removeAbandonedBuilds(lnsFolder());
     auto db = std::make_shared<Db>(path);
     keepWal(*db);
     ensureSchema(*db, kCatalogSchema);

@@ -2,6 +2,7 @@
 // What the registry's source files share: the database connection, its statements and
 // transactions, and the key helpers the functions are built from. Callers hold gMutex.
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <mutex>
@@ -35,6 +36,7 @@ bool iequal(std::string_view a, std::string_view b);
 
 struct State {
   sqlite3* db = nullptr;
+  pid_t opener = 0;  // the process that opened db (a forked child must not close it)
   std::string path;
   std::unordered_map<const char*, sqlite3_stmt*> statements;  // by the call site's SQL text
   std::unordered_map<std::uintptr_t, std::int64_t> handles;
@@ -48,6 +50,8 @@ extern State gState;
 void closeState();
 void openDatabase();
 void exec(const char* sql);
+// Copies what the log holds into the database file, as far as readers allow; never fails.
+void checkpoint();
 
 // A cached prepared statement, reset when the scope ends.
 class Stmt {
@@ -139,6 +143,7 @@ LONG run(bool write, F&& f) {
       code = f();
       if (code == ERROR_SUCCESS || !write) tx.commit();
     }
+    if (write && code == ERROR_SUCCESS) checkpoint();
     tlsLastError = code == ERROR_SUCCESS ? std::string() : FormatError(code);
     return code;
   } catch (const Failure& e) {

@@ -1,7 +1,9 @@
 // The registry's storage: one SQLite database in the data folder, opened on first use, and the
 // error texts of the key functions.
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -85,6 +87,13 @@ void createSchema() {
   exec(stamp.c_str());
 }
 
+// At the process's end the connection is closed, so that the last one out folds the log into
+// the file and removes it. A thread that still holds the registry keeps it open.
+void closeAtExit() {
+  std::unique_lock lock(gMutex, std::try_to_lock);
+  if (lock.owns_lock() && gState.opener == ::getpid()) closeState();
+}
+
 }  // namespace
 
 [[noreturn]] void failSqlite(int rc, const std::string& what) {
@@ -97,6 +106,7 @@ void closeState() {
   gState.statements.clear();
   if (gState.db) sqlite3_close_v2(gState.db);
   gState.db = nullptr;
+  gState.opener = 0;
   gState.handles.clear();
 }
 
@@ -110,7 +120,15 @@ void exec(const char* sql) {
   }
 }
 
+// Every committed write reaches the database file at once: the log alone would hold it while any
+// process keeps the registry open, and a copy of registry.db (a backup) would lack it.
+void checkpoint() {
+  if (gState.db) sqlite3_wal_checkpoint_v2(gState.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void openDatabase() {
+  static const bool closesAtExit = std::atexit(closeAtExit) == 0;
+  (void)closesAtExit;
   std::string folder;
   try {
     folder = DataFolder();
@@ -120,6 +138,7 @@ void openDatabase() {
   gState.path = (fs::path(folder) / "registry.db").string();
   int rc = sqlite3_open_v2(gState.path.c_str(), &gState.db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  gState.opener = ::getpid();
   try {
     if (rc != SQLITE_OK) failSqlite(rc, "cannot open");
     sqlite3_busy_timeout(gState.db, kBusyTimeoutMs);
@@ -147,6 +166,7 @@ void openDatabase() {
         }
         createSchema();
         tx.commit();
+        checkpoint();
       } else if (pragmaInt("PRAGMA application_id") != kApplicationId || version != kSchemaVersion) {
         throw Failure{ERROR_BADDB, "registry database " + gState.path +
                                        ": not a registry database of this version; it was left as it is"};

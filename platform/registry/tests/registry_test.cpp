@@ -328,6 +328,30 @@ TEST_F(RegistryTest, UnreadableDatabaseIsReported) {
   fs::remove(db);  // the tests that follow in this process get a database again
 }
 
+// A committed write, and a batch as a whole, reach registry.db itself while the connection stays
+// open (as in a server that runs for hours): a copy of that one file, as a backup takes it,
+// holds them.
+TEST_F(RegistryTest, ACopyOfTheDatabaseFileAloneHoldsWhatWasCommitted) {
+  WriteString("HKCU\\Software\\Backup", "Single", "one");
+  BatchKey key{HKEY_CURRENT_USER, "Software\\Backup\\Batch", {{"Value", REG_DWORD, {7, 0, 0, 0}}}};
+  ASSERT_EQ(WriteBatch({key}), ERROR_SUCCESS);
+  ASSERT_TRUE(fs::exists(DatabasePath() + "-wal")) << "the connection is open";
+
+  const fs::path copy = fs::path(DataFolder()) / "backup" / "registry.db";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(DatabasePath(), copy);
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT name FROM vals ORDER BY name", -1, &st, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(h);
+  std::vector<std::string> names;
+  while (sqlite3_step(st) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  EXPECT_EQ(names, (std::vector<std::string>{"LonWorks Path", "Single", "Value"}));
+}
+
 TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesLoseNothing) {
   RegCloseKey(create(HKEY_CURRENT_USER, "Software\\Race"));
   CloseDatabase();  // each process opens its own connection

@@ -17,9 +17,11 @@ namespace ui {
 
 namespace {
 int termPipe[2] = {-1, -1};
+volatile sig_atomic_t endSignal = 0;
 
 // Only async-signal-safe work here: the event loop does the rest.
-void onTerm(int) {
+void onTerm(int number) {
+  endSignal = number;
   const char c = 1;
   [[maybe_unused]] auto n = ::write(termPipe[1], &c, 1);
 }
@@ -54,5 +56,7 @@ void InstallEndHandlers() {
   sa.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &sa, nullptr);
 }
+
+int EndSignal() { return endSignal; }
 
 }  // namespace ui

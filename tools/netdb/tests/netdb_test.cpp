@@ -1,6 +1,7 @@
 // The netdb tool run as a user runs it: its own process, its own data folder.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -116,6 +117,36 @@ TEST(NetdbDemo, KilledAtAnyInstantLeavesTheWholeNetworkOrNone) {
   }
   std::printf("%d kills: %d left the whole network, %d none (%d during the build)\n", kRuns, whole, none, leftovers);
   EXPECT_EQ(whole + none, kRuns);
+}
+
+// A build stopped by a kill leaves its files under a name that no catalog row names. The next
+// process that opens the catalog removes them, and nothing that is not such a leftover: not a
+// build whose process runs, not a name of another pattern, not a link nor what it points at.
+TEST(NetdbCatalog, OpeningItRemovesTheFilesOfAStoppedBuild) {
+  ASSERT_EQ(netdb({"create", "Kept"}).code, 0);
+  const fs::path lns = fs::path(home()) / "lns";
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string dead = "new-" + std::to_string(ended) + "-";
+  const std::vector<std::string> stale = {dead + "0123456789abcdef.db", dead + "0123456789abcdef.db-wal",
+                                          dead + "0123456789abcdef.db-shm", dead + "fedcba9876543210.db-journal"};
+  const std::vector<std::string> kept = {"new-1-0123456789abcdef.db", dead + "0123456789abcdeF.db",
+                                         dead + "0123456789abcde.db", dead + "0123456789abcdef.db.old"};
+  for (const auto& name : stale) std::ofstream(lns / name) << "stopped";
+  for (const auto& name : kept) std::ofstream(lns / name) << "keep";
+  std::ofstream(lns / "victim") << "keep";
+  fs::create_symlink(lns / "victim", lns / (dead + "00000000ffffffff.db"));
+
+  auto listing = netdb({});
+  ASSERT_EQ(listing.code, 0) << listing.err;
+  EXPECT_THAT(listing.out, HasSubstr("Network Kept"));
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(lns / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(lns / name)) << name;
+  EXPECT_TRUE(fs::is_symlink(lns / (dead + "00000000ffffffff.db")));
+  EXPECT_EQ(testing_tools::slurp((lns / "victim").string()), "keep");
+  EXPECT_EQ(netdb({"list", "Kept"}).code, 0);
 }
 
 // A network made by an older build, whose catalog row came before its system.

@@ -2,10 +2,14 @@
 // registered and the demo network made: its answers to bad input, QX-1 with the report feature
 // and AHU-1 without a device plug-in.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "com/classes.h"
@@ -81,6 +85,40 @@ TEST_F(OpenServiceWindow, QX1WithTheReportFeature) {
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   for (const char* file : {"open-service-window-FMainOrbiq-2.png", "report.csv", "report.pdf"})
     EXPECT_GT(fs::file_size(out / file), 0u) << file;
+}
+
+// A report counts as made only when a regular file was written by this run: a folder named as
+// the CSV file makes the write fail (its box says so), and the run fails without a report line.
+TEST_F(OpenServiceWindow, ACsvTargetThatIsAFolderIsNoReport) {
+  fs::create_directories(out / "folder");
+  auto r = tool({"Demo", "QX-1", "--lns-flag", "true", "--feature", "&Reports", "--out", out.string(), "--csv",
+                 (out / "folder").string()});
+  EXPECT_EQ(r.code, 2) << r.out << r.err;
+  EXPECT_EQ(r.out.find("report:"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("the report " + (out / "folder").string() + " was not written"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_directory(out / "folder"));
+}
+
+// Ended by SIGTERM (as a task manager ends it) while its windows are up: they still close in
+// order, and the exit status says that a signal ended the run, never a success.
+TEST_F(OpenServiceWindow, EndedBySigtermItsStatusSaysSo) {
+  auto running = testing_tools::start(
+      {OPEN_SERVICE_WINDOW, "Demo", "QX-1", "--lns-flag", "true", "--feature", "&Reports", "--out", out.string()});
+  ASSERT_GT(running.pid, 0);
+  // Until the window is up (its line is on the tool's output).
+  std::string shown;
+  for (int waited = 0; shown.find("window shown") == std::string::npos && waited < 60000; waited += 20) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    char buf[4096];
+    const ssize_t n = pread(running.out, buf, sizeof buf, 0);
+    shown.assign(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  }
+  ASSERT_NE(shown.find("window shown"), std::string::npos);
+  ASSERT_EQ(::kill(running.pid, SIGTERM), 0);
+  auto r = testing_tools::finish(running);
+  EXPECT_EQ(r.code, 128 + SIGTERM) << r.out << r.err;
+  EXPECT_NE(r.err.find("ended by signal 15"), std::string::npos) << r.err;
+  EXPECT_EQ(count(r.out, "OnAppExit"), 1) << r.out;
 }
 
 // A feature the window does not offer is a bad name; the run still ends with its one OnAppExit.

@@ -53,6 +53,21 @@ TEST(RegTool, AddThenQueryShowsValuesAndSubkeys) {
   EXPECT_FALSE(contains(q.out, "Name")) << q.out;
 }
 
+// A tool that has ended has closed the registry: what it wrote is in registry.db, with no log
+// left beside it, so that a copy of the file alone (a backup, a moved data folder) holds it.
+TEST(RegTool, WhatItWroteIsInTheDatabaseFileOnceItHasEnded) {
+  ASSERT_EQ(reg({"add", "HKCU\\Software\\Moved", "/v", "Name", "/d", "kept"}).code, 0);
+  const std::string db = home() + "/registry.db";
+  EXPECT_FALSE(std::filesystem::exists(db + "-wal"));
+
+  const std::string moved = home() + "/moved";
+  std::filesystem::create_directories(moved);
+  std::filesystem::copy_file(db, moved + "/registry.db");
+  Outcome q = testing_tools::run({REG_PROGRAM, "query", "HKCU\\Software\\Moved", "/v", "Name"}, {moved, "", false});
+  EXPECT_EQ(q.code, 0) << q.err;
+  EXPECT_TRUE(contains(q.out, "Name    REG_SZ    kept")) << q.out;
+}
+
 TEST(RegTool, BadInputFailsWithAReason) {
   ASSERT_EQ(reg({"add", "HKCU\\K", "/v", "V", "/d", "x"}).code, 0);
   struct Case {

@@ -1,5 +1,6 @@
 #pragma once
 // The user's data folder, and the one way every component writes a file.
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,8 +21,20 @@ std::string DataFolder();
 // to disk, then renamed over the target, so that readers see the old file or the new one and a
 // failure leaves the old file as it was and no temporary file behind. A target that exists and
 // is not a regular file (a symlink, a folder, a device) is refused. A new file gets mode (less
-// the umask); a replaced file keeps its permission bits.
+// the umask); a replaced file keeps its permission bits. The temporary file's name holds the
+// writer's process id: what a killed writer of the same target left is removed by the next one.
 // Empty on success, otherwise the reason (naming the file).
 std::string WriteAtomically(const std::string& path, std::string_view data, unsigned mode = 0666);
+
+// Files that writers name after their process id, so that what a stopped writer left can be
+// told from what a running one is writing.
+
+// The process id at the start of text (decimal digits, no leading zero), taken off text; 0 when
+// text does not start with one.
+long TakeProcessId(std::string_view& text);
+// Removes the leftovers of stopped writers from folder: each entry whose name writerOf maps to
+// a process id (0: not a leftover), when it is a regular file of this user (links are never
+// followed) and no process of that id runs.
+void RemoveLeftovers(const std::string& folder, const std::function<long(std::string_view name)>& writerOf);
 
 }  // namespace files

@@ -191,6 +191,9 @@ bool UnloadAllForms(int reason);
 // form with vbAppWindows; SIGTERM unloads every form with vbAppTaskManager and then ends the
 // event loop.
 void InstallEndHandlers();
+// The signal that asked the program to end (SIGTERM), or 0 while none came: a program that
+// still ends its run in order tells its caller that it did not end by itself.
+int EndSignal();
 
 // Saves a picture of the widget (as it would be drawn, also when hidden) as a PNG file; on a
 // failure, why (when given) says what went wrong.
