@@ -2,6 +2,7 @@
 // dialog, in a run of the service window on QX-1 with the test plug-in in place of the device's.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -213,6 +214,30 @@ TEST_F(Menus, FeaturesBecomeMenuItemsAndUpToEightButtons) {
     EXPECT_EQ(window().cmdHelp.get_Enabled(), c.help);
     EXPECT_FALSE(window().mnuDevPI(0).get_Visible());
     for (int id : c.items) EXPECT_TRUE(window().mnuDevPI(id).get_Visible()) << id;
+    server->ExitApp();
+    server.reset();
+  }
+}
+
+// Every Device-menu item is enabled once shown and launches its own feature, also past the
+// eighth, which has no button.
+TEST_F(Menus, EveryMenuItemIsEnabledAndLaunchesItsFeature) {
+  std::vector<std::pair<int, std::string>> three{{3, "&Reports"}, {1, "&Alarms"}, {7, "&Trend"}};
+  std::vector<std::pair<int, std::string>> ten;
+  for (int i = 1; i <= 10; ++i) ten.push_back({i * 2, "F&" + std::to_string(i)});
+  for (const auto& list : {three, ten}) {
+    SCOPED_TRACE(list.size());
+    open(list);
+    for (const auto& [id, text] : list) {
+      QAction* action = window().mnuDevPI(id).action();
+      EXPECT_TRUE(window().mnuDevPI(id).get_Enabled()) << id;
+      EXPECT_TRUE(action->isEnabled() && action->isVisible()) << id;
+      log.clear();
+      action->trigger();
+      std::string caption = text;
+      caption.erase(caption.find('&'), 1);
+      EXPECT_NE(std::find(log.begin(), log.end(), "init QX-1 " + caption + " +icon"), log.end()) << id;
+    }
     server->ExitApp();
     server.reset();
   }
