@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QWhatsThis>
 #include <QWidget>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -625,6 +626,28 @@ TEST_F(Rename, CommitOnlyFromVersion32) {
     server->ExitApp();
     server.reset();
   }
+}
+
+// The units and rename dialogs are dialogs of the main window with no place of their own: the
+// window manager places them over it.
+TEST_F(Rename, DialogsBelongToTheMainWindowWhichPlacesThem) {
+  openFor("nciLocation");
+  otherControls = [](std::string_view progId) -> com::Ptr<com::Object> {
+    if (progId != frmOptions::kUnitsProgID) return nullptr;
+    return com::make<FakeUnitsControl>();
+  };
+  std::vector<std::string> dialogs;
+  rec.onModal([&](ui::Form& f) {
+    QWidget* w = f.window();
+    const bool owned = w->windowHandle() && w->windowHandle()->transientParent() == window().window()->windowHandle();
+    dialogs.push_back(f.Name() + (owned ? " owned" : " alone") + (w->testAttribute(Qt::WA_Moved) ? " placed" : ""));
+    f.Hide();
+  });
+  form().get_MenuToolbar()->MenuClickTools(0);
+  form().get_MenuToolbar()->RunDeviceRename();
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"frmOptions owned", "frmRenameDevice owned"}));
+  server->ExitApp();
+  server.reset();
 }
 
 TEST_F(Rename, DialogWritesOnlyAChangedNameThatFits) {
