@@ -24,7 +24,9 @@ frmCopySched::frmCopySched()
   put_MinButton(false);
   put_MaxButton(false);
   put_ShowInTaskbar(false);
-  Move(0, 0, 4215, 1935);
+  // The designed size only: the first position is the system's.
+  put_Width(4215);
+  put_Height(1935);
   lblTitle.put_Visible(false);
   lblTitle.Move(120, 1560, 1500, 255);
   lblCopyFrom.Move(120, 180, 1095, 255);

@@ -372,7 +372,9 @@ TEST(SecurityDialog, TheNameFieldHoldsWhatTheTableStoresAndNeverCompletes) {
   auto table = cache->get_SecurityUsers();
   auto dialog = open(cache);
   QLineEdit* field = nameField(*dialog);
-  const std::size_t longest = std::min<std::size_t>(24, table->get_NameLength());
+  // The dialog's 24 characters, and the controller's table holds as many.
+  const std::size_t longest = 24;
+  EXPECT_EQ(table->get_NameLength(), longest);
   EXPECT_EQ(field->maxLength(), static_cast<int>(longest));
 
   // Typed past the table's length: no box (the recorder fails on any), the field and table agree.

@@ -170,10 +170,16 @@ void CMenu_Toolbar::MenuClickView(std::int16_t Index) {
   workspace->RefreshWorkspace();
 }
 
+// The owner of the dialogs: the run's main window.
+QWidget* CMenu_Toolbar::mainWindowWidget() {
+  auto form = com::query<ui::Form>(g_oMainForm);
+  return form ? form->window() : nullptr;
+}
+
 void CMenu_Toolbar::MenuClickTools(std::int16_t Index) {
   if (Index != 0) return;
   auto dialog = com::make<frmOptions>();
-  dialog->Show(ui::vbModal);
+  dialog->Show(ui::vbModal, mainWindowWidget());
   com::Ptr<com::Object> units;
   bool changed = dialog->get_UpdatedEngUnits(units);
   if (changed && units) {
@@ -332,7 +338,7 @@ void CMenu_Toolbar::RunDeviceRename() {
     com::guard([&] {
       if (auto nv = FindDeviceNV(kNameVariable)) dialog->setMaxCharacters(nv->get_Length() - 1);
     });
-    dialog->Show(ui::vbModal);
+    dialog->Show(ui::vbModal, mainWindowWidget());
     const std::string name = dialog->get_DeviceName();
     if (name.empty()) {
       dialog->Unload();

@@ -8,6 +8,8 @@
 
 #include "com/com.h"
 
+class QWidget;
+
 class I709NetworkVariable;
 namespace ui {
 class Node;
@@ -64,6 +66,7 @@ private:
   void BuildFeatureMenus(const com::Ptr<LnsPlugHost::CPIFeatures>& oFeatures);
   void ClearFeatureMenus();
   void ShowPluginHelp();
+  QWidget* mainWindowWidget();
   std::string WorkspaceHelpFile();
   void LoadMenuPrompts();
   void m_objActiveTreeEvents_DevicePluginChanged(ui::Node*& nodX, com::Ptr<LnsPlugHost::CPIFeatures>& oFeatureList,

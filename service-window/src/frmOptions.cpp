@@ -13,7 +13,9 @@ frmOptions::frmOptions()
       cmdCancel(client(), "151:Cancel") {
   put_Caption("Pindle Options");
   tabOptions.put_TabCaption(0, "2613:Units");
-  Move(0, 0, 5400, 4200);
+  // The designed size only: the first position is the system's.
+  put_Width(5400);
+  put_Height(4200);
   tabOptions.Move(120, 120, 5040, 3000);
   fraOption.Move(120, 120, 4800, 2700);
   CmdOK.Move(2520, 3240, 1215, 375);

@@ -16,7 +16,9 @@ frmRenameDevice::frmRenameDevice()
       txtDeviceName(client()),
       CmdOK(client(), "&OK"),
       CmdCancel(client(), "&Cancel") {
-  Move(0, 0, 5000, 2400);
+  // The designed size only: the first position is the system's.
+  put_Width(5000);
+  put_Height(2400);
   lblLnsDeviceName.Move(120, 160, 2000, 255);
   lblLnsDeviceNameTxt.Move(2160, 160, 2600, 255);
   Label1.Move(120, 560, 4600, 255);

@@ -2,12 +2,14 @@
 // dialog, in a run of the service window on QX-1 with the test plug-in in place of the device's.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWhatsThis>
 #include <QWidget>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,30 @@ TEST_F(Menus, FeaturesBecomeMenuItemsAndUpToEightButtons) {
     EXPECT_EQ(window().cmdHelp.get_Enabled(), c.help);
     EXPECT_FALSE(window().mnuDevPI(0).get_Visible());
     for (int id : c.items) EXPECT_TRUE(window().mnuDevPI(id).get_Visible()) << id;
+    server->ExitApp();
+    server.reset();
+  }
+}
+
+// Every Device-menu item is enabled once shown and launches its own feature, also past the
+// eighth, which has no button.
+TEST_F(Menus, EveryMenuItemIsEnabledAndLaunchesItsFeature) {
+  std::vector<std::pair<int, std::string>> three{{3, "&Reports"}, {1, "&Alarms"}, {7, "&Trend"}};
+  std::vector<std::pair<int, std::string>> ten;
+  for (int i = 1; i <= 10; ++i) ten.push_back({i * 2, "F&" + std::to_string(i)});
+  for (const auto& list : {three, ten}) {
+    SCOPED_TRACE(list.size());
+    open(list);
+    for (const auto& [id, text] : list) {
+      QAction* action = window().mnuDevPI(id).action();
+      EXPECT_TRUE(window().mnuDevPI(id).get_Enabled()) << id;
+      EXPECT_TRUE(action->isEnabled() && action->isVisible()) << id;
+      log.clear();
+      action->trigger();
+      std::string caption = text;
+      caption.erase(caption.find('&'), 1);
+      EXPECT_NE(std::find(log.begin(), log.end(), "init QX-1 " + caption + " +icon"), log.end()) << id;
+    }
     server->ExitApp();
     server.reset();
   }
@@ -600,6 +626,28 @@ TEST_F(Rename, CommitOnlyFromVersion32) {
     server->ExitApp();
     server.reset();
   }
+}
+
+// The units and rename dialogs are dialogs of the main window with no place of their own: the
+// window manager places them over it.
+TEST_F(Rename, DialogsBelongToTheMainWindowWhichPlacesThem) {
+  openFor("nciLocation");
+  otherControls = [](std::string_view progId) -> com::Ptr<com::Object> {
+    if (progId != frmOptions::kUnitsProgID) return nullptr;
+    return com::make<FakeUnitsControl>();
+  };
+  std::vector<std::string> dialogs;
+  rec.onModal([&](ui::Form& f) {
+    QWidget* w = f.window();
+    const bool owned = w->windowHandle() && w->windowHandle()->transientParent() == window().window()->windowHandle();
+    dialogs.push_back(f.Name() + (owned ? " owned" : " alone") + (w->testAttribute(Qt::WA_Moved) ? " placed" : ""));
+    f.Hide();
+  });
+  form().get_MenuToolbar()->MenuClickTools(0);
+  form().get_MenuToolbar()->RunDeviceRename();
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"frmOptions owned", "frmRenameDevice owned"}));
+  server->ExitApp();
+  server.reset();
 }
 
 TEST_F(Rename, DialogWritesOnlyAChangedNameThatFits) {

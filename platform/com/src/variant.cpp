@@ -119,9 +119,16 @@ std::optional<double> parseNumber(std::string_view s) {
     clean += exp;
   }
   i = skipWhite(t, i);
-  if (!sign && !parens && i < t.size() && (t[i] == '+' || t[i] == '-')) {
-    negative = t[i] == '-';
-    i = skipWhite(t, i + 1);
+  for (;;) {  // after the number: a sign once, and currency signs as often as they come ("$11$$" is 11)
+    if (!sign && !parens && i < t.size() && (t[i] == '+' || t[i] == '-')) {
+      negative = t[i] == '-';
+      sign = true;
+      i = skipWhite(t, i + 1);
+    } else if (t.substr(i).starts_with(kCurrencySign)) {
+      i = skipWhite(t, i + kCurrencySign.size());
+    } else {
+      break;
+    }
   }
   if (parens) {
     if (i >= t.size() || t[i] != ')') return std::nullopt;
@@ -347,9 +354,9 @@ bool Variant::toBool() const {
     case 8: {
       const auto& s = std::get<std::string>(v_);
       std::string t = Trim(s);
-      // The second pair is how Write # stores a Boolean.
-      if (iequals(t, "True") || iequals(t, "#TRUE#")) return true;
-      if (iequals(t, "False") || iequals(t, "#FALSE#")) return false;
+      // The second pair is how Write # stores a Boolean: only in capitals ("#False#" is no Boolean).
+      if (iequals(t, "True") || t == "#TRUE#") return true;
+      if (iequals(t, "False") || t == "#FALSE#") return false;
       auto d = parseNumber(s);
       if (!d) Raise(vbErrTypeMismatch);
       return *d != 0;

@@ -68,6 +68,9 @@ TEST(Variant, CBoolFromTextsAndNumbers) {
   EXPECT_FALSE(CBool(Variant("#FALSE#")));
   EXPECT_TRUE(CBool(Variant("\n2")));
   EXPECT_EQ(errorOf([] { CBool(Variant("#TRUE")); }), vbErrTypeMismatch);
+  // The Write # form is read in capitals only.
+  for (const char* text : {"#False#", "#true#", "#True#"})
+    EXPECT_EQ(errorOf([&] { CBool(Variant(text)); }), vbErrTypeMismatch) << text;
   EXPECT_EQ(errorOf([] { CBool(Variant::null()); }), vbErrInvalidNull);
 }
 
@@ -77,6 +80,7 @@ TEST(Variant, TextToNumberAsThePlatformParserReadsIt) {
       {"+ 0", 0},           {"- 7", -7},        {"5-", -5},            {"(5)", -5},
       {"( 2.5 )", -2.5},    {"$11", 11},        {"-$11", -11},         {"$1,234.5", 1234.5},
       {"($3)", -3},         {"1.5E2", 150},   {"&H10", 16},          {" \n1e3\r\n", 1000},
+      {"$11$$", 11},        {"11 $", 11},       {"5$-", -5},
   };
   for (const auto& [text, value] : numbers) {
     SCOPED_TRACE(text);

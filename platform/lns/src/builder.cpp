@@ -71,6 +71,9 @@ int number(const std::string& v, int line, const char* item, long long lo, long 
 }
 
 constexpr long long kIndexMax = 65535;
+// The longest network variable of the simulated controllers: the programmable controller's
+// security table (8 users of 35 bytes).
+constexpr long long kNvLengthMax = 280;
 // The most bytes a configuration property's value holds.
 constexpr long long kMaxPropertyBytes = 65535;
 constexpr long long kIntMin = -2147483647LL - 1, kIntMax = 2147483647LL;
@@ -175,7 +178,7 @@ DeviceDescription parseDevice(std::string_view text) {
           badLine(lineNo, "unexpected word " + echo(w));
       }
       if (nv.name.empty()) badLine(lineNo, "a network variable needs a name");
-      nv.length = number(take("len", "2"), lineNo, "len", 1, 228);
+      nv.length = number(take("len", "2"), lineNo, "len", 1, kNvLengthMax);
       nv.type = number(take("type", "0"), lineNo, "type", 0, 255);
       nv.lmIndex = number(take("lm", "-1"), lineNo, "lm", -1, kIndexMax);
       nv.selector = number(take("sel", "-1"), lineNo, "sel", -1, 0x3FFF);

@@ -471,9 +471,12 @@ com::Ptr<DaxNode> NewDaxNode(const std::string& programId,
   for (const auto& [name, bytes] : configuration) {
     const layout_::Variable* v = layout_::find(name, 1);
     if (!v || !v->config) com::Raise(com::vbErrInvalidCall, name + " is not a configuration variable of the controller");
-    if (static_cast<int>(bytes.size()) != v->size)
+    // Files saved before a layout grew still load.
+    auto older = layout_::fromOlderLayout(v->name, 1, bytes);
+    const auto& stored = older ? *older : bytes;
+    if (static_cast<int>(stored.size()) != v->size)
       com::Raise(com::vbErrInvalidCall, name + " takes " + std::to_string(v->size) + " bytes, not " + std::to_string(bytes.size()));
-    state->zcf[key(1, v->name)] = bytes;
+    state->zcf[key(1, v->name)] = stored;
   }
   return com::make<DaxNode>(state);
 }

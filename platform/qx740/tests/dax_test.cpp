@@ -155,7 +155,7 @@ TEST_F(Dax, ValuesThatDoNotFitLeaveTheFieldAsItWas) {
       {"nciUserNames", "user[1].supervisor", Variant(true), com::vbErrOverflow},  // True is -1
       {"nviVarRequest", "varIndex", Variant(std::int32_t(-1)), com::vbErrOverflow},
       {"nciQXC_cfg", "heartbeatTime", Variant(6553.6), com::vbErrOverflow},
-      {"nciUserNames", "user[0].name", Variant("Seventeen letters"), com::vbErrOverflow},
+      {"nciUserNames", "user[0].name", Variant("Twenty-five letters, each!"), com::vbErrOverflow},
       {"nciUserNames", "user[0].enabled", Variant(std::int16_t(2)), com::vbErrOverflow},
       {"nviVarRequest", "varValue", Variant("many"), com::vbErrTypeMismatch},
   };
@@ -293,7 +293,7 @@ TEST_F(Dax, LogsSeeFieldWritesAndModesButNoPassword) {
     EXPECT_NE(t.detail.find("**"), std::string::npos) << t.detail;
   }
   EXPECT_TRUE(seen);
-  EXPECT_EQ(device("nciUserNames")[16], '9');  // but the device has it
+  EXPECT_EQ(device("nciUserNames")[24], '9');  // but the device has it
 }
 
 TEST_F(Dax, DeviceIdentity) {
@@ -349,6 +349,21 @@ TEST(DaxZcf, ConfigurationIsThereAndStatusIsNothing) {
     EXPECT_EQ(errorOf([&] { NewDaxNode(layout::kProgramId, bad); }, &why), com::vbErrInvalidCall);
     EXPECT_NE(why.find(bad[0].first), std::string::npos) << why;
   }
+}
+
+// A file saved while user names had 16 characters loads, its names read as stored, and a name
+// of 24 characters fits from then on.
+TEST(DaxZcf, SecurityTableOfTheOlderLayoutLoads) {
+  std::vector<std::uint8_t> old(216, 0);
+  const std::string name = "Sixteen letters!";
+  std::copy(name.begin(), name.end(), old.begin() + 27);
+  auto dax = NewDaxNode(layout::kProgramId, {{"nciUserNames", old}});
+  auto users = dax->LonMarkObject(1)->NetworkVariable("nciUserNames");
+  ASSERT_TRUE(users);
+  EXPECT_EQ(users->Bytes().size(), 280u);
+  EXPECT_EQ(users->get_Fields()->Item(Variant("user[1].name"))->get_Value().toString(), name);
+  users->get_Fields()->Item(Variant("user[1].name"))->put_Value(Variant("Twenty-four letters each"));
+  EXPECT_EQ(users->get_Fields()->Item(Variant("user[1].name"))->get_Value().toString(), "Twenty-four letters each");
 }
 
 }  // namespace

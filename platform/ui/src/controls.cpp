@@ -198,7 +198,9 @@ bool ControlBase::get_Visible() const { return widget_ && !widget_->isHidden(); 
 void ControlBase::put_Visible(bool visible) {
   if (widget_) widget_->setVisible(visible);
 }
-bool ControlBase::get_Enabled() const { return widget_ && widget_->isEnabled(); }
+// The control's own property, as VB keeps it: Qt's isEnabled() also answers False inside a
+// disabled container.
+bool ControlBase::get_Enabled() const { return widget_ && !widget_->testAttribute(Qt::WA_ForceDisabled); }
 void ControlBase::put_Enabled(bool enabled) {
   if (widget_) widget_->setEnabled(enabled);
 }
@@ -253,7 +255,7 @@ void ControlBase::copyBaseFrom(const ControlBase& other) {
   if (!widget_ || !other.widget_) return;
   geo_ = other.geo_;
   widget_->setGeometry(other.widget_->geometry());
-  widget_->setEnabled(other.widget_->isEnabled());
+  widget_->setEnabled(other.get_Enabled());
   widget_->setToolTip(other.widget_->toolTip());
   widget_->setFont(other.widget_->font());
   tag_ = other.tag_;

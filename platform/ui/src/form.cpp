@@ -1,8 +1,10 @@
 #include "ui/form.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
 #include <QCloseEvent>
@@ -13,6 +15,7 @@
 #include <QVariant>
 #include <QWhatsThis>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include "com/error.h"
@@ -153,13 +156,18 @@ void Form::present(bool firstShow) {
   if (firstShow) resizeNotify();
 }
 
-void Form::Show(int modal) {
+void Form::Show(int modal, Form& owner) { Show(modal, owner.window()); }
+
+void Form::Show(int modal, QWidget* owner) {
   auto keep = com::self(this);
   Load();
   if (!loaded_) return;  // Form_Load unloaded it
   const bool firstShow = !window_->isVisible();
+  if (modal == vbModal && window_->isVisible()) com::Raise(400, "Form already displayed; can't show modally");
+  // A modal window without an owner belongs to the window it blocks, as a dialog box does.
+  if (!owner && modal == vbModal && QApplication::activeWindow() != window_) owner = QApplication::activeWindow();
+  if (firstShow) setOwner(owner ? owner->window() : nullptr);
   if (modal == vbModal) {
-    if (window_->isVisible()) com::Raise(400, "Form already displayed; can't show modally");
     window_->setWindowModality(Qt::ApplicationModal);
     ++modalDepth_;
     const auto hides = hideCount_;
@@ -181,6 +189,31 @@ void Form::Show(int modal) {
   } else {
     present(firstShow);
   }
+}
+
+// No position of its own: only the transient link and the dialog type, which a window manager
+// reads to place the window over its owner and keep it above it.
+void Form::setOwner(QWidget* owner) {
+  if (owner == window_) owner = nullptr;
+  if (owned_ != (owner != nullptr)) {
+    owned_ = owner != nullptr;
+    applyFlags();
+  }
+  if (!owner && !window_->windowHandle()) return;
+  window_->winId();
+  if (owner) owner->winId();
+  window_->windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+// A resize or a new frame leaves the window where it was: the window system is given its frame's
+// place again when it moved it (a place partly off the screen is otherwise pulled onto it).
+void Form::keepFramePlace(const std::function<void()>& change) {
+  QWindow* before = window_->windowHandle();
+  const bool known = before && before->handle();
+  const QPoint place = known ? before->framePosition() : QPoint();
+  change();
+  QWindow* now = window_->windowHandle();
+  if (known && now && now->handle() && now->framePosition() != place) now->setFramePosition(place);
 }
 
 void Form::Hide() {
@@ -321,8 +354,10 @@ void Form::put_WhatsThisButton(bool on) {
 // The one place that turns border style, buttons and extended style into Qt window flags.
 void Form::applyFlags() {
   const std::int32_t ex = window_->property("lonplugExStyle").toInt();
-  const bool tool = borderStyle_ == vbFixedToolWindow || borderStyle_ == vbSizableToolWindow || (ex & WS_EX_TOOLWINDOW);
-  Qt::WindowFlags f = tool ? Qt::Tool : Qt::Window;
+  // A dialog of its owner is off the task bar as it is: it stays a dialog.
+  const bool tool = borderStyle_ == vbFixedToolWindow || borderStyle_ == vbSizableToolWindow ||
+                    (!owned_ && (ex & WS_EX_TOOLWINDOW));
+  Qt::WindowFlags f = tool ? Qt::Tool : owned_ ? Qt::Dialog : Qt::Window;
   f |= Qt::CustomizeWindowHint;
   if (borderStyle_ == vbBSNone) {
     f |= Qt::FramelessWindowHint;
@@ -335,12 +370,14 @@ void Form::applyFlags() {
   }
   if (f != window_->windowFlags()) {
     const bool visible = window_->isVisible();
-    window_->setWindowFlags(f);
-    if (visible) window_->show();
+    keepFramePlace([&] {
+      window_->setWindowFlags(f);
+      if (visible) window_->show();
+    });
   }
   const bool fixed = borderStyle_ == vbFixedSingle || borderStyle_ == vbFixedDialog || borderStyle_ == vbFixedToolWindow;
   if (fixed)
-    window_->setFixedSize(window_->size());
+    keepFramePlace([&] { window_->setFixedSize(window_->size()); });
   else {
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -401,11 +438,13 @@ void Form::resizeOuter(QSize outer) {
   const int w = std::max(1, outer.width() - (frame.width() - inner.width()));
   const int h = std::max(1, outer.height() - (frame.height() - inner.height()));
   const bool fixed = window_->minimumSize() == window_->maximumSize();
-  if (fixed) {
-    window_->setFixedSize(w, h);
-  } else {
-    window_->resize(w, h);
-  }
+  keepFramePlace([&] {
+    if (fixed) {
+      window_->setFixedSize(w, h);
+    } else {
+      window_->resize(w, h);
+    }
+  });
 }
 
 void Form::applyPendingOuterSize() {

@@ -87,7 +87,8 @@ void ControlExtender::put_Visible(bool visible) {
   checkAlive();
   widget_->setVisible(visible);
 }
-bool ControlExtender::get_Enabled() const { return widget_ && widget_->isEnabled(); }
+// Its own property, not Qt's effective state inside a disabled container.
+bool ControlExtender::get_Enabled() const { return widget_ && !widget_->testAttribute(Qt::WA_ForceDisabled); }
 void ControlExtender::put_Enabled(bool enabled) {
   checkAlive();
   widget_->setEnabled(enabled);

@@ -87,8 +87,11 @@ void Menu::put_Checked(bool checked) {
   action_->setCheckable(checked);
   action_->setChecked(checked);
 }
-bool Menu::get_Enabled() const { return action_ && action_->isEnabled(); }
+// The item's own property: Qt answers False for any hidden action, and a hidden item keeps
+// the Enabled it was given.
+bool Menu::get_Enabled() const { return action_ && enabled_; }
 void Menu::put_Enabled(bool enabled) {
+  enabled_ = enabled;
   if (action_) action_->setEnabled(enabled);
 }
 bool Menu::get_Visible() const { return action_ && action_->isVisible(); }

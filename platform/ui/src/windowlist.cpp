@@ -188,6 +188,8 @@ void watchCloseRequests() {
 
 Qt::WindowFlags flagsForExStyle(Qt::WindowFlags f, std::int32_t ex) {
   f.setFlag(Qt::WindowContextHelpButtonHint, (ex & WS_EX_CONTEXTHELP) != 0);
+  // A dialog of its owner stays one: it is off the task bar as it is.
+  if ((f & Qt::WindowType_Mask) == Qt::Dialog) return f;
   if (ex & WS_EX_TOOLWINDOW) {
     f = (f & ~Qt::WindowType_Mask) | Qt::Tool;
   } else if ((f & Qt::WindowType_Mask) == Qt::Tool) {
@@ -227,8 +229,8 @@ std::string windowListFolder() {
 }
 
 HWND trackWindow(QWidget* window, std::string_view className) {
-  // The map first, so that it outlives the exit handler that reads it.
-  static bool registered = (locals(), std::atexit(cleanupAtExit), true);
+  // The map and the folder's name first, so that they outlive the exit handler that reads them.
+  static bool registered = (locals(), windowListFolder(), std::atexit(cleanupAtExit), true);
   (void)registered;
   HWND h = claimHandle();
   Local& l = locals()[h];

@@ -170,6 +170,24 @@ TEST(ControlEvents, ArraysPassTheElementsIndex) {
   EXPECT_EQ(log, (std::vector<std::string>{"chk 12=1", "chk 0=1", "dbl 6"}));
 }
 
+// Enabled is the control's own property: element 0 inside a disabled frame is still Enabled,
+// and so are the elements loaded from it, which follow the frame when it is enabled again.
+TEST(ControlArrays, LoadCopiesTheOwnEnabledNotTheContainers) {
+  ControlsForm f;
+  ui::ControlArray<ui::CommandButton> cmdDevice(f.fraOptions.container(), "PIButtons");
+  f.fraOptions.put_Enabled(false);
+  EXPECT_TRUE(cmdDevice(0).get_Enabled());
+  EXPECT_FALSE(cmdDevice(0).widget()->isEnabled());
+  ui::CommandButton& one = cmdDevice.Load(1);
+  EXPECT_TRUE(one.get_Enabled());
+  cmdDevice(0).put_Enabled(false);
+  ui::CommandButton& two = cmdDevice.Load(2);
+  EXPECT_FALSE(two.get_Enabled());
+  f.fraOptions.put_Enabled(true);
+  EXPECT_TRUE(one.widget()->isEnabled());
+  EXPECT_FALSE(two.widget()->isEnabled());
+}
+
 TEST(ControlEvents, OptionsOfOneContainerFormAGroupThatCodeMayClear) {
   ControlsForm f;
   f.optA.put_Value(true);

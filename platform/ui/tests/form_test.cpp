@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -189,6 +190,67 @@ TEST(FormGeometry, TwipsReadBackAsSetAndConvertAtTheWidget) {
   f.window()->resize(80, 100);
   EXPECT_EQ(f.get_Width(), 1200);
   EXPECT_THROW(f.put_Width(-1), com::Error);
+}
+
+// A place the window system did not give as asked (the offscreen screen keeps the client area
+// on it) reads back as set; a move after that reads what the frame shows.
+TEST(FormGeometry, APlaceBeyondTheScreenReadsBackAsSetUntilTheWindowMoves) {
+  EventForm f;
+  f.Load();
+  f.Move(-30, -45, 3000, 2000);
+  f.Show();
+  QApplication::processEvents();
+  EXPECT_EQ(f.get_Left(), -30);
+  EXPECT_EQ(f.get_Top(), -45);
+  f.window()->move(40, 50);
+  QApplication::processEvents();
+  EXPECT_EQ(f.get_Left(), 600);
+  EXPECT_EQ(f.get_Top(), 750);
+}
+
+// Shown with an owner (given, or for a modal show the active window) the window is a dialog of
+// the owner's window and keeps no place of its own: the window manager places it over its owner.
+TEST(FormPlacement, OwnedWindowsAreDialogsOfTheirOwnerWithoutAPlaceOfTheirOwn) {
+  EventForm owner;
+  owner.Show();
+  owner.window()->activateWindow();
+  QApplication::processEvents();
+  struct Case {
+    const char* what;
+    int modal;
+    bool giveOwner;
+    bool owned;
+  } cases[] = {{"modal with its owner", ui::vbModal, true, true},
+               {"modal, the active window owns it", ui::vbModal, false, true},
+               {"modeless with its owner", ui::vbModeless, true, true},
+               {"modeless alone", ui::vbModeless, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QApplication::setActiveWindow(owner.window());
+    EventForm f;
+    f.put_Width(3000);
+    f.put_Height(2000);
+    QWindow* parent = nullptr;
+    Qt::WindowType type = Qt::Widget;
+    ui::testing::Recorder rec;
+    rec.onModal([&](ui::Form& form) {
+      parent = form.window()->windowHandle()->transientParent();
+      type = form.window()->windowType();
+      form.Hide();
+    });
+    if (c.giveOwner)
+      f.Show(c.modal, owner);
+    else
+      f.Show(c.modal);
+    if (c.modal == ui::vbModeless) {
+      parent = f.window()->windowHandle()->transientParent();
+      type = f.window()->windowType();
+    }
+    EXPECT_EQ(parent, c.owned ? owner.window()->windowHandle() : nullptr);
+    EXPECT_EQ(type, c.owned ? Qt::Dialog : Qt::Window);
+    EXPECT_FALSE(f.window()->testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(f.get_Width(), 3000);
+  }
 }
 
 TEST(FormGeometry, ResizeIsReportedAtOnceOncePerChangeAndOnlyWhenLoaded) {

@@ -47,6 +47,28 @@ TEST(Menus, ArrayItemsLoadInIndexOrderBeforeTheItemsAfterTheArray) {
   EXPECT_EQ(f.mnuFeatures(1).get_Caption(), "hidden");
 }
 
+// A loaded item copies element 0's own Enabled, not Qt's effective state: element 0 hidden
+// (as the feature menus keep it) must not leave the loaded items disabled for good.
+TEST(Menus, LoadedItemsCopyTheTemplatesOwnEnabled) {
+  struct Case {
+    const char* name;
+    bool zeroEnabled;
+  } cases[] = {{"template enabled", true}, {"template disabled", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuForm f;
+    f.mnuFeatures(0).put_Enabled(c.zeroEnabled);
+    f.mnuFeatures(0).put_Visible(false);
+    EXPECT_EQ(f.mnuFeatures(0).get_Enabled(), c.zeroEnabled);
+    ui::Menu& item = f.mnuFeatures.Load(3);
+    item.put_Visible(true);
+    EXPECT_EQ(item.get_Enabled(), c.zeroEnabled);
+    EXPECT_EQ(item.action()->isEnabled(), c.zeroEnabled);
+    item.action()->trigger();
+    EXPECT_EQ(f.clicks, c.zeroEnabled ? std::vector<int>{3} : std::vector<int>{});
+  }
+}
+
 TEST(Menus, ArrayErrorsAreTheVbNumbers) {
   MenuForm f;
   f.mnuFeatures.Load(2);

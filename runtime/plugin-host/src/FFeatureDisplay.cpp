@@ -93,7 +93,8 @@ void FFeatureDisplay::RemoveHelpButton() {
   });
 }
 
-void FFeatureDisplay::ShowModal(std::int32_t) { Show(ui::vbModal); }
+// The tool's window is the owner: the window manager places the feature over it.
+void FFeatureDisplay::ShowModal(std::int32_t hWndOwner) { Show(ui::vbModal, ui::windowFromHandle(hWndOwner)); }
 
 void FFeatureDisplay::Unload() { ui::Form::Unload(ui::vbFormCode); }
 

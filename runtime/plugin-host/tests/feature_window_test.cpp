@@ -1,6 +1,7 @@
 // The modal feature window over hosted test controls.
 #include <QApplication>
 #include <QMenuBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "lnsplughost/FFeatureDisplay.h"
@@ -102,6 +103,27 @@ TEST_F(FeatureWindow, SizeFollowsTheControlWithAMinimumAndTheControlFillsTheClie
   large->put_Height(400);
   EXPECT_EQ(large->get_Height(), 1000);
   EXPECT_EQ(large->hostedControl()->get_Height(), large->get_ScaleHeight());
+}
+
+// The tool's window owns the feature window, which has no place of its own: the window manager
+// places it over the tool's window. No tool window: no owner but the active window.
+TEST_F(FeatureWindow, TheToolsWindowOwnsItAndTheSystemPlacesIt) {
+  auto tool = com::make<FFeatureDisplay>();
+  tool->Show();
+  auto w = open(true);
+  QWindow* owner = nullptr;
+  bool placed = true;
+  ui::testing::Recorder rec;
+  rec.onModal([&](ui::Form& form) {
+    owner = form.window()->windowHandle()->transientParent();
+    placed = form.window()->testAttribute(Qt::WA_Moved);
+    form.Hide();
+  });
+  w->ShowModal(tool->get_hWnd());
+  EXPECT_EQ(owner, tool->window()->windowHandle());
+  EXPECT_FALSE(placed);
+  EXPECT_EQ(w->window()->windowType(), Qt::Dialog);
+  tool->Unload();
 }
 
 TEST_F(FeatureWindow, EveryActivationUploads) {

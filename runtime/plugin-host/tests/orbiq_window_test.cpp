@@ -82,6 +82,16 @@ TEST_F(OrbiqWindow, ShownItsFrameLiesJustBeyondTheScreenWithTheIconOfTheResource
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const int margin = ui::pixelsFromTwips(30);
   EXPECT_EQ(w->window()->frameGeometry(), screen.adjusted(-margin, -margin, margin, margin));
+  // Its place reads back as set, also once the window system's events have come and after the
+  // help button went (which makes the frame anew).
+  for (bool help : {true, false}) {
+    auto shown = help ? w : run("Test.Display", 1, false);
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(shown->get_Left(), -30) << help << pass;
+      EXPECT_EQ(shown->get_Top(), -30) << help << pass;
+      QApplication::processEvents();
+    }
+  }
   const QIcon icon = w->get_Icon();
   ASSERT_FALSE(icon.isNull());
   EXPECT_EQ(icon.availableSizes().value(0), QSize(32, 32));

@@ -218,15 +218,16 @@ std::vector<Variable> build() {
                     num("limitOpen", 24, i32, 0.01), num("outputClose", 28, i32, 0.01),
                     num("outputOpen", 32, i32, 0.01)})});
   {
-    Field password = text("password", 16, 8);
+    Field password = text("password", kUserNameLength, 8);
     password.secret = true;
-    std::vector<Field> user = {text("name", 0, 16), password, bitfield("enabled", 24, 1, 0, 1),
-                               bitfield("supervisor", 24, 1, 1, 1)};
+    const int flags = kUserNameLength + 8;
+    std::vector<Field> user = {text("name", 0, kUserNameLength), password, bitfield("enabled", flags, 1, 0, 1),
+                               bitfield("supervisor", flags, 1, 1, 1)};
     const char* access[] = {"display1", "display2", "display3", "display4", "display5", "display6", "dateTime",
                             "standardOverride", "schedule", "downloadConfig", "downloadSgp", "resetMemory",
                             "downloadFlash", "shortLogout"};
-    for (int b = 0; b < 14; ++b) user.push_back(bitfield(access[b], 25, 2, b, 1));
-    cfg("nciUserNames", 216, {structure("user", 0, 27, 8, user)});
+    for (int b = 0; b < 14; ++b) user.push_back(bitfield(access[b], flags + 1, 2, b, 1));
+    cfg("nciUserNames", kUserStride * 8, {structure("user", 0, kUserStride, 8, user)});
   }
   cfg("nciCodeInfo", 8, {num("appMajorRev", 0, u8), num("appMinorRev", 1, u8), num("appBuildNum", 2, u16)});
   cfg("nciRemoteIOCnfg", 8, {num("moduleType", 0, u8, 1, 4)});
@@ -326,6 +327,20 @@ void markSecret(const std::vector<Field>& fields, int base, std::vector<bool>& m
     }
 }
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> fromOlderLayout(std::string_view name, int lm,
+                                                         const std::vector<std::uint8_t>& bytes) {
+  constexpr std::size_t oldName = 16, oldStride = 27, users = 8;
+  if (lm != 1 || !sameName(name, "nciUserNames") || bytes.size() != oldStride * users) return std::nullopt;
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(kUserStride) * users, 0);
+  for (std::size_t u = 0; u < users; ++u) {
+    auto from = bytes.begin() + static_cast<std::ptrdiff_t>(u * oldStride);
+    auto to = out.begin() + static_cast<std::ptrdiff_t>(u * static_cast<std::size_t>(kUserStride));
+    std::copy(from, from + oldName, to);
+    std::copy(from + oldName, from + oldStride, to + kUserNameLength);
+  }
+  return out;
+}
 
 std::vector<bool> secretBytes(std::string_view name, int lm, int length) {
   std::vector<bool> mask(static_cast<std::size_t>(length > 0 ? length : 0), false);

@@ -39,7 +39,7 @@ TEST(LayoutTable, ConfigurationVariablesAreTheRevisionsInItsOrder) {
     EXPECT_TRUE(v->config) << n;
   }
   for (const auto& v : table()) {
-    EXPECT_LE(v.size, 228) << v.name;  // an explicit message carries at most this much
+    EXPECT_LE(v.size, 280) << v.name;  // the network stand-in's longest variable
     expectInside(v.name, v.fields, 0, v.size);
   }
 }
@@ -114,12 +114,12 @@ TEST(LayoutCodec, ValuesThatDoNotFitChangeNothing) {
     EXPECT_EQ(writeRaw(b, resolve(*c.v, c.path), c.raw), Status::OutOfRange) << c.path << " " << c.raw;
     EXPECT_EQ(b, before) << c.path;
   }
-  Bytes b(216, 0);
+  Bytes b(280, 0);
   Slot name = resolve(users, "user[7].name");
-  EXPECT_EQ(writeText(b, name, "Seventeen letters"), Status::OutOfRange);
-  EXPECT_EQ(b, Bytes(216, 0));
-  EXPECT_EQ(writeText(b, name, "Sixteen letters!"), Status::Ok);
-  EXPECT_EQ(readText(b, name), "Sixteen letters!");
+  EXPECT_EQ(writeText(b, name, "Twenty-five letters, each"), Status::OutOfRange);
+  EXPECT_EQ(b, Bytes(280, 0));
+  EXPECT_EQ(writeText(b, name, "Twenty-four letters each"), Status::Ok);
+  EXPECT_EQ(readText(b, name), "Twenty-four letters each");
 }
 
 TEST(LayoutCodec, DatesTimesAndCalibrationsKeepTheirRanges) {
@@ -172,20 +172,46 @@ TEST(LayoutCodec, DatesTimesAndCalibrationsKeepTheirRanges) {
 
 TEST(LayoutCodec, BitfieldsKeepTheirNeighbours) {
   const Variable& users = *find("nciUserNames", 1);
-  Bytes b(216, 0);
+  Bytes b(280, 0);
   EXPECT_EQ(writeRaw(b, resolve(users, "user[1].supervisor"), 1), Status::Ok);
   EXPECT_EQ(writeRaw(b, resolve(users, "user[1].enabled"), 1), Status::Ok);
   EXPECT_EQ(writeRaw(b, resolve(users, "user[1].downloadFlash"), 1), Status::Ok);
-  EXPECT_EQ(b[27 + 24], 0x03);
-  EXPECT_EQ(b[27 + 25], 0x10);  // bit 12 of the big-endian word
-  EXPECT_EQ(b[27 + 26], 0x00);
+  EXPECT_EQ(b[35 + 32], 0x03);
+  EXPECT_EQ(b[35 + 33], 0x10);  // bit 12 of the big-endian word
+  EXPECT_EQ(b[35 + 34], 0x00);
   EXPECT_EQ(writeRaw(b, resolve(users, "user[1].enabled"), 0), Status::Ok);
-  EXPECT_EQ(b[27 + 24], 0x02);
+  EXPECT_EQ(b[35 + 32], 0x02);
+}
+
+// A security table stored with 16-character names (27 bytes a user) reads as today's record.
+TEST(LayoutTable, OlderSecurityTableWidensItsNames) {
+  Bytes old(216, 0);
+  const std::string name = "Sixteen letters!", password = "Pass1234";
+  std::copy(name.begin(), name.end(), old.begin() + 27 + 0);
+  std::copy(password.begin(), password.end(), old.begin() + 27 + 16);
+  old[27 + 24] = 0x03;  // enabled, supervisor
+  old[27 + 25] = 0x10;  // downloadFlash
+  old[7 * 27 + 26] = 0x01;  // user 7: custom display 1
+  auto now = fromOlderLayout("NCIUSERNAMES", 1, old);
+  ASSERT_TRUE(now);
+  const Variable& users = *find("nciUserNames", 1);
+  ASSERT_EQ(static_cast<int>(now->size()), users.size);
+  EXPECT_EQ(readText(*now, resolve(users, "user[1].name")), name);
+  EXPECT_EQ(readText(*now, resolve(users, "user[1].password")), password);
+  EXPECT_EQ(readRaw(*now, resolve(users, "user[1].enabled")), 1);
+  EXPECT_EQ(readRaw(*now, resolve(users, "user[1].supervisor")), 1);
+  EXPECT_EQ(readRaw(*now, resolve(users, "user[1].downloadFlash")), 1);
+  EXPECT_EQ(readRaw(*now, resolve(users, "user[7].display1")), 1);
+  EXPECT_EQ(readText(*now, resolve(users, "user[0].name")), "");
+  // Today's size, another variable or another object: no older record.
+  EXPECT_FALSE(fromOlderLayout("nciUserNames", 1, *now));
+  EXPECT_FALSE(fromOlderLayout("nciUserCfgOut1", 1, old));
+  EXPECT_FALSE(fromOlderLayout("nciUserNames", 2, old));
 }
 
 TEST(LayoutTable, OnlyPasswordsAreSecret) {
-  auto mask = secretBytes("nciUserNames", 1, 216);
-  for (int k = 0; k < 216; ++k) EXPECT_EQ(mask[static_cast<std::size_t>(k)], k % 27 >= 16 && k % 27 < 24) << k;
+  auto mask = secretBytes("nciUserNames", 1, 280);
+  for (int k = 0; k < 280; ++k) EXPECT_EQ(mask[static_cast<std::size_t>(k)], k % 35 >= 24 && k % 35 < 32) << k;
   for (const auto& v : table()) {
     if (v.name == "nciUserNames") continue;
     auto m = secretBytes(v.name, v.lm, v.size);
@@ -236,10 +262,10 @@ TEST(ControllerImage, ErrorsNeverShowASecret) {
   EXPECT_EQ(image.text("nciUserNames", 1, "user[0].password"), "1234");
   // Other fields still show the setting that failed.
   try {
-    image.apply("nciUserNames.user[0].name = \"Seventeen letters\"");
+    image.apply("nciUserNames.user[0].name = \"Twenty-five letters, each!\"");
     ADD_FAILURE();
   } catch (const std::invalid_argument& e) {
-    EXPECT_NE(std::string(e.what()).find("Seventeen letters"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Twenty-five letters, each!"), std::string::npos) << e.what();
   }
 }
 

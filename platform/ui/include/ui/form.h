@@ -9,6 +9,7 @@
 // (returns when the form is hidden or unloaded; minimizing it does not end it) ->
 // Hide -> Unload (Form_QueryUnload with its reason, then Form_Unload; either may cancel; the
 // controls added at run time are removed). A form can be loaded again after an unload.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,8 +71,11 @@ public:
   void Load();
   bool loaded() const { return loaded_; }
   // vbModal: returns when the form is hidden or unloaded. Showing modally a form that is
-  // already shown modeless is error 400.
-  void Show(int modal = vbModeless);
+  // already shown modeless is error 400. With an owner (VB's OwnerForm; for a modal show
+  // without one, the active window) the window is a dialog of the owner's window: it stays
+  // above it, and where the form set no position the window manager places it over its owner.
+  void Show(int modal = vbModeless, QWidget* owner = nullptr);
+  void Show(int modal, Form& owner);
   void Hide();
   // Answers false when Form_QueryUnload or Form_Unload cancelled.
   bool Unload(int reason = vbFormCode);
@@ -153,6 +157,8 @@ private:
   void resizeOuter(QSize outer);
   void applyPendingOuterSize();
   void present(bool firstShow);
+  void setOwner(QWidget* owner);
+  void keepFramePlace(const std::function<void()>& change);
 
   std::string name_;
   FormWindow* window_;
@@ -176,6 +182,7 @@ private:
   bool outerSizePending_ = false;
   QSize pendingOuter_;
   int lastW_ = -1, lastH_ = -1, lastState_ = -1;
+  bool owned_ = false;
 };
 
 // VB's Unload statement.

@@ -66,6 +66,7 @@ private:
   std::string tag_;
   int index_ = -1;
   bool topLevel_ = false;
+  bool enabled_ = true;
 };
 
 // A menu array: element 0 exists from the start; Load(i) adds element i right after the

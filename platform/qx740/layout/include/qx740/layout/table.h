@@ -89,7 +89,7 @@
 //   nciUserCfgOut1-5 (216)          analog output calibration, outputs 6(k-1)+1 to 6k: cal[6] of
 //                                   {outputLow, outputHigh, valueLow, valueHigh, factor,
 //                                   limitClose, limitOpen, outputClose, outputOpen int32 x0.01}
-//   nciUserNames (216)              user[8] of {name text 16, password text 8 (secret: never
+//   nciUserNames (280)              user[8] of {name text 24, password text 8 (secret: never
 //                                   shown in a log), enabled bit 0 and
 //                                   supervisor bit 1 of a byte, access u16 bits: 0-5 custom
 //                                   displays 1-6, 6 date/time, 7 standard override, 8 schedule,
@@ -150,6 +150,16 @@ Variable layoutFor(std::string_view name, int lm, int length, int snvt, bool inp
 
 // Which bytes of a variable's record hold secret fields (passwords), for logs that show records.
 std::vector<bool> secretBytes(std::string_view name, int lm, int length);
+
+// nciUserNames: the user record's name length and stride.
+inline constexpr int kUserNameLength = 24;
+inline constexpr int kUserStride = kUserNameLength + 8 + 1 + 2;
+
+// A record stored in an older layout of the variable, laid out as today (nciUserNames once held
+// 16-character names, 27 bytes a user, 216 in all: the names are widened with zeros); nullopt
+// when the bytes are no such record.
+std::optional<std::vector<std::uint8_t>> fromOlderLayout(std::string_view name, int lm,
+                                                         const std::vector<std::uint8_t>& bytes);
 
 // The 117 configuration variables, in save order.
 const std::vector<std::string>& configurationNames();
