@@ -100,6 +100,7 @@ private:
     faults.push_back(form_ + ": " + control + ": \"" + text + "\" " + what);
   }
   void fits(const std::string& control, const std::string& text, int needs, int room) {
+    if (text.empty()) return;
     if (needs > room) fault(control, text, "needs " + std::to_string(needs) + " px, has " + std::to_string(room) + " px");
   }
   void font(const std::string& control, const QWidget* w) {
@@ -158,12 +159,15 @@ private:
       }
       case ControlKind::CheckBox: {
         auto* b = static_cast<CheckBox*>(c);
+        // Drawn no wider than its mark: a box whose caption is not meant to show.
+        if (buttonRoom(b->box(), QStyle::SE_CheckBoxContents) <= 0) break;
         fits(name, splitAccessKey(b->get_Caption()).text, textWidth(w, b->get_Caption()),
              buttonRoom(b->box(), QStyle::SE_CheckBoxContents));
         break;
       }
       case ControlKind::OptionButton: {
         auto* b = static_cast<OptionButton*>(c);
+        if (buttonRoom(b->button(), QStyle::SE_RadioButtonContents) <= 0) break;
         fits(name, splitAccessKey(b->get_Caption()).text, textWidth(w, b->get_Caption()),
              buttonRoom(b->button(), QStyle::SE_RadioButtonContents));
         break;

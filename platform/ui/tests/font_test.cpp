@@ -114,6 +114,7 @@ TEST(CaptionCheck, NamesEachCaptionThatDoesNotFit) {
       lblHidden.put_Visible(false);
       lblWrapped.Move(3000, 120, 1200, 400);
       lblWrapped.put_WordWrap(true);
+      chkMarkOnly.Move(3000, 1200, 195, 195);
       lblOwnFont.Move(3000, 600, 2000, 400);
       QFont other("DejaVu Serif");
       other.setPixelSize(14);
@@ -129,13 +130,14 @@ TEST(CaptionCheck, NamesEachCaptionThatDoesNotFit) {
     ui::Label lblHidden{client(), "A hidden label never shown"};
     ui::Label lblWrapped{client(), "Words wrap over lines of this label, more of them than it has room for"};
     ui::Label lblOwnFont{client(), "x"};
+    ui::CheckBox chkMarkOnly{client(), "----"};  // as narrow as its mark: its caption never shows
   };
   auto f = com::make<Crowded>();
   const std::string all = Joined(CaptionFaults(*f));
   for (const char* expected :
        {"frmCrowded: Label #1: \"A label far too long for its width\" needs ",
         "frmCrowded: CommandButton #1: \"Save to File ...\" needs ",
-        "frmCrowded: CheckBox #2 (index 1): \"A long caption loaded\" needs ",
+        "frmCrowded: CheckBox #3 (index 1): \"A long caption loaded\" needs ",
         "frmCrowded: Frame #1: \"A frame caption too long\" needs ",
         "frmCrowded: OptionButton #1 in Frame #1 \"A frame caption too long\": \"Option text\" needs ",
         "frmCrowded: SSTab #1 tab 1: \"Second tab\" ends at ",
@@ -144,6 +146,7 @@ TEST(CaptionCheck, NamesEachCaptionThatDoesNotFit) {
         "frmCrowded: Label #5: drawn in DejaVu Serif 14 px, not the designed Liberation Sans 11 px"})
     EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
   EXPECT_EQ(all.find("CheckBox #1"), std::string::npos) << all;
+  EXPECT_EQ(all.find("CheckBox #2"), std::string::npos) << all;
   EXPECT_EQ(all.find("hidden"), std::string::npos) << all;
 }
 
