@@ -40,9 +40,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The whole run, the job's own steps included. On an idle machine it takes about a minute; the
-// deadline leaves room for a machine loaded several times over, as CI's is.
-constexpr auto kDeadline = 170s;
+// The whole run, the job's own steps included. On a quiet machine it takes under a minute, on
+// one loaded five times over about two and a half; the deadline leaves room beyond that.
+constexpr auto kDeadline = 240s;
 // A window is looked at for a moment before it is closed, as a person would.
 constexpr auto kLookAt = 1500ms;
 constexpr auto kCloseWithin = 20s;
