@@ -11,12 +11,13 @@
 #     SEAMS link the test main of logic tests: a seams Recorder for every test, no Qt
 #     SERIAL run each test alone (tests that start and kill buses of their own)
 #     TIMEOUT seconds each test may take (default 120), for tests that run a whole job
+#     LABELS  CTest labels of its tests (ctest -L label runs them alone)
 include(GoogleTest)
 
 set(LONPLUG_RUN_TEST ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 
 function(lonplug_add_test)
-  cmake_parse_arguments(T "DBUS;QT;SEAMS;SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DBUS;QT;SEAMS;SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -36,6 +37,9 @@ function(lonplug_add_test)
   set(properties TIMEOUT ${T_TIMEOUT})
   if(T_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  if(T_LABELS)
+    list(APPEND properties LABELS ${T_LABELS})
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -111,7 +111,11 @@ road() {
   local csv="$out/QX-1-report.csv" pdf="$out/QX-1-report.pdf"
   local tool=("$bin/open-service-window" Demo QX-1 --lns-flag true --feature "&Reports" --csv "$csv" --pdf "$pdf")
   if headless; then
-    must timeout 300 "${tool[@]}"
+    # Also each tab of the status display and the controller's dialogs, as pictures.
+    must timeout 300 "${tool[@]}" --pictures
+    # The report's first page as it prints.
+    command -v pdftoppm >/dev/null || fail "pdftoppm is not installed (scripts/deps.sh installs it)"
+    must pdftoppm -png -r 96 -f 1 -l 1 -singlefile "$pdf" "$LONPLUG_PICTURES/QX-1-report-page-1"
   else
     echo "The report is made into $out; close QX-1's windows to go on."
     must "${tool[@]}"
@@ -128,9 +132,13 @@ road() {
     done
     [ $any -eq 1 ] || fail "no picture was made"
     # The windows of the road, each pictured as it closed.
-    for picture in LNS_KR220r2_PI-FMainOrbiq open-service-window-FMainOrbiq open-service-window-FFeatureDisplay; do
+    for picture in LNS_KR220r2_PI-FMainOrbiq open-service-window-FMainOrbiq open-service-window-FFeatureDisplay \
+                   QX-1-cfrmOverride QX-1-frmSetDateTime QX-1-frmSecurity QX-1-frmCopySched QX-1-report-page-1; do
       [ -s "$LONPLUG_PICTURES/$picture.png" ] || fail "the window picture $picture.png was not made"
     done
+    local tabs
+    tabs=$(find "$LONPLUG_PICTURES" -maxdepth 1 -name 'QX-1-status-*.png' | wc -l)
+    [ "$tabs" -eq 9 ] || fail "$tabs of the status display's nine tabs were pictured"
   else
     echo "Pictures: none (the windows were on the display)"
   fi

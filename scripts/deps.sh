@@ -9,6 +9,9 @@ packages=(
   libsqlite3-dev sqlite3
   dbus xvfb xauth
   fonts-dejavu-core
+  # The forms' designed face (metric-compatible), and the desktop of the real-display test.
+  fonts-liberation2
+  openbox libx11-dev
   poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -59,9 +59,17 @@ TEST(DemoJob, TheWholeRoadHeadless) {
 
   // AHU-1's service window from the plug-in process, QX-1's and its report window from the
   // caller tool.
+  // Besides, QX-1's dialogs over the demo controller and the report's first printed page.
   for (const char* picture : {"LNS_KR220r2_PI-FMainOrbiq.png", "open-service-window-FMainOrbiq.png",
-                              "open-service-window-FFeatureDisplay.png"})
+                              "open-service-window-FFeatureDisplay.png", "QX-1-cfrmOverride.png",
+                              "QX-1-frmSetDateTime.png", "QX-1-frmSecurity.png", "QX-1-frmCopySched.png",
+                              "QX-1-report-page-1.png"})
     EXPECT_TRUE(drawn(out / "pictures" / picture)) << picture << "\n" << r.out << r.err;
+  // Each of the status display's nine tabs.
+  int tabs = 0;
+  for (const auto& e : fs::directory_iterator(out / "pictures"))
+    if (e.path().filename().string().rfind("QX-1-status-", 0) == 0 && drawn(e.path())) ++tabs;
+  EXPECT_EQ(tabs, 9) << r.out;
 
   const auto csv = lines(out / "QX-1-report.csv");
   ASSERT_GT(csv.size(), 10u) << r.out;

@@ -1,5 +1,5 @@
 // open-service-window NETWORK DEVICE [--lns-flag true|false] [--feature TEXT] [--csv FILE] [--pdf FILE]
-//                     [--out DIR]
+//                     [--out DIR] [--pictures]
 //
 // Plays a plug-in program's hand-over of one device to the service window, in the data folder
 // of the caller (where the components are registered and the network lives): opens the network,
@@ -15,6 +15,9 @@
 // offscreen: the windows are pictured as they unload (into LONPLUG_PICTURES, else into DIR,
 // default service-window-out), the feature window is closed once its report is made, then
 // ExitApp.
+// --pictures, with no display, also pictures each tab of the device's status display, the
+// dialogs its buttons open and the controller's security and schedule-copy dialogs, as
+// DEVICE-*.png in the pictures folder, before the feature runs.
 //
 // Exit code: 0 after exactly one OnAppExit, 1 for bad arguments, an unknown network, device or
 // feature, 2 when the service window fails (an error, StartApp refused, a report not made),
@@ -42,6 +45,8 @@
 #include "ui/form.h"
 #include "ui/print.h"
 
+#include "pictures.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,12 +62,13 @@ struct Options {
   fs::path out = "service-window-out";
   fs::path csv;  // empty: out/report.csv
   fs::path pdf;  // empty: out/report.pdf
+  bool pictures = false;
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: open-service-window NETWORK DEVICE [--lns-flag true|false] [--feature TEXT] [--csv FILE]\n"
-               "                           [--pdf FILE] [--out DIR]\n");
+               "                           [--pdf FILE] [--out DIR] [--pictures]\n");
 }
 
 // Answers false (after saying why) for anything but the documented arguments.
@@ -103,6 +109,8 @@ bool parse(int argc, char** argv, Options& o) {
         return false;
       }
       (a == "--out" ? o.out : a == "--csv" ? o.csv : o.pdf) = v;
+    } else if (a == "--pictures") {
+      o.pictures = true;
     } else if (a.size() > 1 && a[0] == '-') {
       std::fprintf(stderr, "open-service-window: unknown option %s\n", a.c_str());
       return false;
@@ -167,6 +175,14 @@ public:
       });
       return;
     }
+    if (!picturePrefix_.empty()) {
+      // A dialog opened to be looked at: pictured once it has drawn, then closed.
+      QTimer::singleShot(500, [this, keep] {
+        osw::savePicture(keep->window(), pictureFolder_, picturePrefix_ + keep->Name());
+        keep->Hide();
+      });
+      return;
+    }
     if (!armed_) {
       // No one would close it: closed after a moment.
       if (ui::headless()) QTimer::singleShot(1000, [keep] { keep->Hide(); });
@@ -206,6 +222,12 @@ public:
   }
   // The next modal window is the feature window the tool opens: its report is made.
   void armReport() { armed_ = true; }
+  // Modal windows other than the login are pictured as folder/<prefix><form name>.png and closed
+  // ("" ends it).
+  void pictureModals(std::string folder, std::string prefix) {
+    pictureFolder_ = std::move(folder);
+    picturePrefix_ = std::move(prefix);
+  }
   bool featureRan() const { return featureRan_; }
   bool featureReported() const { return featureReported_; }
 
@@ -225,6 +247,7 @@ private:
   bool armed_ = false;
   bool featureRan_ = false;
   bool featureReported_ = false;
+  std::string pictureFolder_, picturePrefix_;
 };
 
 // The device of that name in the system or any of its subsystems; Nothing when there is none.
@@ -297,6 +320,31 @@ int run(const Options& o, ToolSeams& seams) {
     if (!window) {
       std::fprintf(stderr, "open-service-window: no window captioned \"%s\" is shown\n", description.c_str());
       rc = kServiceWindowFailed;
+    }
+    if (rc == 0 && o.pictures && !ui::PicturesFolder().empty()) {
+      const std::string folder = ui::PicturesFolder();
+      const int tabs = osw::pictureStatusTabs(window, folder, o.device);
+      say("pictured " + std::to_string(tabs) + " tabs of the status display");
+      if (tabs == 0) {
+        std::fprintf(stderr, "open-service-window: the window shows no status display to picture\n");
+        rc = kServiceWindowFailed;
+      } else {
+        seams.pictureModals(folder, o.device + "-");
+        for (const char* caption : {"&Override Unit ...", "Set Date/Ti&me ..."}) {
+          if (auto* button = findButton(window, caption)) {
+            button->click();  // returns when the dialog has been pictured and closed
+            say(std::string("pictured the dialog of \"") + caption + "\"");
+          } else {
+            std::fprintf(stderr, "open-service-window: no button \"%s\" to picture its dialog\n", caption);
+            rc = kServiceWindowFailed;
+          }
+        }
+        seams.pictureModals({}, {});
+        if (osw::pictureControllerDialogs(folder, o.device))
+          say("pictured the security and schedule-copy dialogs");
+        else
+          rc = kServiceWindowFailed;
+      }
     }
     if (rc == 0 && !o.feature.empty()) {
       if (auto* button = findButton(window, o.feature)) {

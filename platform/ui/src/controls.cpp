@@ -388,8 +388,24 @@ bool Label::filterEvent(QObject* target, QEvent* event) {
   return ControlBase::filterEvent(target, event);
 }
 
+namespace {
+// A frame's box. Borderless it draws nothing of its own (neither line nor caption); its children
+// draw as usual. Done in paint rather than with a style sheet: a style sheet on a container
+// takes the inherited font from its children and restyles nested frames.
+class FrameBox : public QGroupBox {
+public:
+  FrameBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+  bool borderless = false;
+
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!borderless) QGroupBox::paintEvent(e);
+  }
+};
+}  // namespace
+
 Frame::Frame(QWidget* container, std::string_view caption)
-    : ControlBase(new QGroupBox(qs(caption), container), ControlKind::Frame) {}
+    : ControlBase(new FrameBox(qs(caption), container), ControlKind::Frame) {}
 QGroupBox* Frame::box() const { return static_cast<QGroupBox*>(widget_.data()); }
 std::string Frame::get_Caption() const { return widget_ ? ss(box()->title()) : std::string(); }
 void Frame::put_Caption(std::string_view caption) {
@@ -400,7 +416,8 @@ void Frame::put_BorderStyle(int style) {
   borderStyle_ = style;
   if (!widget_) return;
   box()->setFlat(style == 0);
-  box()->setStyleSheet(style == 0 ? "QGroupBox { border: 0; } QGroupBox::title { color: transparent; }" : "");
+  static_cast<FrameBox*>(box())->borderless = style == 0;
+  box()->update();
 }
 void Frame::copyFrom(const Frame& other) {
   copyBaseFrom(other);

@@ -26,6 +26,8 @@
 #include "ui/controllist.h"
 #include "ui/hosting.h"
 #include "ui/application.h"
+#include "ui/captions.h"
+#include "ui/font.h"
 
 namespace ui {
 
@@ -100,6 +102,7 @@ Form::Form(std::string name) : name_(std::move(name)) {
   window_ = new FormWindow(this);
   window_->setObjectName(qs(name_));
   window_->setWindowTitle(qs(name_));
+  window_->setFont(DesignedFont());
   client_ = new QWidget(window_);
   client_->setObjectName("client");
   window_->setCentralWidget(client_);
@@ -236,6 +239,7 @@ bool Form::Unload(int reason) {
   // Its last state, before the handlers take it apart; kept only when the unload goes on.
   QPixmap picture;
   if (shown_ && !PicturesFolder().empty()) picture = window_->grab();
+  if (shown_) RecordCaptionCheck(*this);
   bool cancel = false;
   Form_QueryUnload(cancel, reason);
   if (cancel) return false;

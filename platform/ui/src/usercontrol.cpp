@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "internal.h"
+#include "ui/font.h"
 #include "ui/guard.h"
 
 namespace ui {
@@ -46,6 +47,7 @@ protected:
 
 UserControl::UserControl(double width, double height) {
   surface_ = new UserControlWidget(this);
+  surface_->setFont(DesignedFont());
   list_ = std::make_unique<ControlList>(surface_);
   setDesignSize(width, height);
   surface_->resize(pixelsFromTwips(width), pixelsFromTwips(height));

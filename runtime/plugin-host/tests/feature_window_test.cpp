@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lnsplughost/FFeatureDisplay.h"
+#include "ui/testing/captions.h"
 #include "ui/testing/recorder.h"
 #include "ui/windowlist.h"
 #include "window_fakes.h"
@@ -269,6 +270,13 @@ TEST_F(FeatureWindow, ClosingUnloadsAndReleasesTheControl) {
   w->ShowModal(0);
   EXPECT_FALSE(w->loaded());
   EXPECT_TRUE(ctl.expired());
+}
+
+// The window and the control it hosts are drawn in the designed font.
+TEST_F(FeatureWindow, DrawnInTheDesignedFont) {
+  auto w = open(true);
+  EXPECT_EQ(ui::testing::Joined(ui::testing::CaptionFaults(*w)), "");
+  w->Unload();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lnsplughost/FOrbiqDisplay.h"
+#include "ui/testing/captions.h"
 #include "plugins.h"
 #include "ui/testing/recorder.h"
 #include "ui/timer.h"
@@ -252,6 +253,12 @@ TEST_F(OrbiqWindow, HelpButtonGoesWhenAsked) {
   auto w = run("Test.Display", 1, false);
   EXPECT_FALSE(w->get_WhatsThisButton());
   EXPECT_EQ(ui::GetWindowLong(w->get_hWnd(), ui::GWL_EXSTYLE) & ui::WS_EX_CONTEXTHELP, 0);
+}
+
+// The window and the control it hosts are drawn in the designed font.
+TEST_F(OrbiqWindow, DrawnInTheDesignedFont) {
+  auto w = run();
+  EXPECT_EQ(ui::testing::Joined(ui::testing::CaptionFaults(*w)), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "com/scoped_seam.h"
 #include "qx740lib/SecurityUsers.h"
 #include "qx740lib/frmLogin.h"
+#include "ui/testing/captions.h"
 #include "ui/testing/recorder.h"
 
 using namespace qx740lib;
@@ -40,4 +41,19 @@ TEST(LoginForm, AnsweredThroughTheModalSeam) {
   recorder.onModal([](ui::Form& form) { dynamic_cast<frmLogin&>(form).cmdCancel.put_Value(true); });
   EXPECT_FALSE(again->HasAccess(users, 7)) << "cancelled";
   again->Detach();
+}
+
+// Its captions fit in the designed font, the device's longest name (31 characters) included.
+TEST(LoginForm, CaptionsFit) {
+  ui::testing::Recorder recorder;
+  std::string faults;
+  recorder.onModal([&](ui::Form& form) {
+    faults = ui::testing::Joined(ui::testing::CaptionFaults(form));
+    dynamic_cast<frmLogin&>(form).cmdCancel.put_Value(true);
+  });
+  auto form = com::make<frmLogin>();
+  std::string name, password;
+  form->Ask(LoginRequest{"Building 12 Air Handler Unit 4W", 7}, name, password);
+  EXPECT_EQ(faults, "");
+  form->Unload();
 }

@@ -1,0 +1,105 @@
+#include "pictures.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <QWidget>
+#include <cstdio>
+#include <filesystem>
+
+#include "DisplayQX.h"
+#include "QX740Ctl.h"
+#include "frmCopySched.h"
+#include "frmSecurity.h"
+#include "qx740lib/ValueList.h"
+#include "ui/controllist.h"
+#include "ui/form.h"
+#include "ui/hosting.h"
+
+namespace osw {
+
+namespace {
+// The controller's list of schedule days, as the status display's schedule rows use it.
+constexpr std::int32_t kDayList = 1311;
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+com::Ptr<qx740lib::DeviceCache> statusDisplayModel() {
+  for (ui::Form* form : ui::LoadedForms())
+    for (const auto& e : form->controlList().entries())
+      if (e.hosted)
+        if (auto display = com::query<LNS_CEA_QX740r03_CTL::DisplayQX>(e.hosted->get_Object()))
+          if (display->m_oCache) return display->m_oCache;
+  return nullptr;
+}
+}  // namespace
+
+std::string fileNamePart(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
+      out += c;
+    else if (c == ' ' && !out.empty() && out.back() != '-')
+      out += '-';
+  }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out.empty() ? "window" : out;
+}
+
+bool savePicture(QWidget* window, const std::string& folder, const std::string& name) {
+  std::string why;
+  const std::string file = (std::filesystem::path(folder) / (name + ".png")).string();
+  if (ui::SavePicturePng(window, file, &why)) return true;
+  std::fprintf(stderr, "open-service-window: cannot save the picture %s: %s\n", file.c_str(), why.c_str());
+  return false;
+}
+
+int pictureStatusTabs(QWidget* window, const std::string& folder, const std::string& device) {
+  QTabBar* tabs = nullptr;
+  for (auto* bar : window->findChildren<QTabBar*>())
+    if (bar->isVisible() && bar->count() > (tabs ? tabs->count() : 0)) tabs = bar;
+  if (!tabs) return 0;
+  const int current = tabs->currentIndex();
+  int pictured = 0;
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    settle();
+    const std::string caption = tabs->tabText(i).remove('&').toStdString();
+    if (savePicture(window, folder, device + "-status-" + std::to_string(i + 1) + "-" + fileNamePart(caption)))
+      ++pictured;
+  }
+  tabs->setCurrentIndex(current);
+  settle();
+  return pictured;
+}
+
+bool pictureControllerDialogs(const std::string& folder, const std::string& device) {
+  using namespace LNS_CEA_QX740r03_CTL;
+  auto model = statusDisplayModel();
+  if (!model) {
+    std::fprintf(stderr, "open-service-window: no status display with a device model is shown\n");
+    return false;
+  }
+  bool all = true;
+  {
+    auto security = com::make<frmSecurity>();
+    security->InitSecurity(model);
+    security->Show();
+    settle();
+    all = savePicture(security->window(), folder, device + "-" + security->Name()) && all;
+    security->Unload();
+  }
+  {
+    auto copy = com::make<frmCopySched>();
+    auto days = com::make<qx740lib::ValueList>(Resources());
+    if (days->Load(kDayList)) copy->putref_DayList(days);
+    copy->Show();
+    settle();
+    all = savePicture(copy->window(), folder, device + "-" + copy->Name()) && all;
+    copy->Unload();
+  }
+  return all;
+}
+
+}  // namespace osw

@@ -1,0 +1,24 @@
+#pragma once
+// With no display, what a person would look at besides the windows of the road: each tab of the
+// status display, the dialogs it opens, and the controller's dialogs that wait for other callers,
+// all over the device the window shows.
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace osw {
+
+// A picture file name part: letters, digits and "-" only.
+std::string fileNamePart(const std::string& text);
+// Saves the window as folder/name.png; says why not on failure.
+bool savePicture(QWidget* window, const std::string& folder, const std::string& name);
+// Each tab of the status display in the main window, as <device>-status-<n>-<caption>.png;
+// then presses the buttons that open its dialogs (press answers whether the button was there).
+// Answers the number of tabs pictured.
+int pictureStatusTabs(QWidget* window, const std::string& folder, const std::string& device);
+// The security and schedule-copy dialogs over the device model of the status display that the
+// loaded forms host; answers false (after saying why) when there is none.
+bool pictureControllerDialogs(const std::string& folder, const std::string& device);
+
+}  // namespace osw
