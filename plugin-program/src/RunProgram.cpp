@@ -4,6 +4,7 @@
 #include "plugin_program/DeviceProfile.h"
 #include "plugin_program/LNSPlugInAPI.h"
 #include "plugin_program/MMain.h"
+#include "plugin_program/fMain.h"
 #include "ui/form.h"
 
 namespace plugin_program {
@@ -14,6 +15,8 @@ int RunProgram(int argc, char** argv, const DeviceProfile& profile, const char* 
                        [] { return com::Ptr<com::IDispatch>(com::make<LNSPlugInAPI>()); }};
   return ipc::ServerMain(argc, argv, {api}, [argc, argv] {
     ui::InstallEndHandlers();
+    // Left by every director with no window shown, the program ends in its orderly way.
+    ipc::SetIdleEnd([] { EndPlugIn(); });
     std::string commandLine;
     for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     return Main(commandLine, ipc::StartedByCom());

@@ -143,17 +143,38 @@ TEST_F(Served, ACommandWhileTheServiceWindowIsOpenLeavesTheEndToTheWindow) {
   EXPECT_TRUE(eventually([&] { return !alive(server); }));
 }
 
-// Once no director holds the program, a close posted to its hidden main window ends it.
-TEST_F(Served, AClosePostedToTheMainWindowWithoutDirectorsEnds) {
+// A close posted to the hidden main window while a director holds the program only hides it;
+// once the director has gone, no object and no window is left, and the program ends.
+TEST_F(Served, AClosePostedToTheMainWindowHidesItUntilTheDirectorHasGone) {
   auto d = ipc::CreateObject(kProgId);
   const pid_t server = d->serverPid();
   com::putProperty(d, "networkName", Variant("Demo"));
-  d->release();
-  EXPECT_TRUE(staysAlive(server));
   const ui::HWND main = windowOf("fMain", kTitle);
   ASSERT_NE(main, 0);
   ASSERT_TRUE(ui::PostMessage(main, ui::WM_CLOSE));
+  EXPECT_TRUE(staysAlive(server));
+  EXPECT_EQ(com::getProperty(d, "networkName").toString(), "Demo");
+  d->release();
   EXPECT_TRUE(eventually([&] { return !alive(server); }));
+}
+
+// A director that leaves after a failed step, or releases without a command, leaves no process
+// behind: a program started by the bus with no object and no window shown ends.
+TEST_F(Served, NoProcessOutlivesItsDirectorsWithoutAWindow) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"set", "networkName", "Nope"},
+      {"set", "networkName", "Demo", "release"},
+      {"get", "Version"},
+  };
+  for (const auto& steps : runs) {
+    std::vector<std::string> args = {DIRECTOR, kProgId};
+    args.insert(args.end(), steps.begin(), steps.end());
+    auto r = run(args);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("server pid ([0-9]+)"))) << r.out << r.err;
+    const pid_t server = std::stoi(m[1]);
+    EXPECT_TRUE(eventually([&] { return !alive(server); })) << steps[1] << "\n" << r.out << r.err;
+  }
 }
 
 TEST_F(Served, TheLastReleaseEndsTheProgramOnlyAfterACommandDisabledItsWindow) {

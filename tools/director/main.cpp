@@ -1,7 +1,9 @@
-// director PROGID STEP...: creates one object of a local-server class and runs the steps on it.
-// Exit status: 0 done, 1 a COM error, 2 usage, 3 activation or connection failure.
+// director [--timeout SECONDS] PROGID STEP...: creates one object of a local-server class and runs
+// the steps on it. Exit status: 0 done, 1 a COM error, 2 usage, 3 activation or connection
+// failure (a server that is not the registered program included), 4 no answer within the limit.
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,12 +13,13 @@
 
 namespace {
 
-constexpr int kDone = 0, kComError = 1, kUsage = 2, kNoServer = 3;
+constexpr int kDone = 0, kComError = 1, kUsage = 2, kNoServer = 3, kTimedOut = 4;
 
-int usage(const std::string& why) {
+int usage(const std::string& why, bool asked = false) {
   if (!why.empty()) std::fprintf(stderr, "director: %s\n", why.c_str());
-  std::fprintf(stderr,
-               "usage: director PROGID STEP...\n"
+  std::fprintf(asked ? stdout : stderr,
+               "usage: director [--timeout SECONDS] PROGID STEP...\n"
+               "  --timeout SECONDS  how long each step may wait for the server (default %lld min)\n"
                "steps, on the newest object:\n"
                "  set NAME VALUE    put a property\n"
                "  get NAME          read a property\n"
@@ -24,8 +27,18 @@ int usage(const std::string& why) {
                "  create            create another object, as a second director\n"
                "  release           release the newest object\n"
                "  pid               the server's process id\n"
-               "  wait-exit         wait until the server has left the bus\n");
-  return kUsage;
+               "  wait-exit         wait until the server has left the bus\n"
+               "exit status: 0 done, 1 error of the object, 2 usage, 3 no server or not the registered one,\n"
+               "  4 no answer within the time limit\n",
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::minutes>(ipc::kDefaultCallLimit).count()));
+  return asked ? kDone : kUsage;
+}
+
+// Whole seconds from 1 to a limit the bus can wait for (about 24 days).
+bool parseSeconds(const std::string& text, long long& seconds) {
+  if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  seconds = std::stoll(text);
+  return seconds >= 1 && seconds <= 2000000;
 }
 
 std::string shown(const com::Variant& v) {
@@ -36,7 +49,11 @@ std::string shown(const com::Variant& v) {
 
 // Activation and lost connections are the environment's failures, not the object's.
 int statusOf(const com::Error& e) {
-  return e.hresult() == ipc::RPC_S_SERVER_UNAVAILABLE || e.hresult() == ipc::RPC_E_DISCONNECTED ? kNoServer : kComError;
+  if (e.hresult() == ipc::RPC_E_TIMEOUT) return kTimedOut;
+  return e.hresult() == ipc::RPC_S_SERVER_UNAVAILABLE || e.hresult() == ipc::RPC_E_DISCONNECTED ||
+                 e.hresult() == ipc::E_ACCESSDENIED
+             ? kNoServer
+             : kComError;
 }
 
 int fail(const com::Error& e) {
@@ -97,9 +114,22 @@ std::string parse(const std::vector<std::string>& words, const ipc::Contract* co
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage("");
-  const std::string progId = argv[1];
-  std::vector<std::string> words(argv + 2, argv + argc);
+  int first = 1;
+  for (; first < argc && std::string(argv[first]).rfind("-", 0) == 0; ++first) {
+    const std::string option = argv[first];
+    if (option == "--help" || option == "-h") return usage("", true);
+    std::string value;
+    if (option == "--timeout" && first + 1 < argc) value = argv[++first];
+    else if (option.rfind("--timeout=", 0) == 0) value = option.substr(10);
+    else if (option == "--timeout") return usage("--timeout needs SECONDS");
+    else return usage("unknown option \"" + option + "\"");
+    long long seconds = 0;
+    if (!parseSeconds(value, seconds)) return usage("--timeout takes whole seconds from 1 to 2000000, not \"" + value + "\"");
+    ipc::SetCallLimit(std::chrono::seconds(seconds));
+  }
+  if (first >= argc) return usage("");
+  const std::string progId = argv[first];
+  std::vector<std::string> words(argv + first + 1, argv + argc);
   // The steps up to the first call are checked before anything starts; the rest once the
   // contract is known, still before the first step runs.
   std::vector<Step> steps;
@@ -154,8 +184,13 @@ int main(int argc, char** argv) {
       } else if (verb == "pid") {
         std::printf("pid %d\n", static_cast<int>(o->serverPid()));
       } else if (verb == "wait-exit") {
-        // Until the server leaves the bus, however long it takes; a bus that goes ends it.
-        o->waitServerExit(-1);
+        // Until the server leaves the bus, within the time limit; a bus that goes ends it.
+        const auto limit = ipc::CallLimit().count();
+        if (!o->waitServerExit(limit)) {
+          throw com::Error(ipc::RPC_E_TIMEOUT, "the server (process " + std::to_string(o->serverPid()) +
+                                                   ") did not leave the bus within " + std::to_string(limit / 1000) + " s",
+                           progId);
+        }
         std::printf("wait-exit: the server has left the bus\n");
       }
       std::fflush(stdout);

@@ -4,12 +4,21 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <QDBusArgument>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <climits>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "com/classes.h"
 #include "com/text.h"
@@ -24,8 +33,69 @@ using detail::ss;
 
 namespace {
 
-// A call may wait for a user at the other end: no time limit (the bus library's "infinite").
-constexpr int kNoLimit = INT_MAX;
+std::atomic<std::int64_t> g_callLimitMs{ipc::kDefaultCallLimit.count()};
+
+// Questions to the bus itself are answered at once by a working bus.
+constexpr std::int64_t kBusQuestionMs = 25000;
+
+int limitFor(std::int64_t ms) { return static_cast<int>(std::clamp<std::int64_t>(ms, 1, INT_MAX)); }
+
+// "5 s", "30 min": a limit as a person reads it.
+std::string shownLimit(std::int64_t ms) {
+  if (ms >= 120000 && ms % 60000 == 0) return std::to_string(ms / 60000) + " min";
+  if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+  return std::to_string(ms) + " ms";
+}
+
+bool noAnswer(const QString& errorName) {
+  return errorName == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+         errorName == QLatin1String("org.freedesktop.DBus.Error.Timeout");
+}
+
+// Sends a call and waits for its answer by this thread's own clock, at most limitMs: the bus
+// library's own limit relies on a timer of its connection thread, and a connection that breaks
+// while a call is on its way may never finish the call (a blocking call then waits for ever).
+// No event of this thread runs meanwhile. `timedOut` tells a limit that ran out.
+QDBusMessage awaitReply(const QDBusConnection& bus, const QDBusMessage& m, std::int64_t limitMs, bool& timedOut) {
+  timedOut = false;
+  QElapsedTimer t;
+  t.start();
+  // The library's limit lies past ours, which acts first; its timers may fire a little early.
+  QDBusPendingCall pending = bus.asyncCall(m, limitFor(limitMs + limitMs / 10 + 1000));
+  std::chrono::microseconds nap(10);
+  while (!pending.isFinished()) {
+    if (t.elapsed() >= limitMs) {
+      timedOut = true;
+      return QDBusMessage::createError(QDBusError::NoReply, QStringLiteral("no answer within the time limit"));
+    }
+    if (!bus.isConnected()) return QDBusMessage::createError(QDBusError::Disconnected, QStringLiteral("the session bus has gone"));
+    std::this_thread::sleep_for(nap);
+    nap = std::min(nap * 2, std::chrono::microseconds(5000));
+  }
+  QDBusMessage reply = pending.reply();
+  // The bus says NoReply both for a limit that ran out and for a peer that left without an
+  // answer; only the clock tells them apart.
+  timedOut = reply.type() == QDBusMessage::ErrorMessage && noAnswer(reply.errorName()) && t.elapsed() * 10 >= limitMs * 9;
+  return reply;
+}
+
+// A call that waits at most limitMs; a missing answer after the limit raises RPC_E_TIMEOUT,
+// "<what> within <limit>".
+QDBusMessage callWithin(const QDBusConnection& bus, const QDBusMessage& m, std::int64_t limitMs, const std::string& what,
+                        const std::string& source) {
+  bool timedOut = false;
+  QDBusMessage reply = awaitReply(bus, m, limitMs, timedOut);
+  if (timedOut) throw com::Error(ipc::RPC_E_TIMEOUT, what + " within " + shownLimit(limitMs), source);
+  return reply;
+}
+
+QDBusMessage askBus(const QDBusConnection& bus, const char* member, const QVariantList& args, const std::string& source) {
+  QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                  QStringLiteral("org.freedesktop.DBus"), QLatin1String(member));
+  m.setArguments(args);
+  return callWithin(bus, m, std::min<std::int64_t>(kBusQuestionMs, g_callLimitMs), std::string("the session bus gave no answer to ") + member,
+                    source);
+}
 
 QDBusConnection connectionNamed(std::string_view name) {
   if (name.empty()) return QDBusConnection::sessionBus();
@@ -107,14 +177,15 @@ struct RemoteObject::Impl {
     // A server that has gone is not started again by a call to its object.
     m.setAutoStartService(false);
     m.setArguments(args);
-    return bus.call(m, QDBus::Block, kNoLimit);
+    return callWithin(bus, m, g_callLimitMs, ss(member) + ": no answer from the server (process " + std::to_string(pid) + ")",
+                      progId);
   }
 };
 
 RemoteObject::RemoteObject(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
 
 RemoteObject::~RemoteObject() {
-  com::guard([&] { release(); });
+  if (!d_->released) com::guard([&] { release(); });
 }
 
 std::int32_t RemoteObject::GetIDOfName(std::string_view name) const {
@@ -173,14 +244,14 @@ pid_t RemoteObject::serverPid() const { return d_->pid; }
 const Contract& RemoteObject::contract() const { return d_->contract; }
 
 void RemoteObject::release() {
-  if (d_->released) return;
+  if (d_->released) com::Raise(RPC_E_DISCONNECTED, "The object has been released", d_->progId);
   d_->released = true;
   QDBusMessage reply = d_->call(detail::kClassObjectPath, detail::kClassInterface, QStringLiteral("Release"),
                                 {QVariant::fromValue(QDBusObjectPath(d_->path))});
   if (reply.type() != QDBusMessage::ReplyMessage) raiseReply(reply, RPC_E_DISCONNECTED, "Release");
 }
 
-bool RemoteObject::waitServerExit(int limitMs) const {
+bool RemoteObject::waitServerExit(std::int64_t limitMs) const {
   QElapsedTimer t;
   t.start();
   for (;;) {
@@ -189,7 +260,8 @@ bool RemoteObject::waitServerExit(int limitMs) const {
     QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     ask << d_->service;
-    QDBusMessage r = d_->bus.call(ask, QDBus::Block, 1000);
+    bool timedOut = false;
+    QDBusMessage r = awaitReply(d_->bus, ask, 1000, timedOut);
     if (r.type() == QDBusMessage::ReplyMessage && r.arguments().size() == 1 && !r.arguments()[0].toBool()) return true;
     // Without the bus there is nothing to wait for.
     if (!d_->bus.isConnected()) com::Raise(RPC_E_DISCONNECTED, "the session bus has gone", d_->progId);
@@ -199,18 +271,94 @@ bool RemoteObject::waitServerExit(int limitMs) const {
   }
 }
 
+void SetCallLimit(std::chrono::milliseconds limit) {
+  g_callLimitMs = std::clamp<std::int64_t>(limit.count(), 1, INT_MAX);
+}
+
+std::chrono::milliseconds CallLimit() { return std::chrono::milliseconds(g_callLimitMs.load()); }
+
+namespace {
+
+// The owner of a well-known name: its unique name (empty when it has none) and its process.
+struct Owner {
+  QString unique;
+  pid_t pid = 0;
+};
+
+QString nameOwner(const QDBusConnection& bus, const QString& name, const std::string& source) {
+  QDBusMessage r = askBus(bus, "GetNameOwner", {name}, source);
+  if (r.type() == QDBusMessage::ReplyMessage && r.arguments().size() == 1) return r.arguments()[0].toString();
+  if (r.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) return {};
+  throw com::Error(RPC_S_SERVER_UNAVAILABLE, "cannot find the server of " + source + ": " + ss(r.errorMessage()), source);
+}
+
+// Starts the class's server by its activation file unless its name has an owner, and answers
+// the owner.
+QString startServer(const QDBusConnection& bus, const QString& name, const std::string& program, const std::string& source) {
+  if (QString owner = nameOwner(bus, name, source); !owner.isEmpty()) return owner;
+  QDBusMessage start = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("StartServiceByName"));
+  start.setArguments({name, 0u});
+  const std::int64_t limit = std::min<std::int64_t>(kActivationLimit.count(), g_callLimitMs);
+  QDBusMessage r = callWithin(bus, start, limit, "cannot start " + source + ": its program " + program + " did not take its bus name",
+                              source);
+  if (r.type() != QDBusMessage::ReplyMessage) {
+    throw com::Error(RPC_S_SERVER_UNAVAILABLE, "cannot start " + source + ": " + ss(r.errorMessage()), ss(r.errorName()));
+  }
+  return nameOwner(bus, name, source);
+}
+
+// Only the user's own process of the program that the registry names may answer for a class:
+// any process of the user could claim the name first. Answers the owner's process; an owner
+// that has left by now answers pid 0.
+pid_t checkOwner(const QDBusConnection& bus, const QString& owner, const std::string& program, const std::string& source) {
+  QDBusMessage r = askBus(bus, "GetConnectionCredentials", {owner}, source);
+  if (r.type() != QDBusMessage::ReplyMessage || r.arguments().size() != 1) {
+    if (r.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) return 0;
+    throw com::Error(E_ACCESSDENIED, "Access denied: the bus does not say who serves " + source + ": " + ss(r.errorMessage()), source);
+  }
+  const QVariantMap credentials = qdbus_cast<QVariantMap>(r.arguments()[0]);
+  const auto uid = credentials.value(QStringLiteral("UnixUserID"));
+  const auto pid = credentials.value(QStringLiteral("ProcessID"));
+  if (!uid.isValid() || !pid.isValid() || pid.toUInt() == 0) {
+    throw com::Error(E_ACCESSDENIED, "Access denied: the bus does not say which process serves " + source, source);
+  }
+  const std::string process = "process " + std::to_string(pid.toUInt());
+  if (uid.toUInt() != ::getuid()) {
+    throw com::Error(E_ACCESSDENIED,
+                     "Access denied: " + process + " of user " + std::to_string(uid.toUInt()) + " holds the bus name of " + source,
+                     source);
+  }
+  std::error_code ec;
+  const std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid.toUInt()) + "/exe", ec).string();
+  std::filesystem::path registered = std::filesystem::weakly_canonical(program, ec);
+  if (ec) registered = program;
+  if (exe != registered.string()) {
+    throw com::Error(E_ACCESSDENIED,
+                     "Access denied: " + process + " (" + (exe.empty() ? std::string("program unknown") : exe) +
+                         ") holds the bus name of " + source + ", not its program " + program,
+                     source);
+  }
+  return static_cast<pid_t>(pid.toUInt());
+}
+
+}  // namespace
+
 com::Ptr<RemoteObject> CreateObject(std::string_view progId, std::string_view connection) {
   const std::string name(progId);
   auto notRegistered = [&] { return com::Error(com::REGDB_E_CLASSNOTREG, "Class not registered", name); };
   if (name.empty() || name.find('\\') != std::string::npos || name.size() > reg::kMaxKeyNameLength) throw notRegistered();
-  std::optional<std::string> clsid, busName;
+  std::optional<std::string> clsid, busName, program;
   try {
     clsid = reg::ReadString("HKCR\\" + name + "\\CLSID");
-    if (clsid && com::isClsid(*clsid)) busName = reg::ReadString("HKCR\\CLSID\\" + *clsid + "\\LocalServer32", "BusName");
+    if (clsid && com::isClsid(*clsid)) {
+      busName = reg::ReadString("HKCR\\CLSID\\" + *clsid + "\\LocalServer32", "BusName");
+      program = reg::ReadString("HKCR\\CLSID\\" + *clsid + "\\LocalServer32");
+    }
   } catch (const reg::Error& e) {
     throw com::Error(RPC_S_SERVER_UNAVAILABLE, std::string("registry: ") + e.what(), name);
   }
-  if (!clsid || !busName || busName->empty()) throw notRegistered();
+  if (!clsid || !busName || busName->empty() || !program || program->empty()) throw notRegistered();
 
   auto impl = std::make_unique<RemoteObject::Impl>();
   impl->progId = name;
@@ -218,24 +366,34 @@ com::Ptr<RemoteObject> CreateObject(std::string_view progId, std::string_view co
   if (!impl->bus.isConnected()) {
     throw com::Error(RPC_S_SERVER_UNAVAILABLE, "no session bus: " + ss(impl->bus.lastError().message()), name);
   }
-  // The first call starts the server by activation and waits until it serves.
-  QDBusMessage create =
-      QDBusMessage::createMethodCall(qs(*busName), detail::kClassObjectPath, detail::kClassInterface, QStringLiteral("CreateObject"));
-  create.setArguments({qs(*clsid)});
-  QDBusMessage reply = impl->bus.call(create, QDBus::Block, kNoLimit);
-  // A server that is ending still owns its name for a moment: a create that reaches it then
-  // finds no class object or no answer. Asked again, the bus starts a new server.
-  for (int again = 0; again < kCreateRetries && reply.type() != QDBusMessage::ReplyMessage && endingServer(reply.errorName());
-       ++again) {
-    reply = impl->bus.call(create, QDBus::Block, kNoLimit);
+  // The server is started, its owner checked, and the object created at the owner's unique
+  // name, so that no other process can take the name in between. A server that is ending still
+  // owns its name for a moment: a create that reaches it finds no class object or no answer,
+  // and the next round starts a new server.
+  QDBusMessage reply;
+  for (int round = 0;; ++round) {
+    const QString owner = startServer(impl->bus, qs(*busName), *program, name);
+    const pid_t pid = owner.isEmpty() ? 0 : checkOwner(impl->bus, owner, *program, name);
+    if (pid != 0) {
+      QDBusMessage create =
+          QDBusMessage::createMethodCall(owner, detail::kClassObjectPath, detail::kClassInterface, QStringLiteral("CreateObject"));
+      create.setAutoStartService(false);
+      create.setArguments({qs(*clsid)});
+      reply = callWithin(impl->bus, create, g_callLimitMs,
+                         "cannot create " + name + ": no answer from its server (process " + std::to_string(pid) + ")", name);
+      impl->service = owner;
+      impl->pid = pid;
+      if (reply.type() == QDBusMessage::ReplyMessage || !endingServer(reply.errorName())) break;
+    }
+    if (round >= kCreateRetries) {
+      if (pid == 0) com::Raise(RPC_S_SERVER_UNAVAILABLE, "cannot start " + name + ": its server left the bus at once", name);
+      break;
+    }
   }
   if (reply.type() != QDBusMessage::ReplyMessage) raiseReply(reply, RPC_S_SERVER_UNAVAILABLE, "cannot start " + name);
   const auto out = reply.arguments();
   if (out.size() != 1) com::Raise(RPC_S_SERVER_UNAVAILABLE, "cannot start " + name + ": an answer without an object");
-  impl->service = reply.service();
   impl->path = out[0].value<QDBusObjectPath>().path();
-  auto pid = impl->bus.interface()->servicePid(impl->service);
-  impl->pid = pid.isValid() ? static_cast<pid_t>(pid.value()) : 0;
 
   QDBusMessage intro = impl->call(impl->path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
                                   QStringLiteral("Introspect"), {});

@@ -7,8 +7,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +179,11 @@ public:
     for (auto& o : released) com::guard([&] { o.reset(); });
   }
 
+  // Nothing to serve: no object, no call waiting or running (a call whose client has gone may
+  // still be on its way in a nested loop).
+  bool idle() const { return objects_.empty() && pending_.empty() && running_ == 0; }
+  bool everServed() const { return next_ > 0; }
+
   void releaseAll() {
     auto all = std::move(objects_);
     objects_.clear();
@@ -219,6 +226,11 @@ private:
   }
 
   void dispatch(const QDBusMessage& m) {
+    ++running_;
+    struct Done {
+      int& n;
+      ~Done() { --n; }
+    } done{running_};
     try {
       if (m.path() == detail::kClassObjectPath && m.interface() != QLatin1String("org.freedesktop.DBus.Introspectable")) {
         classCall(m);
@@ -243,6 +255,9 @@ private:
 
   void classCall(const QDBusMessage& m) {
     const auto args = m.arguments();
+    if (!m.interface().isEmpty() && m.interface() != detail::kClassInterface) {
+      return replyBusError(m, QDBusError::UnknownMethod, QStringLiteral("no method ") + m.interface() + QLatin1Char('.') + m.member());
+    }
     if (m.member() == QLatin1String("CreateObject") && args.size() == 1 && args[0].metaType().id() == QMetaType::QString) {
       const std::string clsid = ss(args[0].toString());
       const ServerClass* cls = nullptr;
@@ -326,6 +341,7 @@ private:
   std::map<QString, Served> objects_;
   std::deque<QDBusMessage> pending_;
   bool drainPosted_ = false;
+  int running_ = 0;
   std::uint64_t next_ = 0;
 };
 
@@ -342,6 +358,25 @@ public Q_SLOTS:
 private:
   Host* host_;
 };
+
+// Who holds a bus name, for the message of a server that finds it taken: " (process 12, /bin/x)".
+std::string nameHolder(const QDBusConnection& bus, const QString& name) {
+  auto owner = bus.interface()->serviceOwner(name);
+  if (!owner.isValid()) return {};
+  auto pid = bus.interface()->servicePid(owner.value());
+  if (!pid.isValid()) return {};
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid.value()) + "/exe", ec);
+  return " (process " + std::to_string(pid.value()) + (ec ? std::string() : ", " + exe.string()) + ")";
+}
+
+bool windowShown() {
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) return true;
+  return false;
+}
+
+std::function<void()> g_idleEnd;
 
 bool isSwitch(const char* arg, const char* name) {
   return com::iequals(arg, std::string("/") + name) || com::iequals(arg, std::string("-") + name);
@@ -366,6 +401,8 @@ std::string ServiceFilePath(const std::string& busName) {
 }
 
 bool StartedByCom() { return g_startedByCom; }
+
+void SetIdleEnd(std::function<void()> end) { g_idleEnd = std::move(end); }
 
 void EndProcess(int code) {
   if (g_serving && QCoreApplication::instance()) QCoreApplication::exit(code);
@@ -445,19 +482,30 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
       auto reply = bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
                                                     QDBusConnectionInterface::DontAllowReplacement);
       if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        std::fprintf(stderr, "%s is served by another process\n", ss(name).c_str());
+        std::fprintf(stderr, "%s is served by another process%s\n", ss(name).c_str(), nameHolder(bus, name).c_str());
         return 1;
       }
       ownedNames.push_back(name);
     }
   }
-  // A server of the bus has nothing left to serve once the bus has gone.
+  // A server of the bus has nothing left to serve once the bus has gone, nor once it has had no
+  // object and no window shown for a while: no client can reach it but a new one, which the bus
+  // would start afresh. The program's own end rules act first.
   QTimer busCheck;
+  QElapsedTimer idleFor;
   if (g_startedByCom) {
-    QObject::connect(&busCheck, &QTimer::timeout, [] {
-      if (!QDBusConnection::sessionBus().isConnected()) EndProcess(0);
+    QObject::connect(&busCheck, &QTimer::timeout, [&] {
+      if (!QDBusConnection::sessionBus().isConnected()) return EndProcess(0);
+      if (!host || !host->idle() || windowShown() || QApplication::activeModalWidget()) return idleFor.invalidate();
+      if (!idleFor.isValid()) idleFor.start();
+      const auto wait = host->everServed() ? kIdleEnd : kFirstObjectWait;
+      if (idleFor.elapsed() < wait.count()) return;
+      idleFor.invalidate();
+      busCheck.stop();
+      if (g_idleEnd) g_idleEnd();
+      else EndProcess(0);
     });
-    busCheck.start(500);
+    busCheck.start(100);
   }
   int code = main ? main() : kServe;
   if (code == kServe) {

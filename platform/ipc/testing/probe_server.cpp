@@ -1,6 +1,8 @@
 // The probe: a local server with one class whose members show what the layer carries (values,
 // errors, nested loops, message boxes) and how its objects come and go.
+#include <QApplication>
 #include <QEventLoop>
+#include <QWidget>
 
 #include <cstdint>
 #include <string>
@@ -18,6 +20,7 @@ std::int32_t g_constructions = 0;
 std::int32_t g_live = 0;
 bool g_endOnRelease = false;
 QEventLoop* g_waiting = nullptr;
+QWidget* g_window = nullptr;  // a window of the process, kept until its end
 std::string g_woken;
 
 class Probe : public com::Dispatchable<Probe> {
@@ -59,6 +62,17 @@ public:
     if (g_waiting) g_waiting->quit();
   }
   std::int32_t Ask(std::string prompt, std::int32_t buttons) { return ui::MsgBox(prompt, buttons, "Probe"); }
+  bool get_WindowShown() const { return g_window && g_window->isVisible(); }
+  void put_WindowShown(bool shown) {
+    if (!g_window) {
+      g_window = new QWidget;
+      QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        delete g_window;
+        g_window = nullptr;
+      });
+    }
+    g_window->setVisible(shown);
+  }
   std::string AskFile(std::string title) {
     ui::FileDialogRequest r;
     r.title = std::move(title);
@@ -76,6 +90,7 @@ public:
       t.get("Waiting", &Probe::get_Waiting).get("DataFolder", &Probe::get_DataFolder);
       t.method("WaitNested", &Probe::WaitNested).method("Wake", &Probe::Wake);
       t.method("Ask", &Probe::Ask).method("AskFile", &Probe::AskFile);
+      t.get("WindowShown", &Probe::get_WindowShown).put("WindowShown", &Probe::put_WindowShown);
     });
   }
 

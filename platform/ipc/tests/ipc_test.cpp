@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QDBusMessage>
 #include <QThread>
 
@@ -132,8 +134,9 @@ TEST_F(Ipc, ACallToAServerThatHasGoneIsDisconnected) {
 }
 
 TEST_F(Ipc, OneServerForConcurrentActivationsAndACopyEnds) {
-  auto d1 = testing_tools::start({DIRECTOR, kProgId, "pid"});
-  auto d2 = testing_tools::start({DIRECTOR, kProgId, "pid"});
+  // The window keeps the server after both directors have gone.
+  auto d1 = testing_tools::start({DIRECTOR, kProgId, "pid", "set", "WindowShown", "True"});
+  auto d2 = testing_tools::start({DIRECTOR, kProgId, "pid", "set", "WindowShown", "True"});
   auto r1 = finishWithin(d1);
   auto r2 = finishWithin(d2);
   ASSERT_EQ(r1.code, 0) << r1.err;
@@ -146,7 +149,98 @@ TEST_F(Ipc, OneServerForConcurrentActivationsAndACopyEnds) {
 
   auto copy = testing_tools::run({PROBE_SERVER, "-Embedding", "-DataFolder", home()});
   EXPECT_EQ(copy.code, 1) << copy.err;
+  // It says which process holds the name.
+  EXPECT_NE(copy.err.find("(process " + std::to_string(o->serverPid()) + ", "), std::string::npos) << copy.err;
   EXPECT_EQ(call(o, "Echo32", {Variant(5)}).toLong(), 5);  // the first one serves on
+}
+
+TEST_F(Ipc, AServerStartedByTheBusEndsWithNoObjectAndNoWindowLeft) {
+  auto o = ipc::CreateObject(kProgId);
+  const pid_t server = o->serverPid();
+  com::putProperty(o, "WindowShown", Variant(true));
+  o->release();
+  // A window shown keeps it past the idle time.
+  for (int i = 0; i < 2 * ipc::kIdleEnd.count() / 10; ++i) {
+    ASSERT_TRUE(testing_tools::alive(server)) << "ended with a window shown";
+    QThread::msleep(10);
+  }
+  o = ipc::CreateObject(kProgId);
+  EXPECT_EQ(o->serverPid(), server);
+  EXPECT_EQ(call(o, "get_Constructions").toLong(), 2);
+  com::putProperty(o, "WindowShown", Variant(false));
+  // Its last release leaves it nothing: it ends by itself, with no close asked of it.
+  o->release();
+  EXPECT_TRUE(o->waitServerExit(20000));
+  EXPECT_TRUE(eventually([&] { return !testing_tools::alive(server); }));
+}
+
+TEST_F(Ipc, NoCallWaitsLongerThanTheLimit) {
+  auto waiter = ipc::CreateObject(kProgId);
+  auto other = ipc::CreateObject(kProgId, "other");
+  ipc::SetCallLimit(std::chrono::seconds(2));
+  struct Restore {
+    ~Restore() { ipc::SetCallLimit(ipc::kDefaultCallLimit); }
+  } restore;
+  QElapsedTimer t;
+  t.start();
+  // A call the server does not answer (it waits in a loop of its own, as a box would).
+  try {
+    call(waiter, "WaitNested");
+    ADD_FAILURE() << "answered";
+  } catch (const com::Error& e) {
+    EXPECT_EQ(e.hresult(), ipc::RPC_E_TIMEOUT) << e.description();
+    EXPECT_EQ(e.source(), kProgId);
+    EXPECT_EQ(e.description(),
+              "WaitNested: no answer from the server (process " + std::to_string(waiter->serverPid()) + ") within 2 s");
+  }
+  EXPECT_LT(t.elapsed(), 15000);
+  // The server itself goes on serving.
+  EXPECT_TRUE(call(other, "get_Waiting").toBool());
+  call(other, "Wake", {Variant("late")});
+
+  // An activation file whose program never takes its name.
+  const std::string clsid = "{5B0C7E21-93A4-4E4B-9D2A-6C1F0E7A4B12}", progId = "LonplugTest.Silent";
+  const std::string bus = ipc::BusName(clsid, files::DataFolder());
+  reg::WriteString("HKCR\\" + progId + "\\CLSID", "", clsid);
+  reg::WriteString("HKCR\\CLSID\\" + clsid + "\\LocalServer32", "", "/bin/sleep");
+  reg::WriteString("HKCR\\CLSID\\" + clsid + "\\LocalServer32", "BusName", bus);
+  std::ofstream(ipc::ServiceFilePath(bus)) << "[D-BUS Service]\nName=" << bus << "\nExec=/bin/sleep 5\n";
+  t.restart();
+  try {
+    ipc::CreateObject(progId);
+    ADD_FAILURE() << "created";
+  } catch (const com::Error& e) {
+    EXPECT_EQ(e.hresult(), ipc::RPC_E_TIMEOUT) << e.description();
+    EXPECT_EQ(e.description(), "cannot start " + progId + ": its program /bin/sleep did not take its bus name within 2 s");
+  }
+  EXPECT_LT(t.elapsed(), 15000);
+}
+
+TEST_F(Ipc, OnlyTheRegisteredProgramAnswersForItsClass) {
+  // Another process of the user (this one) takes the class's name before the first activation.
+  const QString name = QString::fromStdString(ipc::BusName(kClsid, files::DataFolder()));
+  QDBusConnection rogue = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "rogue");
+  ASSERT_TRUE(rogue.isConnected());
+  ASSERT_EQ(rogue.interface()->registerService(name).value(), QDBusConnectionInterface::ServiceRegistered);
+  const std::string self = "process " + std::to_string(::getpid());
+  try {
+    ipc::CreateObject(kProgId);
+    ADD_FAILURE() << "the impostor was taken for the class";
+  } catch (const com::Error& e) {
+    EXPECT_EQ(e.hresult(), ipc::E_ACCESSDENIED) << e.description();
+    EXPECT_EQ(e.description(), "Access denied: " + self + " (" + fs::read_symlink("/proc/self/exe").string() +
+                                   ") holds the bus name of " + kProgId + ", not its program " +
+                                   fs::canonical(PROBE_SERVER).string());
+  }
+  // The real server, started as the bus starts it, says who holds its name.
+  auto copy = testing_tools::run({PROBE_SERVER, "-Embedding", "-DataFolder", home()});
+  EXPECT_EQ(copy.code, 1) << copy.err;
+  EXPECT_NE(copy.err.find("(" + self + ", "), std::string::npos) << copy.err;
+  // With the name free again the registered program serves.
+  rogue.interface()->unregisterService(name);
+  QDBusConnection::disconnectFromBus("rogue");
+  auto o = ipc::CreateObject(kProgId);
+  EXPECT_EQ(call(o, "Echo32", {Variant(5)}).toLong(), 5);
 }
 
 TEST_F(Ipc, ValuesArriveUnchanged) {
@@ -259,6 +353,11 @@ TEST_F(Ipc, OnlyTheOwnerSeesAnObjectAndErrorsShowTheirTextOnTheBus) {
   ASSERT_EQ(r.arguments().size(), 3);
   EXPECT_EQ(r.arguments()[0].toString(), "Class not available");
   EXPECT_EQ(r.arguments()[2].toInt(), static_cast<int>(com::CLASS_E_CLASSNOTAVAILABLE));
+  // The class object answers only under its own interface (or none), as the objects do.
+  auto elsewhere = QDBusMessage::createMethodCall(bus, "/org/lonplug/ClassObject", "org.example.Other", "CreateObject");
+  elsewhere << QString(kClsid);
+  r = other.call(elsewhere);
+  EXPECT_EQ(r.errorName(), "org.freedesktop.DBus.Error.UnknownMethod") << r.errorMessage().toStdString();
   auto tool = testing_tools::run({"/usr/bin/dbus-send", "--session", "--print-reply", "--dest=" + bus.toStdString(),
                                   "/org/lonplug/ClassObject", "org.lonplug.ClassObject.CreateObject",
                                   "string:{00000000-0000-0000-0000-000000000001}"});

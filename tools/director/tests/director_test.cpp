@@ -55,6 +55,11 @@ TEST_F(Director, ExitStatusTellsWhatFailed) {
        "error 0x800A4E22 (source: Probe source): Probe text"},
       {{"LonplugTest.Probe", "call", "Echo16", "ten"}, 1, "Type mismatch"},
       {{"LonplugTest.Probe", "release", "get", "Text"}, 3, "0x80010108"},
+      {{"LonplugTest.Probe", "release", "release"}, 3, "error 0x80010108 (source: LonplugTest.Probe): The object has been released"},
+      {{"--timeout"}, 2, "--timeout needs SECONDS"},
+      {{"--timeout", "0", "LonplugTest.Probe", "pid"}, 2, "--timeout takes whole seconds"},
+      {{"--timeout=1.5", "LonplugTest.Probe", "pid"}, 2, "--timeout takes whole seconds"},
+      {{"--verbose", "LonplugTest.Probe", "pid"}, 2, "unknown option \"--verbose\""},
   };
   for (const auto& c : cases) {
     auto r = director(c.args);
@@ -63,6 +68,37 @@ TEST_F(Director, ExitStatusTellsWhatFailed) {
     EXPECT_EQ(r.code, c.code) << shown << "\n" << r.out << r.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << shown << "\n" << r.err;
   }
+}
+
+TEST_F(Director, HelpGivesUsage) {
+  for (const char* asked : {"--help", "-h"}) {
+    auto r = director({asked});
+    EXPECT_EQ(r.code, 0) << asked << "\n" << r.err;
+    EXPECT_EQ(r.out.rfind("usage: director [--timeout SECONDS] PROGID STEP...\n", 0), 0u) << asked << "\n" << r.out;
+    EXPECT_NE(r.out.find("4 no answer within the time limit"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "") << asked;
+  }
+}
+
+TEST_F(Director, AStepWithoutAnAnswerEndsAtTheTimeLimit) {
+  // A window keeps the server between the directors.
+  auto r = director({"LonplugTest.Probe", "set", "WindowShown", "True"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  // The server waits in a loop of its own and never answers, as with a box no one closes.
+  r = director({"--timeout=3", "LonplugTest.Probe", "call", "WaitNested"});
+  EXPECT_EQ(r.code, 4) << r.out << r.err;
+  EXPECT_NE(r.err.find("error 0x8001011F (source: LonplugTest.Probe): WaitNested: no answer from the server (process "),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(") within 3 s"), std::string::npos) << r.err;
+  // The server still serves the next director, which wakes the waiting call; wait-exit keeps
+  // the limit too, while the window holds the server.
+  r = director({"--timeout", "2", "LonplugTest.Probe", "get", "Waiting", "call", "Wake", "x", "release", "wait-exit"});
+  EXPECT_EQ(r.code, 4) << r.out << r.err;
+  EXPECT_NE(r.out.find("get Waiting = True"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("did not leave the bus within 2 s"), std::string::npos) << r.err;
+  r = director({"LonplugTest.Probe", "set", "WindowShown", "False", "release", "wait-exit"});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
 TEST_F(Director, StepsTakeExactlyTheirWords) {

@@ -10,14 +10,19 @@
 // (value "BusName"), starts the server by D-Bus activation when it is not running (with
 // -Embedding), and answers a proxy whose late-bound calls travel to the object. A COM error of
 // the object arrives as the same com::Error; a call to a server that has gone raises
-// RPC_E_DISCONNECTED, a failed activation RPC_S_SERVER_UNAVAILABLE with its reason.
+// RPC_E_DISCONNECTED, a failed activation RPC_S_SERVER_UNAVAILABLE with its reason. Every call
+// waits a bounded time (CallLimit) and then raises RPC_E_TIMEOUT. Before the first call the client
+// checks that the name's owner is the user's own process of the program that the registry names
+// for the class (E_ACCESSDENIED otherwise); every call then goes to that owner's unique name.
 //
 // Server: ServerMain handles /regserver and /unregserver, claims the bus names of a COM start,
 // runs `main`, and serves calls on the UI thread through the event loop, nested loops included.
 // An object belongs to the bus client that created it: a client leaving the bus releases its
-// objects.
+// objects. A server started by the bus ends by itself once no object is left and no window is
+// shown (SetIdleEnd).
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +37,20 @@ namespace ipc {
 
 constexpr com::HRESULT RPC_E_DISCONNECTED = static_cast<com::HRESULT>(0x80010108u);
 constexpr com::HRESULT RPC_S_SERVER_UNAVAILABLE = static_cast<com::HRESULT>(0x800706BAu);
+constexpr com::HRESULT RPC_E_TIMEOUT = static_cast<com::HRESULT>(0x8001011Fu);
+constexpr com::HRESULT E_ACCESSDENIED = static_cast<com::HRESULT>(0x80070005u);
+
+// ---- Time limits ------------------------------------------------------------------------------
+
+// How long a client waits for the answer to one call. The default is far beyond any command in
+// normal use: a command may run an installation or wait for a person's answer to a message box.
+constexpr std::chrono::milliseconds kDefaultCallLimit = std::chrono::minutes(30);
+// How long an activated program may take to claim its bus name (never longer than the call
+// limit); the bus itself would wait 120 s.
+constexpr std::chrono::milliseconds kActivationLimit = std::chrono::seconds(30);
+// Sets the call limit of this process's clients (at least 1 ms, at most about 24 days).
+void SetCallLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds CallLimit();
 
 // ---- Contracts --------------------------------------------------------------------------------
 
@@ -77,6 +96,12 @@ int RegisterServerClasses(bool unregister);
 bool StartedByCom();
 // Ends the event loop of ServerMain with `code` (outside it, the process at once).
 void EndProcess(int code = 0);
+// A server started by the bus that has had no object and no window shown for a while (a second
+// after its last object; longer while it waits for its first) is no longer reachable by anyone
+// but a new client: it runs `end`, which must end the process (default EndProcess(0)).
+constexpr std::chrono::milliseconds kIdleEnd = std::chrono::seconds(1);
+constexpr std::chrono::milliseconds kFirstObjectWait = std::chrono::seconds(10);
+void SetIdleEnd(std::function<void()> end);
 
 // The bus name of a class in a data folder.
 std::string BusName(std::string_view clsid, const std::string& dataFolder);
@@ -102,12 +127,12 @@ public:
 
   pid_t serverPid() const;
   const Contract& contract() const;
-  // Releases the object now (its destructor runs in the server); later calls raise
-  // RPC_E_DISCONNECTED.
+  // Releases the object now (its destructor runs in the server); later calls, a second release
+  // included, raise RPC_E_DISCONNECTED.
   void release();
   // Waits until the server has left the bus; false when it is still there after limitMs (< 0:
   // no limit). Raises RPC_E_DISCONNECTED at once when the bus itself has gone.
-  bool waitServerExit(int limitMs) const;
+  bool waitServerExit(std::int64_t limitMs) const;
 
   struct Impl;
   explicit RemoteObject(std::unique_ptr<Impl> impl);
@@ -121,7 +146,8 @@ private:
 // Creates an object of a registered local-server class. `connection` names a private bus
 // connection of this process (made on first use), so that one process can act as several
 // clients; empty: the shared session connection. REGDB_E_CLASSNOTREG for a ProgID without a
-// local server (nothing is started).
+// local server (nothing is started); E_ACCESSDENIED when the class's bus name is held by a
+// process that is not the user's own copy of the registered program.
 com::Ptr<RemoteObject> CreateObject(std::string_view progId, std::string_view connection = {});
 
 // ---- Starting programs ------------------------------------------------------------------------
