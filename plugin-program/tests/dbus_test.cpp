@@ -3,13 +3,17 @@
 // found, and closed, through the window list.
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
 #include <signal.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <thread>
 
 #include "com/com.h"
 #include "ipc/ipc.h"
@@ -273,8 +277,93 @@ TEST(HandStart, ARegistrationWhoseClassCannotBeRegisteredEndsWithStatusOneAndNoK
   EXPECT_EQ(ui::FindWindow("fRegisterPlugIn", kTitle), 0);
 }
 
+// A session bus that only counts the processes that connect to it, and sends them away.
+class CountingBus {
+public:
+  CountingBus() {
+    char folder[] = "/tmp/lonplug-bus-XXXXXX";
+    if (!::mkdtemp(folder)) return;
+    folder_ = folder;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const std::string path = folder_ + "/bus";
+    path.copy(a.sun_path, sizeof a.sun_path - 1);
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0) return;
+    address_ = "unix:path=" + path;
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) {
+          ::usleep(2000);
+          continue;
+        }
+        ++connections;
+        ::close(c);
+      }
+    });
+  }
+  ~CountingBus() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+    if (!folder_.empty()) {
+      ::unlink((folder_ + "/bus").c_str());
+      ::rmdir(folder_.c_str());
+    }
+  }
+  const std::string& address() const { return address_; }
+  std::atomic<int> connections{0};
+
+private:
+  std::string folder_, address_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A hand start serves nobody: its switch runs and its usage errors leave the bus alone, so
+// nothing of the bus layer is left behind at their quick end.
+TEST(HandStart, SwitchRunsMakeNoBusConnection) {
+  ASSERT_EQ(run({REGSVR, "-s", LNS_CONTROL_LIB}).code, 0);
+  lns::demo::make();
+  CountingBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  const std::string kept = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  const std::pair<std::vector<std::string>, int> runs[] = {
+      {{PROGRAM, "/regplugin"}, 0}, {{PROGRAM, "/deregplugin"}, 0}, {{PROGRAM, "/regplugn"}, 2}};
+  for (const auto& [args, status] : runs) {
+    auto r = run(args);
+    EXPECT_EQ(r.code, status) << args[1] << ": " << r.err;
+  }
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+  EXPECT_EQ(bus.connections, 0);
+}
+
+// With no display nobody could close the registration window: a near-miss switch ends at once
+// with status 2 and names the switches, instead of waiting for ever.
+TEST(HandStart, WithNoDisplayANearMissSwitchEndsWithAUsageError) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"/regplugn"}, {"/regplugin", "/silent"}, {"/deregplugin", "/deregmode:5"}, {"-" + std::string(100000, 'x')},
+      {"/\xff\xfe"}};
+  for (const auto& line : lines) {
+    std::vector<std::string> args{PROGRAM};
+    args.insert(args.end(), line.begin(), line.end());
+    auto program = testing_tools::start(args);
+    EXPECT_TRUE(eventually([&] { return !alive(program.pid); })) << line[0].substr(0, 20) << " still runs";
+    auto r = testing_tools::kill(program);
+    EXPECT_EQ(r.code, 2) << line[0].substr(0, 20);
+    EXPECT_NE(r.err.find("is no switch of this program"), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("/regplugin | /deregplugin [/deregmode:-1|0|1]"), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_LT(r.err.size(), 600u);
+  }
+  EXPECT_EQ(ui::FindWindow("fRegisterPlugIn", kTitle), 0);
+}
+
 TEST(HandStart, AnyOtherCommandLineOpensTheRegistrationWindowWhoseCloseEnds) {
-  auto program = testing_tools::start({PROGRAM, "/deregplugin", "/deregmode:2"});
+  // With no display only a line without a word like a switch opens it.
+  auto program = testing_tools::start({PROGRAM, "deregplugin", "deregmode:2"});
   const ui::HWND window = windowOf("fRegisterPlugIn", kTitle);
   ASSERT_NE(window, 0);
   EXPECT_TRUE(eventually([&] { return ui::IsWindowVisible(window); }));
