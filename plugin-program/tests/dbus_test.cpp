@@ -326,18 +326,18 @@ private:
 // nothing of the bus layer is left behind at their quick end.
 TEST(HandStart, SwitchRunsMakeNoBusConnection) {
   ASSERT_EQ(run({REGSVR, "-s", LNS_CONTROL_LIB}).code, 0);
-  lns::demo::make();
   CountingBus bus;
   ASSERT_FALSE(bus.address().empty());
   const std::string kept = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
   ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
-  const std::pair<std::vector<std::string>, int> runs[] = {
-      {{PROGRAM, "/regplugin"}, 0}, {{PROGRAM, "/deregplugin"}, 0}, {{PROGRAM, "/regplugn"}, 2}};
-  for (const auto& [args, status] : runs) {
-    auto r = run(args);
-    EXPECT_EQ(r.code, status) << args[1] << ": " << r.err;
-  }
+  auto typo = testing_tools::start({PROGRAM, "/regplugn"});
+  auto registered = run({PROGRAM, "/regplugin"});
+  auto removed = run({PROGRAM, "/deregplugin"});
+  auto usage = testing_tools::finish(typo);
   ::setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+  EXPECT_EQ(registered.code, 0) << registered.err;
+  EXPECT_EQ(removed.code, 0) << removed.err;
+  EXPECT_EQ(usage.code, 2) << usage.err;
   EXPECT_EQ(bus.connections, 0);
 }
 
@@ -347,12 +347,20 @@ TEST(HandStart, WithNoDisplayANearMissSwitchEndsWithAUsageError) {
   const std::vector<std::vector<std::string>> lines = {
       {"/regplugn"}, {"/regplugin", "/silent"}, {"/deregplugin", "/deregmode:5"}, {"-" + std::string(100000, 'x')},
       {"/\xff\xfe"}};
+  // All at once: each ends by itself or is ended after the wait.
+  std::vector<testing_tools::Started> programs;
   for (const auto& line : lines) {
     std::vector<std::string> args{PROGRAM};
     args.insert(args.end(), line.begin(), line.end());
-    auto program = testing_tools::start(args);
-    EXPECT_TRUE(eventually([&] { return !alive(program.pid); })) << line[0].substr(0, 20) << " still runs";
-    auto r = testing_tools::kill(program);
+    programs.push_back(testing_tools::start(args));
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& line = lines[i];
+    // A generous bound: a loaded machine slows the start, a window would wait for ever.
+    bool ended = false;
+    for (int k = 0; k < 900 && !(ended = !alive(programs[i].pid)); ++k) ::usleep(100000);
+    EXPECT_TRUE(ended) << line[0].substr(0, 20) << " still runs";
+    auto r = testing_tools::kill(programs[i]);
     EXPECT_EQ(r.code, 2) << line[0].substr(0, 20);
     EXPECT_NE(r.err.find("is no switch of this program"), std::string::npos) << r.err.substr(0, 300);
     EXPECT_NE(r.err.find("/regplugin | /deregplugin [/deregmode:-1|0|1]"), std::string::npos) << r.err.substr(0, 300);
