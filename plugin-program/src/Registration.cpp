@@ -1,6 +1,7 @@
 #include "plugin_program/Registration.h"
 
 #include <signal.h>
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -317,7 +318,9 @@ void DeregisterFromAllNetworks(bool exhaustive) {
                 UnregisterCommands(exhaustive, position == 1);
             }))
           left.push_back(failed->description());
-        for (auto& line : TakeRemovalFailures()) left.push_back(std::move(line));
+        // One line per kind of failure: each record may meet the same one.
+        for (auto& line : TakeRemovalFailures())
+          if (std::find(left.begin(), left.end(), line) == left.end()) left.push_back(std::move(line));
       } else {
         left.push_back("it cannot be opened: " + (failure ? failure->description() : std::string("no system")));
       }

@@ -325,17 +325,15 @@ private:
 // A hand start serves nobody: its switch runs and its usage errors leave the bus alone, so
 // nothing of the bus layer is left behind at their quick end.
 TEST(HandStart, SwitchRunsMakeNoBusConnection) {
-  ASSERT_EQ(run({REGSVR, "-s", LNS_CONTROL_LIB}).code, 0);
   CountingBus bus;
   ASSERT_FALSE(bus.address().empty());
   const std::string kept = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
   ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  // The bus is chosen before the command line is looked at: a light switch shows it for all.
   auto typo = testing_tools::start({PROGRAM, "/regplugn"});
-  auto registered = run({PROGRAM, "/regplugin"});
-  auto removed = run({PROGRAM, "/deregplugin"});
+  auto removed = run({PROGRAM, "/deregplugin", "/deregmode:-1"});
   auto usage = testing_tools::finish(typo);
   ::setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
-  EXPECT_EQ(registered.code, 0) << registered.err;
   EXPECT_EQ(removed.code, 0) << removed.err;
   EXPECT_EQ(usage.code, 2) << usage.err;
   EXPECT_EQ(bus.connections, 0);

@@ -443,6 +443,8 @@ TEST_F(Deregistration, ACleanUpThatFailsIsReportedAndWhatCanGoStillGoes) {
                                          "from every network: the network Demo: command 10000 stays: "));
   EXPECT_THAT(err, HasSubstr("read-only for this test"));
   EXPECT_EQ(err.find("Second"), std::string::npos) << err;
+  // Both records meet the same refusal: it is said once.
+  EXPECT_EQ(err.find("command 10000 stays"), err.rfind("command 10000 stays")) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(appsIn("Demo"), 2);
   EXPECT_EQ(appsIn("Second"), 0);
