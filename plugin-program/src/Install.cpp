@@ -28,6 +28,12 @@ constexpr const char* kPlugInVersion = "1.0.0";
 // Switch of the resource-file step of RegisterCommands: off in this build.
 bool g_addResourceFilesEnabled = false;
 
+// What a removal could not take out, for the deregistration to report.
+std::vector<std::string> g_removalFailures;
+void noteRemovalFailure(const std::string& what, const com::Error& e) {
+  g_removalFailures.push_back(what + ": " + e.description());
+}
+
 const std::string& progId() { return Profile().progId; }
 
 // The progress window's status text, then pending window messages run.
@@ -314,15 +320,21 @@ void RemoveComponentApps(std::int16_t scope, std::int32_t commandId, const std::
   std::int32_t count = 0;
   com::guard([&] { count = apps->get_Count(); });
   for (std::int32_t i = count; i >= 1; --i) {
-    com::guard([&] {
-      auto app = apps->Item(com::Variant(i));
-      if (app->get_ProgId() != progId() || app->get_CommandId() != commandId) return;
-      if (g_bShowProgress)
-        status(templateProgramId + "\r\n" + "Deregister Command " + std::to_string(commandId) + "...");
-      apps->Remove(com::Variant(i));
-    });
+    bool ours = false;
+    if (auto failed = com::guard([&] {
+          auto app = apps->Item(com::Variant(i));
+          if (app->get_ProgId() != progId() || app->get_CommandId() != commandId) return;
+          ours = true;
+          if (g_bShowProgress)
+            status(templateProgramId + "\r\n" + "Deregister Command " + std::to_string(commandId) + "...");
+          apps->Remove(com::Variant(i));
+        });
+        failed && ours)
+      noteRemovalFailure("command " + std::to_string(commandId) + " stays", *failed);
   }
 }
+
+std::vector<std::string> TakeRemovalFailures() { return std::exchange(g_removalFailures, {}); }
 
 void UnregisterCommands(bool exhaustive, bool firstNetwork) {
   const int pointer = ui::ScreenMousePointer();
@@ -337,7 +349,7 @@ void UnregisterCommands(bool exhaustive, bool firstNetwork) {
     templateList.push_back(programId);
   });
 
-  const bool removed = !com::guard([&] {
+  const auto removalFailed = com::guard([&] {
     for (const std::string& programId : templateList) {
       templates->ItemByProgramId(programId);
       for (const CommandRecord& record : g_CommandRecords) {
@@ -349,6 +361,8 @@ void UnregisterCommands(bool exhaustive, bool firstNetwork) {
     }
     RemoveComponentApps(2, 50, {}, {});
   });
+  if (removalFailed) noteRemovalFailure("the removal of the commands stopped", *removalFailed);
+  const bool removed = !removalFailed;
 
   if (removed && exhaustive) {
     for (const std::string& programId : templateList) {
@@ -371,8 +385,11 @@ void UnregisterCommands(bool exhaustive, bool firstNetwork) {
                          ui::vbYesNo | ui::vbExclamation, ui::AppTitle()) == ui::vbYes;
       }
       if (!yes) continue;
-      if (com::guard([&] { templates->Remove(name); }) && g_bShowProgress)
-        ui::MsgBox("Unable to remove the device template: " + name, ui::vbOKOnly | ui::vbCritical, ui::AppTitle());
+      if (auto failed = com::guard([&] { templates->Remove(name); })) {
+        noteRemovalFailure("the device template " + name + " stays", *failed);
+        if (g_bShowProgress)
+          ui::MsgBox("Unable to remove the device template: " + name, ui::vbOKOnly | ui::vbCritical, ui::AppTitle());
+      }
     }
   }
   ui::SetScreenMousePointer(pointer);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "com/error.h"
+#include "files/files.h"
 #include "lns/lns.h"
 #include "plugin_program/CommandRecords.h"
 #include "plugin_program/DeviceProfile.h"
@@ -209,13 +210,15 @@ void LNSPlugInAPI::put_networkName(std::string sNetworkName) {
       g_System->put_ResponseTimeout(500);
     }
   } catch (...) {
+    const std::string cause = com::errorFromCurrentException().description();
     g_SystemOpen = false;
     g_NetworkName.clear();
     // A later command must not work in the network an earlier attempt opened.
     g_Network.reset();
     g_System.reset();
     ui::SetScreenMousePointer(ui::vbDefault);
-    raiseOwn(errNetwork, "Cannot open the network " + sNetworkName);
+    // The caller's name comes back cut and without control characters; the cause says why.
+    raiseOwn(errNetwork, "Cannot open the network " + files::Echo(sNetworkName) + (cause.empty() ? "" : ": " + cause));
   }
   ui::SetScreenMousePointer(ui::vbDefault);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "com/text.h"
+#include "files/files.h"
 #include "ipc/ipc.h"
 #include "lns/lns.h"
 #include "plugin_program/DeviceProfile.h"
@@ -33,10 +34,15 @@ std::string trimmedLower(const std::string& s) {
   return r;
 }
 
+void repairedLine(const std::string& what) {
+  if (!what.empty()) std::cerr << Profile().plugInName << ": " << what << std::endl;
+}
+
 // The switch run of a command line: true with the action's success when the whole line is a
 // switch, false when it is none.
 bool runSwitch(const std::string& line, bool& succeeded) {
   if (line == "/regplugin") {
+    repairedLine(RepairHalfRegistration());
     succeeded = CallRegisterPlugIn(false);
     return true;
   }
@@ -48,6 +54,7 @@ bool runSwitch(const std::string& line, bool& succeeded) {
   };
   for (const auto& [text, mode] : kDeregister) {
     if (line == text) {
+      repairedLine(RepairHalfRegistration());
       succeeded = CallDeregisterPlugIn(mode, false);
       return true;
     }
@@ -61,6 +68,24 @@ void failureLine(std::string why) {
   std::replace(why.begin(), why.end(), '\r', ' ');
   std::replace(why.begin(), why.end(), '\n', ' ');
   std::cerr << Profile().plugInName << ": " << why << std::endl;
+}
+
+// A word that looks like a switch ("/" or "-" first) in a line that is no switch: a typing
+// error, or a switch this program does not know.
+bool looksLikeSwitch(const std::string& line) {
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+    if (line[at] == '/' || line[at] == '-') return true;
+    at = line.find(' ', at);
+  }
+  return false;
+}
+
+void usageLine(const std::string& commandLine) {
+  const std::string program = ui::AppEXEName();
+  std::cerr << program << ": \"" << files::Echo(com::Trim(commandLine)) << "\" is no switch of this program\n"
+            << "usage: " << program << " [/regplugin | /deregplugin [/deregmode:-1|0|1] | /regserver | /unregserver]\n"
+            << "  with no switch it opens its registration window" << std::endl;
 }
 
 }  // namespace
@@ -79,6 +104,12 @@ int Main(const std::string& commandLine, bool startedByCom) {
     }
     if (isSwitch && !succeeded) failureLine(RegistrationFailure());
     if (isSwitch) return succeeded ? 0 : 1;
+    // With no display nobody could close the registration window: a near-miss switch would
+    // leave the caller waiting for ever, so it hears of its mistake instead.
+    if (ui::headless() && looksLikeSwitch(commandLine)) {
+      usageLine(commandLine);
+      return kUsageError;
+    }
     ShowRegisterWindow();
   }
   g_LaunchFailed = false;

@@ -1,6 +1,7 @@
 #include "plugin_program/Registration.h"
 
 #include <signal.h>
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "com/error.h"
 #include "com/locale.h"
 #include "com/variant.h"
+#include "files/files.h"
 #include "ipc/ipc.h"
 #include "lns/lns.h"
 #include "plugin_program/CRegistry.h"
@@ -39,6 +41,8 @@ std::int64_t g_comServerLimit = 30000;
 InProcessRegistration g_inProcessRegistration;
 std::string g_failure;
 CommandRemoval g_commandRemoval;
+// What DeregisterFromAllNetworks could not take out of the networks, one text a network.
+std::vector<std::string> g_cleanUpFailures;
 
 const std::string& plugInName() { return Profile().plugInName; }
 std::string plugInKey() { return kPlugInsKey + plugInName(); }
@@ -130,10 +134,14 @@ bool CheckLnsVersionForRegistration(bool showMessages) {
     return fail(showMessages, "Cannot register " + ui::AppTitle() + " - minimum required LNS version is " + kLcaVersion,
                 ui::vbOKOnly | ui::vbCritical, plugInName());
   } catch (...) {
-    return fail(showMessages,
-                "Cannot register " + ui::AppTitle() +
-                    " - Error opening LNS Server: cannot determine minimum required LNS version",
-                ui::vbOKOnly | ui::vbCritical, plugInName());
+    const std::string cause = com::errorFromCurrentException().description();
+    fail(showMessages,
+         "Cannot register " + ui::AppTitle() + " - Error opening LNS Server: cannot determine minimum required LNS version",
+         ui::vbOKOnly | ui::vbCritical, plugInName());
+    // The switch run's line names the cause (a damaged registry, a missing file), which the box
+    // of the registration window leaves out.
+    if (!cause.empty()) g_failure += ": " + cause;
+    return false;
   }
 }
 
@@ -206,21 +214,59 @@ bool RegisterPlugIn(bool showMessages) {
 
 bool DeregisterPlugIn(std::int32_t mode, bool showMessages) {
   g_bShowProgress = showMessages;
+  g_cleanUpFailures.clear();
   if (mode == 0 || mode == 1) DeregisterFromAllNetworks(mode == 1);
-  return UnregisterComServer(showMessages);
+  // The networks' clean-up failing does not keep the class and the key: what can go, goes.
+  const std::vector<std::string> cleanUp = std::move(g_cleanUpFailures);
+  g_cleanUpFailures.clear();
+  const bool removed = UnregisterComServer(showMessages);
+  if (cleanUp.empty()) return removed;
+  std::string text = "Cannot remove the commands of " + plugInName() + " from every network:";
+  for (const auto& line : cleanUp) text += " " + line + ";";
+  text.pop_back();
+  const std::string comFailure = removed ? std::string() : g_failure;
+  fail(showMessages, text, ui::vbOKOnly | ui::vbCritical, plugInName());
+  if (!removed) g_failure = comFailure + "\r" + text;
+  return false;
+}
+
+std::string RepairHalfRegistration() {
+  bool classThere = false, keyThere = false;
+  // A registry that cannot be read is the switch's own action to report.
+  if (com::guard([&] {
+        classThere = reg::KeyExists("HKCR\\" + Profile().progId + "\\CLSID");
+        keyThere = reg::KeyExists("HKLM\\" + plugInKey());
+      }))
+    return {};
+  if (classThere == keyThere) return {};
+  // A registration or removal cut short: what is left is of no use to a director, and the switch
+  // about to run starts from a plug-in that is not registered.
+  if (classThere) {
+    const bool undone = com::guardOr(1, [] { return registerInProcess(true); }) == 0;
+    return "the class " + Profile().progId + " was registered without the plug-in key (an earlier run was cut short): " +
+           (undone ? "its registration is removed" : "its registration could not be removed");
+  }
+  CRegistry registry;
+  std::string key = plugInKey();
+  const bool undone = com::guardOr(false, [&] { return registry.DeleteMachineKey(key); });
+  return "the plug-in key was there without the class " + Profile().progId + " (an earlier run was cut short): " +
+         (undone ? "the key is removed" : "the key could not be removed");
 }
 
 void DeregisterFromAllNetworks(bool exhaustive) {
+  TakeRemovalFailures();
   InitPlugInCommands();
   yieldStatus("Opening the Object Server...");
 
   com::Ptr<lns::Networks> networks;
-  const bool opened = !com::guard([&] {
+  const auto openFailed = com::guard([&] {
     g_ObjectServer = MainForm().ObjectServer();
     com::guard([] { g_ObjectServer->put_Remote(false); });
     g_ObjectServer->Open();
     networks = g_ObjectServer->get_Networks();
   });
+  const bool opened = !openFailed;
+  if (openFailed) g_cleanUpFailures.push_back("the Object Server: " + openFailed->description());
 
   if (opened && networks && networks->get_Count() > 0) {
     const std::int16_t count = static_cast<std::int16_t>(networks->get_Count());
@@ -232,7 +278,12 @@ void DeregisterFromAllNetworks(bool exhaustive) {
       com::Ptr<lns::NetworkServiceDevice> serviceDevice;
       com::Ptr<lns::NetworkInterface> remembered;
       bool interfaceTaken = false;
-      const bool networkOpen = g_Network && !com::guard([] { g_Network->Open(); });
+      std::string networkName = "number " + std::to_string(position);
+      com::guard([&] { networkName = files::Echo(g_Network->get_Name()); });
+      std::optional<com::Error> failure;
+      if (!g_Network) failure = com::Error(com::vbErrObjectNotSet, "the network cannot be reached");
+      if (g_Network) failure = com::guard([] { g_Network->Open(); });
+      const bool networkOpen = g_Network && !failure;
       bool systemOpen = false;
       if (networkOpen) {
         com::guard([&] {
@@ -245,24 +296,39 @@ void DeregisterFromAllNetworks(bool exhaustive) {
         std::string systemName;
         com::guard([&] { systemName = g_System->get_Name(); });
         yieldStatus("Opening " + systemName + "..." + "\r\n" + "Engineered system mode");
-        systemOpen = g_System && !com::guard([] { g_System->Open(); });
+        if (g_System) failure = com::guard([] { g_System->Open(); });
+        systemOpen = g_System && !failure;
         if (!systemOpen && g_System) {
           // Still taken when it could not be given back: the closing steps try once more.
           if (!com::guard([&] { serviceDevice->putref_NetworkInterface(remembered); })) interfaceTaken = false;
           std::string interfaceName;
           com::guard([&] { interfaceName = remembered->get_Name(); });
           yieldStatus("Opening " + systemName + "..." + "\r\n" + "Network Interface '" + interfaceName + "'");
-          systemOpen = !com::guard([] { g_System->Open(); });
+          failure = com::guard([] { g_System->Open(); });
+          systemOpen = !failure;
         }
       }
+      std::vector<std::string> left;
       if (systemOpen) {
         yieldStatus("Deregister commands...");
-        com::guard([&] {
-          if (g_commandRemoval)
-            g_commandRemoval(exhaustive, position == 1);
-          else
-            UnregisterCommands(exhaustive, position == 1);
-        });
+        if (auto failed = com::guard([&] {
+              if (g_commandRemoval)
+                g_commandRemoval(exhaustive, position == 1);
+              else
+                UnregisterCommands(exhaustive, position == 1);
+            }))
+          left.push_back(failed->description());
+        // One line per kind of failure: each record may meet the same one.
+        for (auto& line : TakeRemovalFailures())
+          if (std::find(left.begin(), left.end(), line) == left.end()) left.push_back(std::move(line));
+      } else {
+        left.push_back("it cannot be opened: " + (failure ? failure->description() : std::string("no system")));
+      }
+      if (!left.empty()) {
+        std::string text = "the network " + networkName + ":";
+        for (const auto& line : left) text += " " + line + ",";
+        text.pop_back();
+        g_cleanUpFailures.push_back(text);
       }
       // The database keeps the interface its system had: an engineered open changes nothing.
       if (interfaceTaken) com::guard([&] { serviceDevice->putref_NetworkInterface(remembered); });

@@ -1,5 +1,10 @@
 // The API object as a director sees it: identity and window properties, networkName with its
 // interface and remote cases, SendCommand's routing, and how the objects' count ends the process.
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "lns/store.h"
 #include "plugin_program/fProgress.h"
 #include "program_fixture.h"
@@ -91,12 +96,65 @@ TEST_F(Program, NetworkNameOpensTheNetworkOnceAndComparesWithLetterCase) {
   EXPECT_EQ(d->get_networkName(), "Demo");  // as the network reports it
 }
 
+// The database file of a network, as the catalog names it.
+std::string networkFile(const std::string& network) {
+  const std::string folder = lns::dataFolder() + "/lns/";
+  sqlite3* db = nullptr;
+  std::string file;
+  if (sqlite3_open_v2((folder + "catalog.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT file FROM networks WHERE name = ?", -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, network.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW) file = folder + reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return file;
+}
+
+std::size_t openFiles() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// The caller's name comes back cut at 80 characters with control bytes as codes, followed by the
+// cause; a database that cannot be read keeps no file open.
+TEST_F(Program, ANetworkThatCannotBeOpenedIsNamedSafelyWithItsCause) {
+  for (const char* name : {"NoDatabase", "Missing"}) lns::demo::make(name);
+  std::ofstream(networkFile("NoDatabase"), std::ios::trunc) << "this is no database, but long enough to look like one"
+                                                            << std::string(200, '.');
+  std::filesystem::remove(networkFile("Missing"));
+  struct Case {
+    std::string name, description;
+  } cases[] = {
+      {std::string(100000, 'A'), "Cannot open the network " + std::string(80, 'A') + "...: "},
+      {"x\x1b[2J\x07y", "Cannot open the network x\\x1B[2J\\x07y: "},
+      {"NoDatabase", "Cannot open the network NoDatabase: Network database query failed: file is not a database"},
+      {"Missing", "Cannot open the network Missing: The database file of the network Missing is missing"},
+  };
+  auto d = director(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    const std::size_t before = openFiles();
+    for (int i = 0; i < 3; ++i) {
+      const com::Error e = errorOf([&] { d->put_networkName(c.name); });
+      EXPECT_EQ(e.number(), 20006);
+      EXPECT_EQ(e.description().rfind(c.description, 0), 0u) << e.description();
+      EXPECT_LT(e.description().size(), 400u);
+      EXPECT_EQ(e.description().find('\x1b'), std::string::npos);
+    }
+    EXPECT_EQ(openFiles(), before);
+  }
+}
+
 TEST_F(Program, AnUnknownNetworkIsRefusedAndLeavesNoNetworkBehind) {
   auto d = director();
   const com::Error e = errorOf([&] { d->put_networkName("Nowhere/\"x\""); });
   EXPECT_EQ(e.number(), 20006);
   EXPECT_EQ(e.hresult(), static_cast<com::HRESULT>(0x800A4E26u));
-  EXPECT_EQ(e.description(), "Cannot open the network Nowhere/\"x\"");
+  EXPECT_EQ(e.description(), "Cannot open the network Nowhere/\"x\": There is no network named Nowhere/\"x\"");
   EXPECT_EQ(e.source(), kPlugIn);
   EXPECT_EQ(d->get_networkName(), "");
   EXPECT_FALSE(pp::g_SystemOpen);

@@ -3,13 +3,17 @@
 // found, and closed, through the window list.
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
 #include <signal.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <thread>
 
 #include "com/com.h"
 #include "ipc/ipc.h"
@@ -294,8 +298,99 @@ TEST(HandStart, ARegistrationWhoseClassCannotBeRegisteredEndsWithStatusOneAndNoK
   EXPECT_EQ(ui::FindWindow("fRegisterPlugIn", kTitle), 0);
 }
 
+// A session bus that only counts the processes that connect to it, and sends them away.
+class CountingBus {
+public:
+  CountingBus() {
+    char folder[] = "/tmp/lonplug-bus-XXXXXX";
+    if (!::mkdtemp(folder)) return;
+    folder_ = folder;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const std::string path = folder_ + "/bus";
+    path.copy(a.sun_path, sizeof a.sun_path - 1);
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0) return;
+    address_ = "unix:path=" + path;
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) {
+          ::usleep(2000);
+          continue;
+        }
+        ++connections;
+        ::close(c);
+      }
+    });
+  }
+  ~CountingBus() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+    if (!folder_.empty()) {
+      ::unlink((folder_ + "/bus").c_str());
+      ::rmdir(folder_.c_str());
+    }
+  }
+  const std::string& address() const { return address_; }
+  std::atomic<int> connections{0};
+
+private:
+  std::string folder_, address_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A hand start serves nobody: its switch runs and its usage errors leave the bus alone, so
+// nothing of the bus layer is left behind at their quick end.
+TEST(HandStart, SwitchRunsMakeNoBusConnection) {
+  CountingBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  const std::string kept = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  // The bus is chosen before the command line is looked at: a light switch shows it for all.
+  auto typo = testing_tools::start({PROGRAM, "/regplugn"});
+  auto removed = run({PROGRAM, "/deregplugin", "/deregmode:-1"});
+  auto usage = testing_tools::finish(typo);
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+  EXPECT_EQ(removed.code, 0) << removed.err;
+  EXPECT_EQ(usage.code, 2) << usage.err;
+  EXPECT_EQ(bus.connections, 0);
+}
+
+// With no display nobody could close the registration window: a near-miss switch ends at once
+// with status 2 and names the switches, instead of waiting for ever.
+TEST(HandStart, WithNoDisplayANearMissSwitchEndsWithAUsageError) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"/regplugn"}, {"/regplugin", "/silent"}, {"/deregplugin", "/deregmode:5"}, {"-" + std::string(100000, 'x')},
+      {"/\xff\xfe"}};
+  // All at once: each ends by itself or is ended after the wait.
+  std::vector<testing_tools::Started> programs;
+  for (const auto& line : lines) {
+    std::vector<std::string> args{PROGRAM};
+    args.insert(args.end(), line.begin(), line.end());
+    programs.push_back(testing_tools::start(args));
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& line = lines[i];
+    // A generous bound: a loaded machine slows the start, a window would wait for ever.
+    bool ended = false;
+    for (int k = 0; k < 900 && !(ended = !alive(programs[i].pid)); ++k) ::usleep(100000);
+    EXPECT_TRUE(ended) << line[0].substr(0, 20) << " still runs";
+    auto r = testing_tools::kill(programs[i]);
+    EXPECT_EQ(r.code, 2) << line[0].substr(0, 20);
+    EXPECT_NE(r.err.find("is no switch of this program"), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("/regplugin | /deregplugin [/deregmode:-1|0|1]"), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_LT(r.err.size(), 600u);
+  }
+  EXPECT_EQ(ui::FindWindow("fRegisterPlugIn", kTitle), 0);
+}
+
 TEST(HandStart, AnyOtherCommandLineOpensTheRegistrationWindowWhoseCloseEnds) {
-  auto program = testing_tools::start({PROGRAM, "/deregplugin", "/deregmode:2"});
+  // With no display only a line without a word like a switch opens it.
+  auto program = testing_tools::start({PROGRAM, "deregplugin", "deregmode:2"});
   const ui::HWND window = windowOf("fRegisterPlugIn", kTitle);
   ASSERT_NE(window, 0);
   EXPECT_TRUE(eventually([&] { return ui::IsWindowVisible(window); }));

@@ -87,14 +87,7 @@ TEST(TheRoad, BothProgramsFromRegistrationThroughLaunchesToRemoval) {
 
   // Registered side by side, each under its own key; each installs its own two commands.
   for (const Build* b : {&kAir, &kZone}) {
-    // Under load a registration run that ends at once has left LeakSanitizer a report from Qt at
-    // its exit (not understood yet). These runs are checked for their outcome; the program's own
-    // leaks are checked by the in-process suites.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string kept = asan ? asan : "";
-    ::setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     auto r = run({b->program, "/regplugin"});
-    ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
     ASSERT_EQ(r.code, 0) << b->name << ": " << r.err;
     EXPECT_EQ(reg::ReadString(b->key(), ""), b->progId);
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "com/text.h"
 #include "plugin_program/fProgress.h"
 #include "plugin_program/fRegisterPlugIn.h"
 #include "program_fixture.h"
@@ -56,9 +57,7 @@ TEST_F(Start, TheCommandLineRunsOneSwitchAndEndsWithItsOutcome) {
       {"/deregplugin /deregmode:-1", "deregister -1"},
       {"/deregplugin /deregmode:0", "deregister 0"},
       {"/DeregPlugin /DEREGMODE:1", "deregister 1"},
-      {"/deregplugin  /deregmode:1", ""},
-      {"/deregplugin /deregmode:2", ""},
-      {"/regplugin now", ""},
+      {"regplugin now", ""},
       {"   ", ""},
       {"", ""},
   };
@@ -84,6 +83,34 @@ TEST_F(Start, TheCommandLineRunsOneSwitchAndEndsWithItsOutcome) {
       EXPECT_TRUE(pp::RegisterWindow()->get_Visible());
     }
   }
+}
+
+// The tests run with no display: where nobody could close the registration window, a word that
+// looks like a switch but makes none is a usage error that names the switches.
+TEST_F(Start, WithNoDisplayANearMissSwitchIsAUsageErrorAndOpensNoWindow) {
+  ASSERT_TRUE(ui::headless());
+  const char* const lines[] = {
+      "/deregplugin  /deregmode:1", "/deregplugin /deregmode:2", "/regplugin now", "/regplugn",
+      "/regplugin /silent",         "-x",                        "/deregmode:1",   "now /regplugin",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    routines.calls.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(pp::Main(line, false), pp::kUsageError);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(std::string("\"") + com::Trim(line) + "\" is no switch of this program"), std::string::npos) << err;
+    for (const char* known : {"/regplugin", "/deregplugin", "/deregmode:-1|0|1", "/regserver", "/unregserver"})
+      EXPECT_NE(err.find(known), std::string::npos) << known;
+    EXPECT_TRUE(routines.calls.empty());
+    EXPECT_FALSE(pp::RegisterWindow());
+  }
+  // The echo of the line is cut and shows control bytes as codes.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(pp::Main("/x\x1b[2J" + std::string(200, 'a'), false), pp::kUsageError);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("\"/x\\x1B[2J" + std::string(74, 'a') + "...\""), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos);
 }
 
 TEST_F(Start, AStartByADirectorNeverLooksAtTheCommandLine) {

@@ -2,10 +2,12 @@
 // network of the local Object Server.
 #include "plugin_program/Registration.h"
 
+#include <algorithm>
 #include <functional>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include "lns/store.h"
 #include "lns_fixture.h"
 #include "plugin_program/MMain.h"
 #include "plugin_program/fRegisterPlugIn.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr const char* kKey = "HKLM\\SOFTWARE\\LonWorks\\LCA\\Plug-Ins\\Halvor Sentor KR220r2";
 constexpr const char* kProgId = "LNS_KR220r2_PI.LNSPlugInAPI";
+constexpr const char* kClassKey = "HKCR\\LNS_KR220r2_PI.LNSPlugInAPI\\CLSID";
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p);
@@ -158,8 +161,9 @@ TEST_F(Registration, AFailedSwitchRunSaysWhyOnOneLine) {
        "Cannot register Halvor Sentor KR220r2 - minimum required LNS version is 3.0"},
       {[] { lns::sim::injectServerFault("Open", "no server"); },
        "Cannot register Halvor Sentor KR220r2 - Error opening LNS Server: cannot determine minimum required LNS "
-       "version"},
+       "version: no server"},
       {[] {
+         reg::WriteString(kClassKey, "", "{registered}");
          reg::WriteString(kKey, "", kProgId);
          reg::WriteString(kKey, "Version", "2.0");
        },
@@ -170,6 +174,7 @@ TEST_F(Registration, AFailedSwitchRunSaysWhyOnOneLine) {
     lns::setServerVersion("3.20");
     lns::sim::clearServerFaults();
     reg::DeleteKeyTree(kKey);
+    reg::DeleteKeyTree(kClassKey);
     setCopyStatus(0);
     c.arrange();
     ::testing::internal::CaptureStderr();
@@ -201,11 +206,49 @@ TEST_F(Registration, ARegisteredVersionDecidesBetweenUpdateAndRefusal) {
 }
 
 TEST_F(Registration, AVersionBeyondSixteenBitsReachesMainWhichEndsWithoutWindow) {
+  reg::WriteString(kClassKey, "", "{registered}");
   reg::WriteString(kKey, "", kProgId);
   reg::WriteString(kKey, "Version", "70000.1");
   EXPECT_EQ(com::guard([] { pp::RegisterPlugIn(false); })->number(), com::vbErrOverflow);
   EXPECT_EQ(pp::Main("/regplugin", false), 1);
   EXPECT_FALSE(pp::RegisterWindow() && pp::RegisterWindow()->loaded());
+}
+
+// A killed registration or removal leaves the class without the plug-in key, or the key without
+// the class; the next switch run takes the lone half away, says so, and then does its work.
+TEST_F(Registration, ASwitchRunRepairsARegistrationCutShortAndSaysSo) {
+  const std::string classAlone =
+      "Halvor Sentor KR220r2: the class LNS_KR220r2_PI.LNSPlugInAPI was registered without the plug-in key (an "
+      "earlier run was cut short): its registration is removed\n";
+  const std::string keyAlone =
+      "Halvor Sentor KR220r2: the plug-in key was there without the class LNS_KR220r2_PI.LNSPlugInAPI (an earlier "
+      "run was cut short): the key is removed\n";
+  struct Case {
+    bool classThere, keyThere;
+    const char* line;
+    std::string said;
+  } cases[] = {
+      {true, false, "/regplugin", classAlone},      {true, false, "/deregplugin", classAlone},
+      {false, true, "/regplugin", keyAlone},        {false, true, "/deregplugin /deregmode:-1", keyAlone},
+      {true, true, "/regplugin", ""},               {false, false, "/deregplugin", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + (c.classThere ? " class" : "") + (c.keyThere ? " key" : ""));
+    reg::DeleteKeyTree(kKey);
+    reg::DeleteKeyTree("HKCR\\LNS_KR220r2_PI.LNSPlugInAPI");
+    inProcess.clear();
+    if (c.classThere) reg::WriteString(kClassKey, "", "{registered}");
+    if (c.keyThere) {
+      reg::WriteString(kKey, "", kProgId);
+      reg::WriteString(kKey, "Version", "1.0.0");
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(pp::Main(c.line, false), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+    // The class's removal runs in the process, before the switch's own copy starts.
+    EXPECT_EQ(inProcess, c.classThere && !c.keyThere ? std::vector<bool>{true} : std::vector<bool>{});
+    EXPECT_EQ(reg::KeyExists(kKey), std::string(c.line) == "/regplugin");
+  }
 }
 
 TEST_F(Registration, AnObjectServerTooOldOrUnopenableStopsRegistration) {
@@ -256,6 +299,27 @@ protected:
     close();
     return n;
   }
+  // The network's database refuses to delete component applications, as one whose files the
+  // user cannot write does (root writes those anyway).
+  static void refuseRemovalsIn(const std::string& network) {
+    const std::string folder = lns::dataFolder() + "/lns/";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder + "catalog.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT file FROM networks WHERE name = ?", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_bind_text(st, 1, network.c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const std::string file = folder + reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse_removal BEFORE DELETE ON component_apps BEGIN "
+                           "SELECT RAISE(ABORT, 'read-only for this test'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
   std::string interfaceOf(const std::string& network) {
     open(network);
     auto ni = pp::g_System->get_NetworkServiceDevice()->get_NetworkInterface();
@@ -289,7 +353,12 @@ TEST_F(Deregistration, ModesDecideWhichDatabasesAreCleaned) {
 TEST_F(Deregistration, ANetworkThatCannotBeOpenedIsSkippedAndTheSystemFallsBackToItsInterface) {
   lns::sim::injectNetworkFault("Demo", "Open", "locked");
   lns::sim::injectNetworkFault("Second", "System.OpenEngineered", "engineered mode refused");
-  EXPECT_TRUE(pp::DeregisterPlugIn(0, false));
+  // The commands stay in the network that could not be opened: the removal says so.
+  EXPECT_FALSE(pp::DeregisterPlugIn(0, false));
+  EXPECT_EQ(pp::RegistrationFailure(),
+            "Cannot remove the commands of Halvor Sentor KR220r2 from every network: the network Demo: it cannot be "
+            "opened: locked");
+  EXPECT_FALSE(reg::KeyExists(kKey));
   lns::sim::clearFaults("Demo");
   EXPECT_EQ(appsIn("Demo"), 2);
   EXPECT_EQ(appsIn("Second"), 0);
@@ -311,7 +380,7 @@ TEST_F(Deregistration, WithThreeNetworksOnlyTheFirstIsTheFirstNetwork) {
   runs.clear();
   ASSERT_TRUE(pp::RegisterPlugIn(false));
   lns::sim::injectNetworkFault("Demo", "Open", "locked");
-  EXPECT_TRUE(pp::DeregisterPlugIn(0, false));
+  EXPECT_FALSE(pp::DeregisterPlugIn(0, false));
   EXPECT_THAT(runs, ElementsAre("Second", "Third"));
 }
 
@@ -323,7 +392,11 @@ TEST_F(Deregistration, TheFallBackToTheInterfaceIsShownInTheProgressWindow) {
   lns::sim::injectNetworkFault("Second", "System.Open", "refused", 2);
   auto progress = com::self<pp::fProgress>(&pp::Progress());
   rec.expectBox("Plug-in Halvor Sentor KR220r2 deregistered", ui::vbOK);
-  EXPECT_TRUE(pp::DeregisterPlugIn(0, true));
+  rec.expectBox("Cannot remove the commands of Halvor Sentor KR220r2 from every network: the network Second: it "
+                "cannot be opened: refused",
+                ui::vbOK);
+  EXPECT_FALSE(pp::DeregisterPlugIn(0, true));
+  EXPECT_EQ(rec.calls().back().buttons, ui::vbOKOnly | ui::vbCritical);
   EXPECT_EQ(progress->Status.get_Caption(), "Opening " + systemName + "...\r\nNetwork Interface 'LON1'");
   EXPECT_FALSE(pp::ProgressLoaded());
 }
@@ -331,7 +404,7 @@ TEST_F(Deregistration, TheFallBackToTheInterfaceIsShownInTheProgressWindow) {
 TEST_F(Deregistration, AnInterfaceThatCouldNotBeGivenBackIsGivenBackAtTheClose) {
   lns::sim::injectNetworkFault("Second", "System.OpenEngineered", "engineered mode refused");
   lns::sim::injectNetworkFault("Second", "System.NetworkInterface", "busy", 1);
-  EXPECT_TRUE(pp::DeregisterPlugIn(0, false));
+  EXPECT_FALSE(pp::DeregisterPlugIn(0, false));
   lns::sim::clearFaults("Second");
   EXPECT_EQ(interfaceOf("Second"), "LON1");
   EXPECT_EQ(appsIn("Second"), 2) << "neither open succeeded";
@@ -355,6 +428,38 @@ TEST_F(Deregistration, ExhaustiveWithMessagesAsksForAnUnusedTemplateAndReportsTh
   rec.expectBox("Plug-in Halvor Sentor KR220r2 does not exisit in the Windows registery", ui::vbOK);
   EXPECT_TRUE(pp::DeregisterPlugIn(-1, true));
   EXPECT_EQ(rec.calls().back().buttons, ui::vbOKOnly | ui::vbInformation);
+}
+
+// A network whose database refuses the removal (its files read-only for the user): the switch
+// run still removes the commands elsewhere, the class and the key, and ends with status 1 and
+// the reason, as a failed registration does.
+TEST_F(Deregistration, ACleanUpThatFailsIsReportedAndWhatCanGoStillGoes) {
+  refuseRemovalsIn("Demo");
+  reg::WriteString(kClassKey, "", "{registered}");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(pp::Main("/deregplugin /deregmode:1", false), 1);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, ::testing::StartsWith("Halvor Sentor KR220r2: Cannot remove the commands of Halvor Sentor KR220r2 "
+                                         "from every network: the network Demo: command 10000 stays: "));
+  EXPECT_THAT(err, HasSubstr("read-only for this test"));
+  EXPECT_EQ(err.find("Second"), std::string::npos) << err;
+  // Both records meet the same refusal: it is said once.
+  EXPECT_EQ(err.find("command 10000 stays"), err.rfind("command 10000 stays")) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(appsIn("Demo"), 2);
+  EXPECT_EQ(appsIn("Second"), 0);
+  EXPECT_FALSE(reg::KeyExists(kKey));
+  EXPECT_EQ(slurp(log), program.string() + " /unregserver\n");
+
+  // From the registration window: the same text in a box after the removal's own.
+  ASSERT_TRUE(pp::RegisterPlugIn(false));
+  rec.expectBox("Plug-in Halvor Sentor KR220r2 deregistered", ui::vbOK);
+  rec.expectBox("Cannot remove the commands of Halvor Sentor KR220r2 from every network: the network Demo: command "
+                "10000 stays: ",
+                ui::vbOK);
+  EXPECT_FALSE(pp::DeregisterPlugIn(0, true));
+  EXPECT_EQ(rec.calls().back().buttons, ui::vbOKOnly | ui::vbCritical);
+  EXPECT_EQ(rec.calls().back().title, "Halvor Sentor KR220r2");
 }
 
 TEST_F(Deregistration, AFailedClassRemovalKeepsTheKey) {

@@ -23,11 +23,6 @@ testing_tools::Outcome job(const fs::path& out, const std::string& build = BUILD
   unsetenv("WAYLAND_DISPLAY");
   setenv("LONPLUG_BUILD_DIR", build.c_str(), 1);
   setenv("LONPLUG_DEMO_OUT", out.c_str(), 1);
-  // Under load a registration run that ends at once has left LeakSanitizer a report from Qt at
-  // its exit (not understood yet): the job is checked for its outcome here, the programs' own
-  // leaks by their in-process suites.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0").c_str(), 1);
   return testing_tools::run({"/bin/bash", DEMO_SCRIPT, "--no-build"});
 }
 

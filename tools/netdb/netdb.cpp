@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "com/text.h"
+#include "files/files.h"
 #include "lns/builder.h"
 #include "lns/demo.h"
 #include "lns/lns.h"
@@ -53,7 +54,7 @@ struct Open {
   Ptr<lns::System> system;
   // openSystem false: the system is taken but left closed.
   explicit Open(const std::string& name, bool openSystem = true) {
-    if (!lns::networkExists(name)) throw com::Error(lns::lnsErrNotFound, "Unknown network: " + lns::echo(name));
+    if (!lns::networkExists(name)) throw com::Error(lns::lnsErrNotFound, "Unknown network: " + files::Echo(name));
     server->Open();
     network = server->get_Networks()->Item(com::Variant(name));
     network->Open();
@@ -163,7 +164,7 @@ void listDevices(std::ostream& out, const std::string& network, bool withValues,
       if (onlyDevice.empty() || com::iequals(dev->get_Name(), onlyDevice)) devices.emplace_back(sub, dev);
   if (!onlyDevice.empty() && devices.empty())
     throw com::Error(lns::lnsErrNotFound,
-                     "Unknown device " + lns::echo(onlyDevice) + " in the network " + o.network->get_Name());
+                     "Unknown device " + files::Echo(onlyDevice) + " in the network " + o.network->get_Name());
   out << "Network " << o.network->get_Name() << "\n";
   for (auto& [sub, dev] : devices) {
     auto nvs = dev->get_Interface()->get_NetworkVariables();
@@ -213,8 +214,8 @@ void listNetworks() {
   for (auto& n : names) {
     std::ostringstream out;
     if (auto e = com::guard([&] { listDevices(out, n, false, {}); }))
-      std::cout << "Network " << lns::echo(n) << "  broken: " << e->description() << " (remove it with: netdb delete "
-                << lns::echo(n) << ")\n";
+      std::cout << "Network " << files::Echo(n) << "  broken: " << e->description() << " (remove it with: netdb delete "
+                << files::Echo(n) << ")\n";
     else
       std::cout << out.str();
   }
@@ -227,7 +228,7 @@ struct Usage {
 // One line a component application: name, ProgID, command, object class and default action.
 void listComponentApps(std::ostream& out, const std::string& owner, const Ptr<lns::ComponentApps>& apps, bool& any) {
   for (auto& app : apps->all()) {
-    out << "  " << owner << ": " << lns::echo(app->get_Name()) << "  ProgID " << lns::echo(app->get_ProgId())
+    out << "  " << owner << ": " << files::Echo(app->get_Name()) << "  ProgID " << files::Echo(app->get_ProgId())
         << "  command " << app->get_CommandId() << "  class " << app->get_ObjectClassId() << "  default action "
         << (app->get_DefaultAction() ? "yes" : "no") << "\n";
     any = true;
@@ -241,26 +242,26 @@ void listTemplates(std::ostream& out, const std::string& network) {
   if (templates.empty()) out << "  (none)\n";
   for (auto& t : templates) {
     std::string users;
-    for (auto& d : t->get_AppDevices()->all()) users += (users.empty() ? "" : ", ") + lns::echo(d->get_Name());
+    for (auto& d : t->get_AppDevices()->all()) users += (users.empty() ? "" : ", ") + files::Echo(d->get_Name());
     std::string pid = t->get_ProgramId();
-    out << "  " << lns::echo(t->get_Name()) << "  program ID " << (pid.empty() ? "(none)" : lns::echo(pid))
+    out << "  " << files::Echo(t->get_Name()) << "  program ID " << (pid.empty() ? "(none)" : files::Echo(pid))
         << "  used by " << (users.empty() ? "no device" : users) << "\n";
   }
   out << "Component applications\n";
   bool any = false;
   listComponentApps(out, "Object Server", o.server->get_ComponentApps(), any);
-  listComponentApps(out, "system " + lns::echo(o.system->get_Name()), o.system->get_ComponentApps(), any);
+  listComponentApps(out, "system " + files::Echo(o.system->get_Name()), o.system->get_ComponentApps(), any);
   for (auto& t : templates) {
-    std::string name = lns::echo(t->get_Name());
+    std::string name = files::Echo(t->get_Name());
     listComponentApps(out, "template " + name, t->get_ComponentApps(), any);
     for (auto& lm : t->get_DeviceInterface()->get_LonMarkObjects()->all())
-      listComponentApps(out, "template " + name + " LonMark object " + lns::echo(lm->get_Name()),
+      listComponentApps(out, "template " + name + " LonMark object " + files::Echo(lm->get_Name()),
                         lm->get_ComponentApps(), any);
   }
   for (auto& sub : o.system->get_Subsystems()->all())
     for (auto& dev : sub->get_AppDevices()->all())
       for (auto& lm : dev->get_Interface()->get_LonMarkObjects()->all())
-        listComponentApps(out, "device " + lns::echo(dev->get_Name()) + " LonMark object " + lns::echo(lm->get_Name()),
+        listComponentApps(out, "device " + files::Echo(dev->get_Name()) + " LonMark object " + files::Echo(lm->get_Name()),
                           lm->get_ComponentApps(), any);
   if (!any) out << "  (none)\n";
 }
@@ -276,7 +277,7 @@ void networkServiceDevice(const std::string& network, const std::string* ni) {
       nsd->putref_NetworkInterface(o.server->get_NetworkInterfaces()->Item(com::Variant(*ni)));
   }
   auto current = nsd->get_NetworkInterface();
-  std::cout << (current ? lns::echo(current->get_Name()) : std::string("none")) << "\n";
+  std::cout << (current ? files::Echo(current->get_Name()) : std::string("none")) << "\n";
 }
 
 // The words a command takes, the command included.
@@ -293,10 +294,10 @@ int run(const std::vector<std::string>& a) {
   }
   const std::string& cmd = a[0];
   auto arity = kArity.find(cmd);
-  if (arity == kArity.end()) throw Usage{"unknown command " + lns::echo(cmd)};
+  if (arity == kArity.end()) throw Usage{"unknown command " + files::Echo(cmd)};
   if (a.size() < arity->second.first) throw Usage{cmd + " needs more arguments"};
   if (a.size() > arity->second.second)
-    throw Usage{"too many arguments for " + cmd + ": " + lns::echo(a[arity->second.second])};
+    throw Usage{"too many arguments for " + cmd + ": " + files::Echo(a[arity->second.second])};
   if (cmd == "demo") {
     std::string name = a.size() > 1 ? a[1] : lns::demo::kNetwork;
     lns::demo::make(name);
@@ -315,9 +316,9 @@ int run(const std::vector<std::string>& a) {
     } else {
       std::error_code ec;
       if (std::filesystem::is_directory(a[2], ec))
-        throw com::Error(com::vbErrInvalidCall, "Cannot read " + lns::echo(a[2]) + ": it is a folder");
+        throw com::Error(com::vbErrInvalidCall, "Cannot read " + files::Echo(a[2]) + ": it is a folder");
       std::ifstream in(a[2]);
-      if (!in) throw com::Error(com::vbErrInvalidCall, "Cannot read " + lns::echo(a[2]));
+      if (!in) throw com::Error(com::vbErrInvalidCall, "Cannot read " + files::Echo(a[2]));
       text << in.rdbuf();
     }
     auto device = lns::parseDevice(text.str());
@@ -328,7 +329,7 @@ int run(const std::vector<std::string>& a) {
   } else if (cmd == "reach") {
     bool yes = com::iequals(a[3], "yes") || a[3] == "1";
     if (!yes && !com::iequals(a[3], "no") && a[3] != "0")
-      throw com::Error(com::vbErrInvalidCall, "reach takes yes or no, not " + lns::echo(a[3]));
+      throw com::Error(com::vbErrInvalidCall, "reach takes yes or no, not " + files::Echo(a[3]));
     lns::sim::setReachable(a[1], a[2], yes);
   } else if (cmd == "state") {
     // The whole word, digits with an optional minus only, and a number a device state can hold.
@@ -336,7 +337,7 @@ int run(const std::vector<std::string>& a) {
     const char* end = a[3].data() + a[3].size();
     auto [stop, ec] = std::from_chars(a[3].data(), end, s);
     if (a[3].empty() || ec != std::errc() || stop != end || s < -32768 || s > 32767)
-      throw com::Error(com::vbErrInvalidCall, "The state is a number from -32768 to 32767: " + lns::echo(a[3]));
+      throw com::Error(com::vbErrInvalidCall, "The state is a number from -32768 to 32767: " + files::Echo(a[3]));
     lns::sim::setState(a[1], a[2], static_cast<std::int16_t>(s));
   } else if (cmd == "commission") {
     lns::Commission c;
@@ -347,7 +348,7 @@ int run(const std::vector<std::string>& a) {
     else if (com::iequals(a[3], "none"))
       c = lns::Commission::None;
     else
-      throw com::Error(com::vbErrInvalidCall, "commission takes full, partial or none, not " + lns::echo(a[3]));
+      throw com::Error(com::vbErrInvalidCall, "commission takes full, partial or none, not " + files::Echo(a[3]));
     lns::sim::setCommission(a[1], a[2], c);
   } else if (cmd == "traffic") {
     for (auto& t : lns::sim::traffic(a[1], a.size() > 2 ? a[2] : std::string()))

@@ -39,6 +39,7 @@
 #include "com/classes.h"
 #include "com/com.h"
 #include "com/scoped_seam.h"
+#include "files/files.h"
 #include "lns/lns.h"
 #include "lnspindled5proxy/IOrbiqServer.h"
 #include "ui/application.h"
@@ -78,7 +79,7 @@ bool parse(int argc, char** argv, Options& o) {
     const std::string a = argv[i];
     auto value = [&](std::string& into) {
       if (i + 1 >= argc) {
-        std::fprintf(stderr, "open-service-window: %s needs a value\n", a.c_str());
+        std::fprintf(stderr, "open-service-window: %s needs a value\n", files::Echo(a).c_str());
         return false;
       }
       into = argv[++i];
@@ -92,7 +93,7 @@ bool parse(int argc, char** argv, Options& o) {
       } else if (v == "false" || v == "False" || v == "0") {
         o.lnsFlag = false;
       } else {
-        std::fprintf(stderr, "open-service-window: --lns-flag takes true or false, not \"%s\"\n", v.c_str());
+        std::fprintf(stderr, "open-service-window: --lns-flag takes true or false, not \"%s\"\n", files::Echo(v).c_str());
         return false;
       }
     } else if (a == "--feature") {
@@ -112,7 +113,7 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--pictures") {
       o.pictures = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "open-service-window: unknown option %s\n", a.c_str());
+      std::fprintf(stderr, "open-service-window: unknown option %s\n", files::Echo(a).c_str());
       return false;
     } else {
       positional.push_back(a);
@@ -274,21 +275,21 @@ int run(const Options& o, ToolSeams& seams) {
   com::Ptr<lns::Network> network;
   com::guard([&] { network = objectServer->get_Networks()->Item(com::Variant(o.network)); });
   if (!network) {
-    std::fprintf(stderr, "open-service-window: no network \"%s\"\n", o.network.c_str());
+    std::fprintf(stderr, "open-service-window: no network \"%s\"\n", files::Echo(o.network).c_str());
     return kBadInput;
   }
   network->Open();
   com::Ptr<lns::System> system;
   com::guard([&] { system = network->get_Systems()->Item(com::Variant(1)); });
   if (!system) {
-    std::fprintf(stderr, "open-service-window: the network \"%s\" has no system\n", o.network.c_str());
+    std::fprintf(stderr, "open-service-window: the network \"%s\" has no system\n", files::Echo(o.network).c_str());
     return kBadInput;
   }
   system->Open();
   auto device = findDevice(system->get_Subsystems(), o.device);
   if (!device) {
-    std::fprintf(stderr, "open-service-window: no device \"%s\" in the network \"%s\"\n", o.device.c_str(),
-                 o.network.c_str());
+    std::fprintf(stderr, "open-service-window: no device \"%s\" in the network \"%s\"\n", files::Echo(o.device).c_str(),
+                 files::Echo(o.network).c_str());
     return kBadInput;
   }
 
@@ -353,7 +354,8 @@ int run(const Options& o, ToolSeams& seams) {
         if (!seams.featureReported()) rc = kServiceWindowFailed;
         say("feature window closed");
       } else {
-        std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n", o.feature.c_str());
+        std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n",
+                     files::Echo(o.feature).c_str());
         rc = kBadInput;
       }
     }
@@ -366,7 +368,7 @@ int run(const Options& o, ToolSeams& seams) {
           seams.armReport();
           button->click();
         } else {
-          std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n", o.feature.c_str());
+          std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n", files::Echo(o.feature).c_str());
         }
       });
     }

@@ -487,7 +487,7 @@ int main(int argc, char** argv) {
       usage(std::cout);
       return 0;
     }
-    std::cerr << "reg: unknown command \"" << argv[1] << "\"\n";
+    std::cerr << "reg: unknown command \"" << files::Echo(argv[1]) << "\"\n";
     usage(std::cerr);
     return 1;
   } catch (const Failure& f) {

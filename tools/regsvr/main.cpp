@@ -10,6 +10,7 @@
 #include <string>
 
 #include "com/classes.h"
+#include "files/files.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     } else if (library.empty() && !(a.size() > 1 && a[0] == '-')) {
       library = a;
     } else {
-      std::cerr << "regsvr: unexpected argument \"" << a << "\"\n";
+      std::cerr << "regsvr: unexpected argument \"" << files::Echo(a) << "\"\n";
       usage(std::cerr);
       return 2;
     }

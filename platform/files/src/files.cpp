@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -199,6 +201,45 @@ void RemoveLeftovers(const std::string& folder, const std::function<long(std::st
       ::unlinkat(dir, name.c_str(), 0);
   }
   ::closedir(listing);  // closes dir too
+}
+
+std::string Echo(std::string_view text) {
+  constexpr int kMaxChars = 80;
+  std::string r;
+  int chars = 0;
+  std::size_t k = 0;
+  auto escape = [&](unsigned char c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", c);
+    r += buf;
+  };
+  while (k < text.size()) {
+    if (chars == kMaxChars) return r + "...";
+    auto c = static_cast<unsigned char>(text[k]);
+    // The length of a well-formed UTF-8 sequence starting here, 0 when there is none.
+    std::size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    if (len > 1) {
+      if (k + len > text.size()) len = 0;
+      for (std::size_t j = 1; len && j < len; ++j)
+        if ((static_cast<unsigned char>(text[k + j]) & 0xC0) != 0x80) len = 0;
+      if (len == 3 && ((c == 0xE0 && static_cast<unsigned char>(text[k + 1]) < 0xA0) ||
+                       (c == 0xED && static_cast<unsigned char>(text[k + 1]) >= 0xA0)))
+        len = 0;
+      if (len == 4 && ((c == 0xF0 && static_cast<unsigned char>(text[k + 1]) < 0x90) ||
+                       (c == 0xF4 && static_cast<unsigned char>(text[k + 1]) >= 0x90)))
+        len = 0;
+    }
+    bool control = len == 1 ? (c < 0x20 || c == 0x7F) : len == 2 && c == 0xC2 && static_cast<unsigned char>(text[k + 1]) < 0xA0;
+    if (len == 0 || control) {
+      for (std::size_t j = 0; j < std::max<std::size_t>(len, 1); ++j) escape(static_cast<unsigned char>(text[k + j]));
+      k += std::max<std::size_t>(len, 1);
+    } else {
+      r.append(text.substr(k, len));
+      k += len;
+    }
+    ++chars;
+  }
+  return r;
 }
 
 }  // namespace files

@@ -444,29 +444,33 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
 
-  QDBusConnection bus = QDBusConnection::sessionBus();
+  // Only a start by the bus serves anybody: a hand start (a switch run, the registration
+  // window) makes no connection, so nothing of the bus layer is left to the end of the process.
+  std::optional<QDBusConnection> bus;
+  if (g_startedByCom) bus.emplace(QDBusConnection::sessionBus());
+  const bool connected = bus && bus->isConnected();
   std::optional<Host> host;
   OwnerWatch* watch = nullptr;
-  if (bus.isConnected()) {
+  if (connected) {
     try {
-      host.emplace(bus, classes);
+      host.emplace(*bus, classes);
     } catch (const com::Error& e) {
       std::fprintf(stderr, "%s\n", e.description().c_str());
       return 1;
     }
-    if (!bus.registerVirtualObject(QStringLiteral("/org/lonplug"), &*host, QDBusConnection::SubPath)) {
-      std::fprintf(stderr, "cannot serve objects: %s\n", ss(bus.lastError().message()).c_str());
+    if (!bus->registerVirtualObject(QStringLiteral("/org/lonplug"), &*host, QDBusConnection::SubPath)) {
+      std::fprintf(stderr, "cannot serve objects: %s\n", ss(bus->lastError().message()).c_str());
       return 1;
     }
     watch = new OwnerWatch(&*host);
-    bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), watch,
-                SLOT(changed(QString, QString, QString)));
+    bus->connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), watch,
+                 SLOT(changed(QString, QString, QString)));
   }
   std::vector<QString> ownedNames;
   if (g_startedByCom) {
-    if (!bus.isConnected()) {
-      std::fprintf(stderr, "no session bus: %s\n", ss(bus.lastError().message()).c_str());
+    if (!connected) {
+      std::fprintf(stderr, "no session bus: %s\n", ss(bus->lastError().message()).c_str());
       return 1;
     }
     std::string folder;
@@ -479,8 +483,8 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
     // One process per class: a second copy does not wait in the queue, it ends.
     for (const auto& c : classes) {
       const QString name = qs(BusName(c.clsid, folder));
-      auto reply = bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
-                                                    QDBusConnectionInterface::DontAllowReplacement);
+      auto reply = bus->interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                                     QDBusConnectionInterface::DontAllowReplacement);
       if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         std::fprintf(stderr, "%s is served by another process%s\n", ss(name).c_str(), nameHolder(bus, name).c_str());
         return 1;
@@ -513,15 +517,23 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
     code = app.exec();
     g_serving = false;
   }
+  busCheck.stop();
   // The bus names go first: from here on a new client starts a new server instead of reaching
   // this one while its objects go and its paths are taken off the bus.
-  if (bus.isConnected())
-    for (const auto& name : ownedNames) bus.interface()->unregisterService(name);
+  if (bus && bus->isConnected())
+    for (const auto& name : ownedNames) bus->interface()->unregisterService(name);
   if (host) {
     host->releaseAll();
-    bus.unregisterObject(QStringLiteral("/org/lonplug"), QDBusConnection::UnregisterTree);
+    bus->unregisterObject(QStringLiteral("/org/lonplug"), QDBusConnection::UnregisterTree);
   }
   delete watch;
+  // Disconnected while the application still exists: the bus layer's objects go now, not in
+  // the static destruction after main.
+  if (bus) {
+    const QString name = bus->name();
+    bus.reset();
+    QDBusConnection::disconnectFromBus(name);
+  }
   return code;
 }
 

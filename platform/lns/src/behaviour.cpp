@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "com/text.h"
+#include "files/files.h"
 #include "lns/store.h"
 #include "objects.h"
 #include "qx740/layout/sim.h"
@@ -72,7 +73,7 @@ public:
   }
   void set(std::string_view name, int lm, const std::vector<std::uint8_t>& value) override {
     auto idx = indexOf(name, lm);
-    if (idx < 0) raise(lnsErrNotFound, "The device has no network variable " + echo(name));
+    if (idx < 0) raise(lnsErrNotFound, "The device has no network variable " + files::Echo(name));
     db_.setNvBytes(deviceId_, idx, value);
   }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "com/text.h"
+#include "files/files.h"
 #include "store.h"
 
 namespace lns {
@@ -15,7 +16,7 @@ using detail::Param;
 std::vector<std::uint8_t> textBytes(std::string_view text, int length) {
   auto b = com::toAnsi(text);
   if (static_cast<int>(b.size()) > length)
-    raise(lnsErrBadValue, "The text " + echo(text) + " is longer than " + std::to_string(length) + " bytes");
+    raise(lnsErrBadValue, "The text " + files::Echo(text) + " is longer than " + std::to_string(length) + " bytes");
   b.resize(static_cast<std::size_t>(length), 0);
   return b;
 }
@@ -66,7 +67,7 @@ int number(const std::string& v, int line, const char* item, long long lo, long 
   const long long value = !fits ? 0 : negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
   if (!fits || value < lo || value > hi)
     badLine(line, std::string(item) + " is a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                      ", not " + echo(v));
+                      ", not " + files::Echo(v));
   return static_cast<int>(value);
 }
 
@@ -81,21 +82,21 @@ constexpr long long kIntMin = -2147483647LL - 1, kIntMax = 2147483647LL;
 bool yesNo(const std::string& v, int line) {
   if (com::iequals(v, "yes") || v == "1" || com::iequals(v, "true")) return true;
   if (com::iequals(v, "no") || v == "0" || com::iequals(v, "false")) return false;
-  badLine(line, "expected yes or no: " + echo(v));
+  badLine(line, "expected yes or no: " + files::Echo(v));
 }
 
 // Hex digits, or text:<text>; text is padded later when the length is known.
 std::vector<std::uint8_t> valueBytes(const std::string& v, int length, int line) {
   if (v.rfind("text:", 0) == 0) {
     if (com::toAnsi(v.substr(5)).size() > static_cast<std::size_t>(length))
-      badLine(line, "the text " + echo(v.substr(5)) + " is longer than " + std::to_string(length) + " bytes");
+      badLine(line, "the text " + files::Echo(v.substr(5)) + " is longer than " + std::to_string(length) + " bytes");
     return textBytes(v.substr(5), length);
   }
   std::string digits;
   for (char c : v)
     if (c != ' ' && c != ':') digits += c;
   if (digits.size() % 2 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-    badLine(line, "a value is hexadecimal digits in pairs, or text:<text>: " + echo(v));
+    badLine(line, "a value is hexadecimal digits in pairs, or text:<text>: " + files::Echo(v));
   std::vector<std::uint8_t> b;
   for (std::size_t k = 0; k < digits.size(); k += 2) b.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(k, 2), nullptr, 16)));
   if (static_cast<int>(b.size()) != length)
@@ -146,7 +147,7 @@ DeviceDescription parseDevice(std::string_view text) {
       else if (c == "none")
         d.commission = Commission::None;
       else
-        badLine(lineNo, "commission is full, partial or none, not " + echo(c));
+        badLine(lineNo, "commission is full, partial or none, not " + files::Echo(c));
       d.reachable = yesNo(take("reachable", "yes"), lineNo);
       d.authentication = yesNo(take("auth", "no"), lineNo);
       d.channel = number(take("channel", "1"), lineNo, "channel", 1, kIndexMax);
@@ -175,7 +176,7 @@ DeviceDescription parseDevice(std::string_view text) {
         else if (nv.name.empty())
           nv.name = w;
         else
-          badLine(lineNo, "unexpected word " + echo(w));
+          badLine(lineNo, "unexpected word " + files::Echo(w));
       }
       if (nv.name.empty()) badLine(lineNo, "a network variable needs a name");
       nv.length = number(take("len", "2"), lineNo, "len", 1, kNvLengthMax);
@@ -202,16 +203,16 @@ DeviceDescription parseDevice(std::string_view text) {
       if (cp.owner.rfind("lm:", 0) == 0)
         (void)number(cp.owner.substr(3), lineNo, "the owner's object index", 0, kIndexMax);
       else if (!cp.owner.empty() && (cp.owner.rfind("nv:", 0) != 0 || cp.owner.size() == 3))
-        badLine(lineNo, "owner is lm:<index> or nv:<name>, not " + echo(cp.owner));
+        badLine(lineNo, "owner is lm:<index> or nv:<name>, not " + files::Echo(cp.owner));
       cp.description = take("desc");
       cp.fpName = take("fp");
       cp.holder = take("holder");
       if (auto v = take("value"); !v.empty()) cp.value = valueBytes(v, cp.elemSize * cp.elemCount, lineNo);
       d.configProperties.push_back(cp);
     } else {
-      badLine(lineNo, "unknown item " + echo(t[0]) + " (device, lm, nv or cp)");
+      badLine(lineNo, "unknown item " + files::Echo(t[0]) + " (device, lm, nv or cp)");
     }
-    if (!kv.empty()) badLine(lineNo, "unknown setting " + echo(kv.begin()->first));
+    if (!kv.empty()) badLine(lineNo, "unknown setting " + files::Echo(kv.begin()->first));
   }
   if (!haveDevice) raise(lnsErrBadValue, "A device description starts with a device line");
   return d;
@@ -245,12 +246,12 @@ void checkDevice(const DeviceDescription& device) {
   if (com::Trim(device.name).empty()) raise(lnsErrInvalidArg, "A device needs a name");
   if (device.programId.size() != 16 || device.programId.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
     raise(lnsErrInvalidArg,
-          "The program ID of " + echo(device.name) + " is not 16 hexadecimal digits: " + echo(device.programId));
+          "The program ID of " + files::Echo(device.name) + " is not 16 hexadecimal digits: " + files::Echo(device.programId));
 }
 
 void addDeviceTo(detail::NetDb* db, const std::string& network, const DeviceDescription& device) {
   if (db->queryInt("SELECT id FROM devices WHERE name = ? COLLATE NOCASE", {device.name}))
-    raise(lnsErrDuplicate, "The network " + echo(network) + " has a device named " + echo(device.name) + " already");
+    raise(lnsErrDuplicate, "The network " + files::Echo(network) + " has a device named " + files::Echo(device.name) + " already");
 
   db->transaction([&] {
     auto systemId = db->queryInt("SELECT id FROM systems ORDER BY id").value();
@@ -300,7 +301,7 @@ void addDeviceTo(detail::NetDb* db, const std::string& network, const DeviceDesc
       int selector = nv.selector >= 0 ? nv.selector : 0x3FFF - idx;
       auto value = nv.value.empty() ? std::vector<std::uint8_t>(static_cast<std::size_t>(nv.length), 0) : nv.value;
       if (static_cast<int>(value.size()) != nv.length)
-        raise(lnsErrWrongLength, "The value of " + echo(nv.name) + " has " + std::to_string(value.size()) + " bytes, not " +
+        raise(lnsErrWrongLength, "The value of " + files::Echo(nv.name) + " has " + std::to_string(value.size()) + " bytes, not " +
                                      std::to_string(nv.length));
       db->exec("INSERT INTO nvs(interface_id, lm_idx, idx, name, length, type, selector, cp_flag, direction, description) "
                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -314,7 +315,7 @@ void addDeviceTo(detail::NetDb* db, const std::string& network, const DeviceDesc
       if (auto idx = indexText(ref); idx && *idx < static_cast<int>(device.networkVariables.size())) return *idx;
       auto it = nvIndexByName.find(com::LCase(ref));
       if (it == nvIndexByName.end())
-        raise(lnsErrNotFound, "Unknown network variable " + echo(ref) + " of " + echo(device.name));
+        raise(lnsErrNotFound, "Unknown network variable " + files::Echo(ref) + " of " + files::Echo(device.name));
       return it->second;
     };
 
@@ -328,21 +329,21 @@ void addDeviceTo(detail::NetDb* db, const std::string& network, const DeviceDesc
         kind = "nv";
         ownerIdx = nvIndex(cp.owner.substr(3));
       } else if (!cp.owner.empty()) {
-        raise(lnsErrInvalidArg, "Unknown owner " + echo(cp.owner) + " of the property " + echo(cp.name));
+        raise(lnsErrInvalidArg, "Unknown owner " + files::Echo(cp.owner) + " of the property " + files::Echo(cp.name));
       }
       if (cp.elemSize < 1 || cp.elemCount < 1 || static_cast<long long>(cp.elemSize) * cp.elemCount > kMaxPropertyBytes)
-        raise(lnsErrBadValue, "The property " + echo(cp.name) + " has " + std::to_string(cp.elemCount) + " elements of " +
+        raise(lnsErrBadValue, "The property " + files::Echo(cp.name) + " has " + std::to_string(cp.elemCount) + " elements of " +
                                   std::to_string(cp.elemSize) + " bytes, at most " + std::to_string(kMaxPropertyBytes) +
                                   " bytes in all");
       int size = cp.elemSize * cp.elemCount;
       int holder = cp.holder.empty() ? -1 : nvIndex(cp.holder);
       if (holder >= 0 && device.networkVariables[static_cast<std::size_t>(holder)].length != size)
-        raise(lnsErrWrongLength, "The property " + echo(cp.name) + " takes " + std::to_string(size) +
-                                     " bytes, its network variable " + echo(cp.holder) + " another number");
+        raise(lnsErrWrongLength, "The property " + files::Echo(cp.name) + " takes " + std::to_string(size) +
+                                     " bytes, its network variable " + files::Echo(cp.holder) + " another number");
       std::vector<std::uint8_t> value = cp.value;
       if (value.empty()) value = holder >= 0 ? db->nvBytes(dev, holder) : std::vector<std::uint8_t>(static_cast<std::size_t>(size), 0);
       if (static_cast<int>(value.size()) != size)
-        raise(lnsErrWrongLength, "The value of the property " + echo(cp.name) + " has " + std::to_string(value.size()) +
+        raise(lnsErrWrongLength, "The value of the property " + files::Echo(cp.name) + " has " + std::to_string(value.size()) +
                                      " bytes, not " + std::to_string(size));
       db->exec("INSERT INTO cps(interface_id, owner_kind, owner_idx, name, type_scope, type_index, elem_size, elem_count, "
                "description, fp_name, value, holder_nv) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",

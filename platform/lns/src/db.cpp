@@ -18,8 +18,21 @@ Db::Db(const std::string& path) : path_(path) {
   // A file or folder that is read-only keeps the journal mode it has, so that reading needs no
   // write access (a database of an older build is in rollback mode); writes then fail alone.
   sqlite3_exec(h_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  exec("PRAGMA synchronous=NORMAL");
-  exec("PRAGMA foreign_keys=ON");
+  try {
+    exec("PRAGMA synchronous=NORMAL");
+    exec("PRAGMA foreign_keys=ON");
+  } catch (...) {
+    // A file that is no database fails here, and no destructor runs for a half-made object.
+    close();
+    throw;
+  }
+}
+
+void Db::close() {
+  for (auto& [sql, c] : cache_) sqlite3_finalize(c.st);
+  cache_.clear();
+  if (h_) sqlite3_close_v2(h_);
+  h_ = nullptr;
 }
 
 void Db::control(const char* sql) {
@@ -63,10 +76,7 @@ Db::Pause::~Pause() {
     db.snapshot_ = true;
 }
 
-Db::~Db() {
-  for (auto& [sql, c] : cache_) sqlite3_finalize(c.st);
-  if (h_) sqlite3_close_v2(h_);
-}
+Db::~Db() { close(); }
 
 void Db::fail(std::string_view what) const {
   com::Raise(com::vbErrInvalidCall, std::string(what) + ": " + sqlite3_errmsg(h_));

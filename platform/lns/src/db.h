@@ -127,6 +127,8 @@ public:
   }
 
 private:
+  // Finalizes the cached statements and closes the connection.
+  void close();
   friend class Stmt;
   // Ends the snapshot for a write of its own and starts a new one afterwards.
   struct Pause {

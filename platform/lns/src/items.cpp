@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "com/text.h"
+#include "files/files.h"
 #include "lns/lns.h"
 
 namespace lns {
@@ -59,7 +60,7 @@ Ptr<com::Object> Items::itemObject(const Variant& index) const {
   if (isPositionIndex(index))
     raise(lnsErrNotFound, "There is no " + what_ + " at position " + index.toString() + " (the collection has " +
                               std::to_string(items_.size()) + ")");
-  if (index.isString()) raise(lnsErrNotFound, "There is no " + what_ + " named " + index.toString());
+  if (index.isString()) raise(lnsErrNotFound, "There is no " + what_ + " named " + files::Echo(index.toString()));
   raise(lnsErrInvalidArg, "A " + what_ + " is selected by a position or a name");
 }
 

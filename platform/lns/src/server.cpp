@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "com/text.h"
+#include "files/files.h"
 #include "lns/store.h"
 #include "objects.h"
 
@@ -70,7 +71,7 @@ void ObjectServer::RaiseTestEvent(const std::string& name, std::int32_t number, 
     com::Args args{Variant(number), value, Variant(point)};
     byName_.raise("OnMonitorPointUpdate", args);
   } else {
-    raise(lnsErrInvalidArg, "The Object Server has no event named " + echo(name));
+    raise(lnsErrInvalidArg, "The Object Server has no event named " + files::Echo(name));
   }
 }
 
@@ -280,7 +281,7 @@ void NetworkServiceDevice::putref_NetworkInterface(const Ptr<NetworkInterface>& 
   if (ni) db_->checkFault(0, "System.NetworkInterface");
   // Only an interface this computer has can carry the system.
   if (ni && !Stmt(*detail::catalog(), "SELECT 1 FROM netifs WHERE name = ?", {ni->get_Name()}).step())
-    raise(lnsErrInvalidArg, "No such network interface: " + echo(ni->get_Name()));
+    raise(lnsErrInvalidArg, "No such network interface: " + files::Echo(ni->get_Name()));
   db_->exec("INSERT OR REPLACE INTO nsd(system_id, netif) VALUES(?, ?)",
             {systemId_, ni ? detail::Param(ni->get_Name()) : detail::Param(nullptr)});
 }

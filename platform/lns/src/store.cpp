@@ -146,7 +146,7 @@ std::string netFileFor(std::int64_t id) { return "net-" + std::to_string(id) + "
 
 std::string netPath(std::int64_t id, const std::string& file, const std::string& network) {
   if (file != netFileFor(id))
-    raise(lnsErrBadValue, "The catalog names an unexpected file for the network " + echo(network));
+    raise(lnsErrBadValue, "The catalog names an unexpected file for the network " + files::Echo(network));
   return lnsFolder() + "/" + file;
 }
 
@@ -241,7 +241,7 @@ NetDb::NetDb(const std::string& path, std::string networkName) : Db(path), name_
 std::shared_ptr<NetDb> openNetwork(const std::string& name) {
   auto cat = catalog();
   Stmt st(*cat, "SELECT id, name, file FROM networks WHERE name = ?", {name});
-  if (!st.step()) raise(lnsErrNotFound, "Unknown network: " + echo(name));
+  if (!st.step()) raise(lnsErrNotFound, "Unknown network: " + files::Echo(name));
   std::string realName = st.s(1);
   std::string path = netPath(st.i(0), st.s(2), realName);
   auto& slot = openNetworks()[path];
@@ -249,9 +249,9 @@ std::shared_ptr<NetDb> openNetwork(const std::string& name) {
   // Opening never makes a database: a missing file is a broken network, not an empty one.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
-    raise(lnsErrNotFound, "The database file of the network " + echo(realName) + " is missing");
+    raise(lnsErrNotFound, "The database file of the network " + files::Echo(realName) + " is missing");
   auto p = std::make_shared<NetDb>(path, realName);
-  if (tableCount(*p) == 0) raise(lnsErrNotFound, "The database file of the network " + echo(realName) + " is empty");
+  if (tableCount(*p) == 0) raise(lnsErrNotFound, "The database file of the network " + files::Echo(realName) + " is empty");
   keepWal(*p);
   ensureSchema(*p, kNetworkSchema);
   slot = p;
@@ -260,7 +260,7 @@ std::shared_ptr<NetDb> openNetwork(const std::string& name) {
 
 std::shared_ptr<NetDb> createNetwork(const std::string& name, const std::function<void(NetDb&)>& fill) {
   if (com::Trim(name).empty()) raise(lnsErrInvalidArg, "A network needs a name");
-  auto duplicate = [&] { raise(lnsErrDuplicate, "A network with the name " + echo(name) + " exists already"); };
+  auto duplicate = [&] { raise(lnsErrDuplicate, "A network with the name " + files::Echo(name) + " exists already"); };
   auto cat = catalog();
   if (networkExists(name)) duplicate();
 
@@ -283,12 +283,12 @@ std::shared_ptr<NetDb> createNetwork(const std::string& name, const std::functio
         db->exec("INSERT INTO systems(name) VALUES(?)", {name});
       });
       if (fill) fill(*db);
-      if (db.use_count() != 1) com::Raise(com::vbErrInvalidCall, "The new network " + echo(name) + " is still in use");
+      if (db.use_count() != 1) com::Raise(com::vbErrInvalidCall, "The new network " + files::Echo(name) + " is still in use");
     }
     // Closing the last connection has folded the log into the file.
     std::error_code ec;
     if (std::filesystem::exists(building + "-wal", ec))
-      com::Raise(com::vbErrInvalidCall, "The new network " + echo(name) + " could not be completed");
+      com::Raise(com::vbErrInvalidCall, "The new network " + files::Echo(name) + " could not be completed");
     cat->transaction([&] {
       if (cat->queryInt("SELECT id FROM networks WHERE name = ?", {name})) duplicate();
       cat->exec("INSERT INTO networks(name, file, created) VALUES(?, '', ?)", {name, nowText()});
@@ -298,7 +298,7 @@ std::shared_ptr<NetDb> createNetwork(const std::string& name, const std::functio
       std::string target = folder + "/" + netFileFor(id);
       removeDbFiles(target);
       if (std::rename(building.c_str(), target.c_str()) != 0)
-        com::Raise(com::vbErrInvalidCall, "Cannot publish the new network " + echo(name) + ": " + std::strerror(errno));
+        com::Raise(com::vbErrInvalidCall, "Cannot publish the new network " + files::Echo(name) + ": " + std::strerror(errno));
       published = target;
     });
   } catch (const com::Error& e) {
@@ -401,45 +401,6 @@ void setServerVersion(const std::string& version) {
   catalog()->exec("INSERT OR REPLACE INTO settings(key, value) VALUES('version', ?)", {version});
 }
 
-std::string echo(std::string_view text) {
-  constexpr int kMaxChars = 80;
-  std::string r;
-  int chars = 0;
-  std::size_t k = 0;
-  auto escape = [&](unsigned char c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "\\x%02X", c);
-    r += buf;
-  };
-  while (k < text.size()) {
-    if (chars == kMaxChars) return r + "...";
-    auto c = static_cast<unsigned char>(text[k]);
-    // The length of a well-formed UTF-8 sequence starting here, 0 when there is none.
-    std::size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
-    if (len > 1) {
-      if (k + len > text.size()) len = 0;
-      for (std::size_t j = 1; len && j < len; ++j)
-        if ((static_cast<unsigned char>(text[k + j]) & 0xC0) != 0x80) len = 0;
-      if (len == 3 && ((c == 0xE0 && static_cast<unsigned char>(text[k + 1]) < 0xA0) ||
-                       (c == 0xED && static_cast<unsigned char>(text[k + 1]) >= 0xA0)))
-        len = 0;
-      if (len == 4 && ((c == 0xF0 && static_cast<unsigned char>(text[k + 1]) < 0x90) ||
-                       (c == 0xF4 && static_cast<unsigned char>(text[k + 1]) >= 0x90)))
-        len = 0;
-    }
-    bool control = len == 1 ? (c < 0x20 || c == 0x7F) : len == 2 && c == 0xC2 && static_cast<unsigned char>(text[k + 1]) < 0xA0;
-    if (len == 0 || control) {
-      for (std::size_t j = 0; j < std::max<std::size_t>(len, 1); ++j) escape(static_cast<unsigned char>(text[k + j]));
-      k += std::max<std::size_t>(len, 1);
-    } else {
-      r.append(text.substr(k, len));
-      k += len;
-    }
-    ++chars;
-  }
-  return r;
-}
-
 namespace {
 // Reading asks nothing of a data folder that has no networks yet, so that it may be read-only.
 bool haveCatalog() {
@@ -464,13 +425,13 @@ bool networkExists(const std::string& name) {
 void deleteNetwork(const std::string& name) {
   auto cat = catalog();
   detail::Stmt st(*cat, "SELECT id, name, file FROM networks WHERE name = ?", {name});
-  if (!st.step()) raise(lnsErrNotFound, "Unknown network: " + echo(name));
+  if (!st.step()) raise(lnsErrNotFound, "Unknown network: " + files::Echo(name));
   auto id = st.i(0);
   std::string realName = st.s(1), file = st.s(2);
   // A row that names a foreign file loses only its row: the file is not the store's.
   std::string path = file == netFileFor(id) ? lnsFolder() + "/" + file : std::string();
   if (auto it = detail::openNetworks().find(path); it != detail::openNetworks().end() && !it->second.expired())
-    raise(lnsErrInUse, "The network " + echo(realName) + " is in use");
+    raise(lnsErrInUse, "The network " + files::Echo(realName) + " is in use");
   cat->exec("DELETE FROM networks WHERE id = ?", {id});
   if (!path.empty()) removeDbFiles(path);
 }
@@ -480,7 +441,7 @@ namespace sim {
 namespace {
 std::int64_t deviceId(detail::NetDb& db, const std::string& device) {
   auto id = db.queryInt("SELECT id FROM devices WHERE name = ? COLLATE NOCASE ORDER BY id", {device});
-  if (!id) raise(lnsErrNotFound, "Unknown device " + echo(device) + " in the network " + db.networkName());
+  if (!id) raise(lnsErrNotFound, "Unknown device " + files::Echo(device) + " in the network " + db.networkName());
   return *id;
 }
 
@@ -494,7 +455,7 @@ int nvIndexOf(detail::NetDb& db, std::int64_t dev, const std::string& nv) {
       "SELECT n.idx FROM nvs n JOIN devices d ON d.interface_id = n.interface_id WHERE d.id = ? AND n.name = ? "
       "COLLATE NOCASE ORDER BY n.idx",
       {dev, nv});
-  if (!idx) raise(lnsErrNotFound, "Unknown network variable " + echo(nv) + " of the device " + db.deviceName(dev));
+  if (!idx) raise(lnsErrNotFound, "Unknown network variable " + files::Echo(nv) + " of the device " + db.deviceName(dev));
   return static_cast<int>(*idx);
 }
 }  // namespace
@@ -583,7 +544,7 @@ void setNvBytes(const std::string& network, const std::string& device, const std
       "SELECT n.length FROM nvs n JOIN devices d ON d.interface_id = n.interface_id WHERE d.id = ? AND n.idx = ?",
       {dev, idx});
   if (len && static_cast<std::size_t>(*len) != value.size())
-    raise(lnsErrWrongLength, "The network variable " + echo(nv) + " takes " + std::to_string(*len) + " bytes, not " +
+    raise(lnsErrWrongLength, "The network variable " + files::Echo(nv) + " takes " + std::to_string(*len) + " bytes, not " +
                                  std::to_string(value.size()));
   db->setNvBytes(dev, idx, value);
 }
@@ -601,24 +562,24 @@ std::vector<std::uint8_t> cpBytes(const std::string& network, const std::string&
       std::string digits = owner.substr(3);
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), ownerIdx);
       if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
-        raise(lnsErrInvalidArg, "Unknown owner " + echo(owner) + " (use lm:<index> or nv:<name>)");
+        raise(lnsErrInvalidArg, "Unknown owner " + files::Echo(owner) + " (use lm:<index> or nv:<name>)");
     } else if (owner.rfind("nv:", 0) == 0) {
       kind = "nv";
       ownerIdx = nvIndexOf(*db, dev, owner.substr(3));
     } else {
-      raise(lnsErrInvalidArg, "Unknown owner " + echo(owner) + " (use lm:<index> or nv:<name>)");
+      raise(lnsErrInvalidArg, "Unknown owner " + files::Echo(owner) + " (use lm:<index> or nv:<name>)");
     }
   }
   detail::Stmt st(*db,
                   "SELECT c.id, c.holder_nv FROM cps c JOIN devices d ON d.interface_id = c.interface_id WHERE d.id = ? "
                   "AND c.owner_kind = ? AND c.owner_idx = ? AND c.name = ? COLLATE NOCASE ORDER BY c.id",
                   {dev, kind, ownerIdx, name});
-  if (!st.step()) raise(lnsErrNotFound, "Unknown configuration property " + echo(cp) + " of the device " + echo(device));
+  if (!st.step()) raise(lnsErrNotFound, "Unknown configuration property " + files::Echo(cp) + " of the device " + files::Echo(device));
   auto cpId = st.i(0);
   auto holder = static_cast<int>(st.i(1));
   if (holder >= 0) return db->nvBytes(dev, holder);
   detail::Stmt v(*db, "SELECT value FROM sim_cps WHERE device_id = ? AND cp_id = ?", {dev, cpId});
-  if (!v.step()) raise(lnsErrNotFound, "The device keeps no value for the property " + echo(cp));
+  if (!v.step()) raise(lnsErrNotFound, "The device keeps no value for the property " + files::Echo(cp));
   return v.b(0);
 }
 

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "com/text.h"
+#include "files/files.h"
 #include "objects.h"
 
 namespace lns {
@@ -37,7 +38,8 @@ DeviceTemplates::DeviceTemplates(std::shared_ptr<NetDb> db, std::int64_t systemI
 Ptr<DeviceTemplate> DeviceTemplates::ItemByProgramId(const std::string& programId) const {
   auto id = db_->queryInt("SELECT id FROM templates WHERE system_id = ? AND program_id = ? COLLATE NOCASE ORDER BY id",
                           {systemId_, programId});
-  if (!id || programId.empty()) raise(lnsErrNotFound, "There is no device template with the program ID " + programId);
+  if (!id || programId.empty())
+    raise(lnsErrNotFound, "There is no device template with the program ID " + files::Echo(programId));
   return make<DeviceTemplate>(db_, *id);
 }
 
@@ -58,7 +60,7 @@ Ptr<DeviceTemplate> DeviceTemplates::Add(const std::string& name, std::int16_t) 
 
 void DeviceTemplates::Remove(const std::string& name) {
   auto id = db_->queryInt("SELECT id FROM templates WHERE system_id = ? AND name = ? COLLATE NOCASE", {systemId_, name});
-  if (!id) raise(lnsErrNotFound, "There is no device template named " + name);
+  if (!id) raise(lnsErrNotFound, "There is no device template named " + files::Echo(name));
   if (db_->queryInt("SELECT COUNT(*) FROM devices WHERE template_id = ?", {*id}).value_or(0) > 0)
     raise(lnsErrInUse, "The device template " + name + " is used by devices");
   db_->transaction([&] {

@@ -4,6 +4,7 @@
 // director's command 50 and taken out by 51 and by the deregistration.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "com/com.h"
 #include "lns/lns.h"
@@ -25,6 +26,9 @@ extern bool g_bShowProgress;
 // names (1 Object Server, 2 system, 3 the template, 4 its LonMark object of that name).
 void RemoveComponentApps(std::int16_t scope, std::int32_t commandId, const std::string& templateProgramId,
                          const std::string& lonMarkObjectName);
+// What the removals since the last call could not take out (a command of this program that stays,
+// a template that stays), each with its reason; the list is emptied.
+std::vector<std::string> TakeRemovalFailures();
 // A new component application for the command record, named uniquely in the collection; null
 // after the user was told that the add failed.
 com::Ptr<lns::ComponentApp> AddComponentApp(const com::Ptr<lns::ComponentApps>& collection, std::int16_t index);

@@ -12,10 +12,14 @@ namespace plugin_program {
 
 // What Main answers to go on serving (the event loop runs); any other value is the exit status.
 constexpr int kServe = -1;
+// The exit status of a hand start whose command line holds a word that looks like a switch but is
+// none, where no one could close the registration window (no display).
+constexpr int kUsageError = 2;
 
 // The start-up, run once. commandLine: the program's arguments joined by blanks; startedByCom: the
 // process serves a director. A switch run answers 0 when its action succeeded, else 1, and never
-// opens a window; any other hand start shows the registration window.
+// opens a window; any other hand start shows the registration window, except that with no
+// display a line with a "/" or "-" word answers kUsageError and names the switches.
 int Main(const std::string& commandLine, bool startedByCom);
 
 struct DeviceProfile;

@@ -9,12 +9,18 @@
 namespace plugin_program {
 
 // Registration of the plug-in in the registry and removal from it; each answers whether it
-// succeeded.
+// succeeded. A removal that could not take the plug-in's commands out of every network still
+// removes the class and the key, and fails naming the networks and reasons.
 bool RegisterPlugIn(bool showMessages);
 bool DeregisterPlugIn(std::int32_t mode, bool showMessages);
 // Why the last registration or removal failed, in the words of its message box ("" when it did
 // not fail in a known way).
 std::string RegistrationFailure();
+
+// A registration or removal cut short leaves the class registered without the plug-in key, or the
+// key without the class. Removes the lone half and says what it found and did ("" when the
+// registration was whole or absent). Run at the start of each registration switch.
+std::string RepairHalfRegistration();
 
 // True when the local Object Server has at least version 3.0.
 bool CheckLnsVersionForRegistration(bool showMessages);

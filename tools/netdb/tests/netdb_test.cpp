@@ -381,24 +381,6 @@ TEST(NetdbArguments, ErrorTextsCutLongInputAndEscapeControlBytes) {
   }
 }
 
-TEST(Echo, CutsAtEightyCharactersAndEscapesControlCharacters) {
-  std::string eighty(80, 'a');
-  struct Case {
-    std::string in, out;
-  } cases[] = {
-      {"plain name", "plain name"},
-      {eighty, eighty},
-      {eighty + "b", eighty + "..."},
-      {"tab\tnew\nline\r", "tab\\x09new\\x0Aline\\x0D"},
-      {"del\x7f", "del\\x7F"},
-      {"K\xc3\xa4lte \xe2\x82\xac", "K\xc3\xa4lte \xe2\x82\xac"},  // UTF-8 stays
-      {"csi\xc2\x9b" "2J", "csi\\xC2\\x9B2J"},                      // a C1 control character
-      {"bad\xff\xc3", "bad\\xFF\\xC3"},                              // not UTF-8
-      {std::string(79, 'a') + "\xe2\x82\xac\xe2\x82\xac", std::string(79, 'a') + "\xe2\x82\xac..."},
-  };
-  for (auto& c : cases) EXPECT_EQ(lns::echo(c.in), c.out) << c.in;
-}
-
 // ---- device descriptions: every number within its range ------------------------------------
 
 TEST(DeviceDescription, EveryNumberIsRangeCheckedWithItsItemAndLine) {

@@ -1,5 +1,6 @@
 #pragma once
-// The user's data folder, and the one way every component writes a file.
+// The user's data folder, the one way every component writes a file, and the one way every
+// program echoes outside input in its messages.
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,10 @@ std::string DataFolder();
 // writer's process id: what a killed writer of the same target left is removed by the next one.
 // Empty on success, otherwise the reason (naming the file).
 std::string WriteAtomically(const std::string& path, std::string_view data, unsigned mode = 0666);
+
+// Outside input as a message shows it: at most 80 characters (then "..."), control characters
+// and bytes that are not UTF-8 as \xNN, so that a name cannot flood or drive a terminal.
+std::string Echo(std::string_view text);
 
 // Files that writers name after their process id, so that what a stopped writer left can be
 // told from what a running one is writing.

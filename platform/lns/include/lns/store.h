@@ -12,10 +12,6 @@ namespace lns {
 // LONPLUG_HOME, else $XDG_DATA_HOME/lonplug, else ~/.local/share/lonplug; created when missing.
 std::string dataFolder();
 
-// Outside input as error texts show it: at most 80 characters (then "..."), control characters
-// and bytes that are not UTF-8 as \xNN.
-std::string echo(std::string_view text);
-
 // Server-wide settings kept in the catalog.
 std::string serverVersion();  // "3.20" unless set
 void setServerVersion(const std::string& version);
