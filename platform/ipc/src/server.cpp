@@ -486,7 +486,7 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
       auto reply = bus->interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
                                                      QDBusConnectionInterface::DontAllowReplacement);
       if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        std::fprintf(stderr, "%s is served by another process%s\n", ss(name).c_str(), nameHolder(bus, name).c_str());
+        std::fprintf(stderr, "%s is served by another process%s\n", ss(name).c_str(), nameHolder(*bus, name).c_str());
         return 1;
       }
       ownedNames.push_back(name);
