@@ -109,7 +109,12 @@ void BM_ReportAllOptionsToPdf(benchmark::State& state) {
     report->cmdConfig(2).put_Value(true);
     if (!capture.files().empty()) std::filesystem::remove(capture.files().back());
   };
-  once();
+  {
+    // The rows as a saved report leaves them in the grid (a print ends with the grid cleared).
+    ui::testing::Recorder answers;
+    answers.expectFile(std::string(std::getenv("LONPLUG_HOME")) + "/rows.csv");
+    report->cmdConfig(3).put_Value(true);
+  }
   std::vector<std::string> rows;
   auto& grid = report->vsfgReport;
   for (std::int32_t r = 0; r < grid.get_Rows(); ++r) {
@@ -117,9 +122,13 @@ void BM_ReportAllOptionsToPdf(benchmark::State& state) {
     for (std::int32_t c = 0; c < grid.get_Cols(); ++c) text += grid.get_TextMatrix(r, c) + "    ";
     rows.push_back(text);
   }
+  once();
   const std::string copy = folder + "/same-rows.pdf";
   bench::loopWithBaseline(state, once, [&] { drawRowsToPdf(rows, copy); });
-  if (capture.files().empty() || rows.size() < 1000) state.SkipWithError("the report was not printed whole");
+  if (capture.files().empty() || rows.size() < 1000)
+    state.SkipWithError(("the report was not printed whole: " + std::to_string(capture.files().size()) + " prints, " +
+                         std::to_string(rows.size()) + " rows")
+                            .c_str());
   state.counters["rows"] = static_cast<double>(rows.size());
   report->ui::UserControl::Terminate();
 }
