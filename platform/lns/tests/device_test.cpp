@@ -194,12 +194,13 @@ TEST_F(Device, TheTrafficLogIsKeptOnlyWhileItIsOn) {
   lns::sim::setTrafficLog("Test", false);
   lns::sim::clearTraffic("Test");
   auto nv = nvs->Item(Variant("nviSpaceTemp"));
-  nv->put_Value(Variant(com::Array::bytes({0x01, 0x02})));
-  EXPECT_EQ(bytesOf(nv->get_Value()), (Bytes{0x01, 0x02}));
+  auto point = nv->GetDataPoint(0);
+  point->put_Value(Variant(com::Array::bytes({0x01, 0x02})));
+  EXPECT_EQ(bytesOf(point->get_Value()), (Bytes{0x01, 0x02}));
   device->Wink();
   {
     lns::ReadTransaction snapshot(*device);
-    nv->put_Value(Variant(com::Array::bytes({0x03, 0x04})));
+    point->put_Value(Variant(com::Array::bytes({0x03, 0x04})));
   }
   EXPECT_EQ(lns::sim::nvBytes("Test", "Dev", "nviSpaceTemp"), (Bytes{0x03, 0x04}));
   EXPECT_TRUE(lns::sim::traffic("Test").empty());
@@ -207,7 +208,7 @@ TEST_F(Device, TheTrafficLogIsKeptOnlyWhileItIsOn) {
   // Turned on inside a read snapshot, it is heard at once.
   lns::ReadTransaction snapshot(*device);
   lns::sim::setTrafficLog("Test", true);
-  nv->put_Value(Variant(com::Array::bytes({0x05, 0x06})));
+  point->put_Value(Variant(com::Array::bytes({0x05, 0x06})));
   device->Wink();
   auto log = lns::sim::traffic("Test", "Dev");
   ASSERT_EQ(log.size(), 2u);
