@@ -5,9 +5,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QScopeGuard>
-#include <QTimer>
 #include <QThread>
 
 #include <climits>
@@ -183,66 +180,23 @@ void RemoteObject::release() {
   if (reply.type() != QDBusMessage::ReplyMessage) raiseReply(reply, RPC_E_DISCONNECTED, "Release");
 }
 
-namespace {
-// Ends a wait when the bus says the watched name has lost its owner, or the connection has gone.
-class ExitWatch : public QObject {
-  Q_OBJECT
-public:
-  explicit ExitWatch(QEventLoop& loop) : loop_(loop) {}
-  bool gone = false, disconnected = false;
-public Q_SLOTS:
-  void ownerChanged(const QString&, const QString&, const QString& newOwner) {
-    if (!newOwner.isEmpty()) return;
-    gone = true;
-    loop_.quit();
-  }
-  void busGone() {
-    disconnected = true;
-    loop_.quit();
-  }
-
-private:
-  QEventLoop& loop_;
-};
-}  // namespace
-
 bool RemoteObject::waitServerExit(int limitMs) const {
-  // Woken by the bus itself (NameOwnerChanged, or the connection's end), never by polling. The
-  // watch starts before the question, so an exit between the two is not missed.
-  QEventLoop loop;
-  ExitWatch watch(loop);
-  const QString dbus = QStringLiteral("org.freedesktop.DBus");
-  d_->bus.connect(dbus, QStringLiteral("/org/freedesktop/DBus"), dbus, QStringLiteral("NameOwnerChanged"),
-                  QStringList{d_->service}, QString(), &watch, SLOT(ownerChanged(QString,QString,QString)));
-  d_->bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
-                  QStringLiteral("Disconnected"), &watch, SLOT(busGone()));
-  auto release = qScopeGuard([&] {
-    d_->bus.disconnect(dbus, QStringLiteral("/org/freedesktop/DBus"), dbus, QStringLiteral("NameOwnerChanged"),
-                       QStringList{d_->service}, QString(), &watch, SLOT(ownerChanged(QString,QString,QString)));
-    d_->bus.disconnect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
-                       QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), &watch,
-                       SLOT(busGone()));
-  });
-  // Asked with a short limit of its own: a bus that goes away while a question is on its way
-  // must not hold the wait up.
-  QDBusMessage ask = QDBusMessage::createMethodCall(dbus, QStringLiteral("/org/freedesktop/DBus"), dbus,
-                                                    QStringLiteral("NameHasOwner"));
-  ask << d_->service;
-  QDBusMessage r = d_->bus.call(ask, QDBus::Block, 1000);
-  if (r.type() == QDBusMessage::ReplyMessage && r.arguments().size() == 1 && !r.arguments()[0].toBool()) return true;
-  // Without the bus there is nothing to wait for.
-  auto noBus = [&] { com::Raise(RPC_E_DISCONNECTED, "the session bus has gone", d_->progId); };
-  if (!d_->bus.isConnected()) noBus();
-  QTimer limit;
-  if (limitMs >= 0) {
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(limitMs);
+  QElapsedTimer t;
+  t.start();
+  for (;;) {
+    // Asked with a short limit of its own: a bus that goes away while a question is on its way
+    // must not hold the wait up.
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << d_->service;
+    QDBusMessage r = d_->bus.call(ask, QDBus::Block, 1000);
+    if (r.type() == QDBusMessage::ReplyMessage && r.arguments().size() == 1 && !r.arguments()[0].toBool()) return true;
+    // Without the bus there is nothing to wait for.
+    if (!d_->bus.isConnected()) com::Raise(RPC_E_DISCONNECTED, "the session bus has gone", d_->progId);
+    if (limitMs >= 0 && t.elapsed() >= limitMs) return false;
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(10);
   }
-  if (!watch.gone && !watch.disconnected) loop.exec();
-  if (watch.gone) return true;
-  if (watch.disconnected || !d_->bus.isConnected()) noBus();
-  return false;
 }
 
 com::Ptr<RemoteObject> CreateObject(std::string_view progId, std::string_view connection) {
@@ -303,5 +257,3 @@ com::Ptr<RemoteObject> CreateObject(std::string_view progId, std::string_view co
 }
 
 }  // namespace ipc
-
-#include "client.moc"
