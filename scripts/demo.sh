@@ -42,6 +42,22 @@ must() {
   fail "$(basename "$name") exited with status $status"
 }
 headless() { [ -n "${LONPLUG_PICTURES:-}" ]; }
+# Waits until a process of the user's has ended, at most SECONDS when given: woken by the end
+# itself (pidwait holds a pidfd), so an ended process its parent has not yet reaped counts as
+# ended. Answers 1 when the time ran out.
+wait_end() {
+  local pid=$1 limit=${2:-} pidfile status=0
+  pidfile=$(mktemp "${LONPLUG_DEMO_OUT:-/tmp}/.pid-XXXXXX")
+  echo "$pid" >"$pidfile"
+  if [ -n "$limit" ]; then
+    timeout "$limit" pidwait -F "$pidfile" || status=$?
+  else
+    pidwait -F "$pidfile" || status=$?
+  fi
+  rm -f "$pidfile"
+  # 1: no process matched, it had ended already.
+  [ $status -eq 0 ] || [ $status -eq 1 ]
+}
 # Anything else that fails ends the job too, and says where.
 trap 'echo "demo: step $current failed: a command exited with status $?" >&2' ERR
 
@@ -96,14 +112,14 @@ road() {
   pid=$(sed -n 's/^pid \([0-9][0-9]*\)$/\1/p' <<<"$said")
   [ -n "$pid" ] || fail "the director named no process id"
   if headless; then
-    # As the task manager ends it; the service window is pictured as it unloads.
-    sleep 1
+    # As the task manager ends it; the service window is pictured as it unloads. SendCommand
+    # answers once the window is shown, so it is ended at once.
     kill -TERM "$pid" || fail "the plug-in process $pid is gone before its window was closed"
-    timeout 60 tail --pid="$pid" -f /dev/null || fail "the plug-in process $pid did not end after SIGTERM"
+    wait_end "$pid" 60 || fail "the plug-in process $pid did not end after SIGTERM"
     echo "the plug-in process $pid has ended"
   else
     echo "Close AHU-1's service window to go on."
-    tail --pid="$pid" -f /dev/null
+    wait_end "$pid"
     echo "the plug-in process $pid has ended"
   fi
 
@@ -203,6 +219,7 @@ echo "Data folder: $LONPLUG_HOME"
 
 step 2 "a private session bus"
 command -v dbus-run-session >/dev/null || fail "dbus-run-session is not installed (scripts/deps.sh installs it)"
+command -v pidwait >/dev/null || fail "pidwait is not installed (scripts/deps.sh installs it)"
 # The bus finds the activation files that registration writes under XDG_DATA_HOME.
 export XDG_DATA_HOME="$out/xdg-data"
 mkdir -p "$XDG_DATA_HOME"

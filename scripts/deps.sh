@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev libqt6sql6-sqlite
   libsqlite3-dev sqlite3
-  dbus xvfb xauth
+  dbus xvfb xauth procps
   fonts-dejavu-core
   # The forms' designed face (metric-compatible), and the desktop of the real-display test.
   fonts-liberation2

@@ -1,6 +1,7 @@
 // DisplayQX.Upload with the AVs tab current, the local group chosen and all 120 rows in view, on
 // the demo controller QX-1: the device model's refresh, the seven status objects and the forced
-// fill of every row. Target: under 16 ms.
+// fill of every row; beside it (ratio) the floor, a raw SQLite read of the same variables from
+// the network's file. Targets: under 1.5 ms, and within 10 times the raw read.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "lns/demo.h"
 #include "lnsnetlink/CPelNetNode.h"
 #include "demo_node.h"
+#include "raw_values.h"
+#include "ratio.h"
 
 namespace {
 
@@ -47,13 +50,15 @@ void BM_UploadLocalAnalogVariables(benchmark::State& state) {
   auto display = placeOnLocalAnalogVariables(open, state);
   if (!display) return;
   auto& grid = *display->vsfgAVs;
-  for (auto _ : state) {
-    display->Upload();
-    if (!LNS_CEA_QX740r03_CTL::RowIsRead(grid, 120)) {
-      state.SkipWithError("the upload did not read the last row");
-      break;
-    }
-  }
+  bench::RawValues raw(lns::demo::kNetwork, lns::demo::kProgrammable, bench::modelVariables());
+  bench::loopWithBaseline(
+      state,
+      [&] {
+        display->Upload();
+        if (!LNS_CEA_QX740r03_CTL::RowIsRead(grid, 120)) state.SkipWithError("the upload did not read the last row");
+      },
+      [&] { benchmark::DoNotOptimize(raw.read()); });
+  state.counters["raw_variables"] = static_cast<double>(raw.found());
   display->Terminate();
 }
 BENCHMARK(BM_UploadLocalAnalogVariables)->Unit(benchmark::kMillisecond);

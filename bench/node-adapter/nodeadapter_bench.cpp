@@ -1,12 +1,16 @@
 // InitDevice and every collection of the demo air-handler (209 network variables), beside a raw
 // SQLite read of the same rows; one network-variable read and write by each value path (data
-// point, explicit messages, "RAW" text).
+// point, explicit messages, "RAW" text), beside a raw SQLite read or write of the same value.
+// Each prints its ratio to its floor in the same run. Targets: a read within 3 times raw.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 
 #include "bench_home.h"
+#include "ratio.h"
+#include "raw_values.h"
 #include "lns/demo.h"
 #include "lns/lns.h"
 #include "lns/store.h"
@@ -42,18 +46,6 @@ struct Open {
   }
 };
 
-void BM_InitDeviceAndCollections(benchmark::State& state) {
-  Open open;
-  auto ahu = open.device(lns::demo::kAirHandler);
-  for (auto _ : state) {
-    auto node = open.attach(ahu, 3.2f);
-    auto cps = node->get_ConfigurationProperties();
-    auto nvs = node->get_NetworkVariables();
-    if (nvs->get_Count() != 209) state.SkipWithError("the air-handler has 209 network variables");
-    benchmark::DoNotOptimize(cps->get_Count());
-  }
-}
-BENCHMARK(BM_InitDeviceAndCollections)->Unit(benchmark::kMillisecond);
 
 // The floor: the air-handler's rows (its LonMark objects, network variables and configuration
 // properties) read straight from the network's file, each row whole.
@@ -132,6 +124,23 @@ void BM_RawRowsOfTheAirHandler(benchmark::State& state) {
 }
 BENCHMARK(BM_RawRowsOfTheAirHandler)->Unit(benchmark::kMillisecond);
 
+void BM_InitDeviceAndCollections(benchmark::State& state) {
+  Open open;
+  auto ahu = open.device(lns::demo::kAirHandler);
+  RawRows raw;
+  bench::loopWithBaseline(
+      state,
+      [&] {
+        auto node = open.attach(ahu, 3.2f);
+        auto cps = node->get_ConfigurationProperties();
+        auto nvs = node->get_NetworkVariables();
+        if (nvs->get_Count() != 209) state.SkipWithError("the air-handler has 209 network variables");
+        benchmark::DoNotOptimize(cps->get_Count());
+      },
+      [&] { benchmark::DoNotOptimize(raw.read()); });
+}
+BENCHMARK(BM_InitDeviceAndCollections)->Unit(benchmark::kMillisecond);
+
 // Argument: 0 data point (3.2, 2 bytes), 1 explicit messages (3.2, 40 bytes), 2 "RAW" text (3.0).
 struct Path {
   float version;
@@ -140,12 +149,16 @@ struct Path {
 };
 constexpr Path kPaths[] = {{3.2f, "0", 2}, {3.2f, "1", 40}, {3.0f, "0", 2}};
 
+const char* const kNames[] = {"nvoShort", "nciLong"};
+
 void BM_NvRead(benchmark::State& state) {
   Open open;
   const Path& p = kPaths[state.range(0)];
   auto node = open.attach(open.device("Bench"), p.version);
   auto nv = node->get_NetworkVariables()->Item(com::Variant(p.nv));
-  for (auto _ : state) benchmark::DoNotOptimize(nv->get_Value());
+  bench::RawValues raw(lns::demo::kNetwork, "Bench", {kNames[p.length == 2 ? 0 : 1]});
+  bench::loopWithBaseline(state, [&] { benchmark::DoNotOptimize(nv->get_Value()); },
+                          [&] { benchmark::DoNotOptimize(raw.read()); });
 }
 BENCHMARK(BM_NvRead)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
@@ -154,8 +167,10 @@ void BM_NvWrite(benchmark::State& state) {
   const Path& p = kPaths[state.range(0)];
   auto node = open.attach(open.device("Bench"), p.version);
   auto nv = node->get_NetworkVariables()->Item(com::Variant(p.nv));
-  com::Variant value(com::Array::bytes(std::vector<std::uint8_t>(static_cast<std::size_t>(p.length), 7)));
-  for (auto _ : state) nv->put_Value(value);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(p.length), 7);
+  com::Variant value(com::Array::bytes(bytes));
+  bench::RawValues raw(lns::demo::kNetwork, "Bench", {kNames[p.length == 2 ? 0 : 1]});
+  bench::loopWithBaseline(state, [&] { nv->put_Value(value); }, [&] { raw.write(bytes, 0); });
 }
 BENCHMARK(BM_NvWrite)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 

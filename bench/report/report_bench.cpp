@@ -1,8 +1,15 @@
 // The configuration report of the demo controller QX-1 with every option, saved to a CSV file
-// (the device model's full refresh, the thirteen sections, the file), against a loop that
-// refreshes the same model and reads the members the sections read, without formatting.
-// Targets: under 200 ms, and within twice the plain read.
+// (the device model's full refresh, the thirteen sections, the file) beside the same bytes
+// written as a file alone, and printed to a PDF beside Qt's PDF writer drawing the same rows;
+// and a loop that refreshes the same model and reads the members the sections read, without
+// formatting. Each prints its ratio to its floor. Targets: the CSV under 3 ms, the PDF within
+// 1.5 times Qt's writer.
 #include <QApplication>
+#include <QBuffer>
+#include <QFontMetrics>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +20,11 @@
 #include "lns/demo.h"
 #include "lnsnetlink/CPelNetNode.h"
 #include "demo_node.h"
+#include "files/files.h"
+#include "ratio.h"
+#include "ui/testing/print_capture.h"
+#include <fstream>
+#include <sstream>
 #include "qxrevision/Revision.h"
 #include "ui/testing/recorder.h"
 
@@ -35,20 +47,92 @@ com::Ptr<ReportQX> reportOn(Open& open) {
   return report;
 }
 
+std::string contentsOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
 void BM_ReportAllOptionsToCsv(benchmark::State& state) {
   Open open;
   auto report = reportOn(open);
   const std::string file = std::string(std::getenv("LONPLUG_HOME")) + "/QX-1-report.csv";
-  for (auto _ : state) {
+  auto once = [&] {
     ui::testing::Recorder answers;
     answers.expectFile(file);
     report->cmdConfig(3).put_Value(true);
-  }
-  if (report->vsfgReport.get_Rows() < 1000 || !std::filesystem::exists(file))
-    state.SkipWithError("the report did not hold every section");
+  };
+  once();
+  const std::string bytes = contentsOf(file);
+  const std::string copy = std::string(std::getenv("LONPLUG_HOME")) + "/same-bytes.csv";
+  bench::loopWithBaseline(state, once, [&] { files::WriteAtomically(copy, bytes, 0644); });
+  if (report->vsfgReport.get_Rows() < 1000 || bytes.empty()) state.SkipWithError("the report did not hold every section");
+  state.counters["bytes"] = static_cast<double>(bytes.size());
   report->ui::UserControl::Terminate();
 }
 BENCHMARK(BM_ReportAllOptionsToCsv)->Unit(benchmark::kMillisecond);
+
+// The floor of a printed report: Qt's PDF writer drawing the grid's rows as lines of text on
+// landscape letter pages with 720-twip (half-inch) margins, written as a file.
+void drawRowsToPdf(const std::vector<std::string>& rows, const std::string& file) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter pdf(&buffer);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(12.7, 12.7, 12.7, 12.7),
+                                  QPageLayout::Millimeter));
+    QPainter painter(&pdf);
+    const QFontMetrics metrics(painter.font());
+    const int line = metrics.height();
+    const int bottom = painter.viewport().height();
+    int y = line;
+    for (const auto& row : rows) {
+      if (y > bottom) {
+        pdf.newPage();
+        y = line;
+      }
+      painter.drawText(0, y, QString::fromStdString(row));
+      y += line;
+    }
+  }
+  files::WriteAtomically(file, std::string_view(buffer.data().constData(), static_cast<std::size_t>(buffer.size())), 0644);
+}
+
+void BM_ReportAllOptionsToPdf(benchmark::State& state) {
+  Open open;
+  auto report = reportOn(open);
+  const std::string folder = std::string(std::getenv("LONPLUG_HOME")) + "/bench-prints";
+  std::filesystem::create_directories(folder);
+  ui::testing::PrintCapture capture(folder);
+  auto once = [&] {
+    report->cmdConfig(2).put_Value(true);
+    if (!capture.files().empty()) std::filesystem::remove(capture.files().back());
+  };
+  {
+    // The rows as a saved report leaves them in the grid (a print ends with the grid cleared).
+    ui::testing::Recorder answers;
+    answers.expectFile(std::string(std::getenv("LONPLUG_HOME")) + "/rows.csv");
+    report->cmdConfig(3).put_Value(true);
+  }
+  std::vector<std::string> rows;
+  auto& grid = report->vsfgReport;
+  for (std::int32_t r = 0; r < grid.get_Rows(); ++r) {
+    std::string text;
+    for (std::int32_t c = 0; c < grid.get_Cols(); ++c) text += grid.get_TextMatrix(r, c) + "    ";
+    rows.push_back(text);
+  }
+  once();
+  const std::string copy = folder + "/same-rows.pdf";
+  bench::loopWithBaseline(state, once, [&] { drawRowsToPdf(rows, copy); });
+  if (capture.files().empty() || rows.size() < 1000)
+    state.SkipWithError(("the report was not printed whole: " + std::to_string(capture.files().size()) + " prints, " +
+                         std::to_string(rows.size()) + " rows")
+                            .c_str());
+  state.counters["rows"] = static_cast<double>(rows.size());
+  report->ui::UserControl::Terminate();
+}
+BENCHMARK(BM_ReportAllOptionsToPdf)->Unit(benchmark::kMillisecond);
 
 // The same refresh and the same members, read and dropped.
 void BM_ReadModelMembers(benchmark::State& state) {

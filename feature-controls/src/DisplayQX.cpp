@@ -574,6 +574,9 @@ void DisplayQX::SSTabDisplay_Click(std::int16_t) {
 }
 
 bool DisplayQX::UploadRefresh() {
+  // The model and every status object read one state of the device.
+  std::shared_ptr<void> scope;
+  if (m_oCache) (void)com::guard([&] { scope = m_oCache->ReadScope(); });
   if (m_oCache) (void)com::guard([&] { m_oCache->Refresh(true); });
   if (m_colStatus) {
     for (std::int32_t i = 1; i <= m_colStatus->Count(); ++i)

@@ -5,9 +5,11 @@
 #include "interfaces/i709.h"
 #include "interfaces/orbiq.h"
 #include "interfaces/qxrevision.h"
+#include "interfaces/readscope.h"
 
 I709Node::~I709Node() = default;
 I709NodeCommStatus::~I709NodeCommStatus() = default;
+INodeReadScope::~INodeReadScope() = default;
 I709NetworkVariable::~I709NetworkVariable() = default;
 I709NetworkVariables::~I709NetworkVariables() = default;
 I709ConfigurationProperty::~I709ConfigurationProperty() = default;

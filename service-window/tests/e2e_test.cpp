@@ -43,6 +43,7 @@ protected:
   void SetUp() override {
     for (const char* library : {DEVICE_MODULE, CONTROL_LIBRARY, MAKER_CONTROLS}) com::registerServer(library);
     Run::SetUp();
+    lns::sim::setTrafficLog(lns::demo::kNetwork, true);
   }
   std::string home() const { return std::getenv("LONPLUG_HOME"); }
 };

@@ -114,6 +114,7 @@ class Menus : public DeviceView {
 protected:
   void SetUp() override {
     DeviceView::SetUp();
+    lns::sim::setTrafficLog(lns::demo::kNetwork, true);  // uploads are counted in it
     com::registerServer(PLUGHOST_TEST_PLUGINS);
     plughost_test::resetScenario();
     previousWindows = LnsPlugHost::setHostWindowFactory(

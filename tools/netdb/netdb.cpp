@@ -33,6 +33,8 @@ const char* kUsage = R"(usage: netdb [command ...]
   state NETWORK DEVICE STATE         set a simulated device's state (a number, e.g. 4, 6, 12)
   commission NETWORK DEVICE full|partial|none
   traffic NETWORK [DEVICE]           the traffic log (writes, commits, winks, messages)
+  traffic-log NETWORK [on|off]       show or set whether the network keeps its traffic log (off
+                                     unless turned on)
   templates NETWORK                  device templates with the devices using them, and every
                                      component application by owner
   nsd NETWORK [NI|none]              show or set the network interface of the network's own
@@ -284,6 +286,7 @@ void networkServiceDevice(const std::string& network, const std::string* ni) {
 const std::map<std::string, std::pair<std::size_t, std::size_t>> kArity = {
     {"demo", {1, 2}},  {"create", {2, 2}}, {"delete", {2, 2}}, {"add", {3, 3}},     {"list", {2, 3}},
     {"reach", {4, 4}}, {"state", {4, 4}},  {"commission", {4, 4}}, {"traffic", {2, 3}}, {"version", {1, 2}},
+    {"traffic-log", {2, 3}},
     {"templates", {2, 2}}, {"nsd", {2, 3}},
 };
 
@@ -353,6 +356,13 @@ int run(const std::vector<std::string>& a) {
   } else if (cmd == "traffic") {
     for (auto& t : lns::sim::traffic(a[1], a.size() > 2 ? a[2] : std::string()))
       std::cout << t.time << "  " << t.device << "  " << t.kind << "  " << t.member << "  " << t.detail << "\n";
+  } else if (cmd == "traffic-log") {
+    if (a.size() > 2) {
+      if (!com::iequals(a[2], "on") && !com::iequals(a[2], "off"))
+        throw com::Error(com::vbErrInvalidCall, "traffic-log takes on or off, not " + lns::echo(a[2]));
+      lns::sim::setTrafficLog(a[1], com::iequals(a[2], "on"));
+    }
+    std::cout << (lns::sim::trafficLog(a[1]) ? "on" : "off") << "\n";
   } else if (cmd == "templates") {
     std::ostringstream out;  // all of it or, after an error, nothing
     listTemplates(out, a[1]);

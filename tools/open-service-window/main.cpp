@@ -139,6 +139,33 @@ QAbstractButton* findButton(QWidget* window, const std::string& caption) {
   return nullptr;
 }
 
+// Runs `act` once the window has become the active one, queued behind the window's own
+// handling of its activation (a feature window shows its device then), or queued at once when
+// the window is active already. Nothing runs when the window goes first.
+class WhenActive : public QObject {
+public:
+  WhenActive(QWidget* window, std::function<void()> act) : QObject(window), act_(std::move(act)) {
+    if (window->isActiveWindow()) {
+      fire();
+      return;
+    }
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::WindowActivate) fire();
+    return false;
+  }
+
+private:
+  void fire() {
+    if (!act_) return;
+    QTimer::singleShot(0, parent(), std::move(act_));
+    act_ = nullptr;
+    deleteLater();
+  }
+  std::function<void()> act_;
+};
+
 // The production seams, except that the tool makes a feature window's report itself as a user
 // would (All Configuration Data, saved, printed) into the files it was given; with no display a
 // modal window that no one would close is handled too: the controller's login answered, the
@@ -168,8 +195,8 @@ public:
     auto keep = com::self<ui::Form>(&form);
     if (form.Name() == "frmLogin") {
       if (!ui::headless()) return;  // on screen the user logs in
-      // The demo controller's service user.
-      QTimer::singleShot(300, [keep] {
+      // The demo controller's service user, typed once the dialog is up.
+      new WhenActive(keep->window(), [keep] {
         for (auto* edit : keep->window()->findChildren<QLineEdit*>())
           edit->setText(edit->echoMode() == QLineEdit::Password ? "5678" : "Service");
         if (auto* ok = findButton(keep->window(), "OK")) ok->click();
@@ -185,15 +212,15 @@ public:
       return;
     }
     if (!armed_) {
-      // No one would close it: closed after a moment.
-      if (ui::headless()) QTimer::singleShot(1000, [keep] { keep->Hide(); });
+      // No one would close it: closed once it is up.
+      if (ui::headless()) new WhenActive(keep->window(), [keep] { keep->Hide(); });
       return;
     }
     armed_ = false;
     featureRan_ = true;
-    // The feature window the tool opened: once it has shown the device, its report as a user
-    // makes it.
-    QTimer::singleShot(1000, [this, keep] {
+    // The feature window the tool opened: once it is up and has shown the device, its report
+    // as a user makes it.
+    new WhenActive(keep->window(), [this, keep] {
       bool made = true;
       {
         reporting_ = true;

@@ -221,6 +221,7 @@ int run(DemoSeams& seams) {
   com::registerServer(CONTROL_LIBRARY);
   com::registerServer(MAKER_CONTROLS);
   lns::demo::make();
+  lns::sim::setTrafficLog(lns::demo::kNetwork, true);  // the run reports the device's traffic
   say("demo network made: " + std::string(lns::demo::kNetwork));
 
   auto demo = lns::demo::open(lns::demo::kProgrammable);

@@ -1,14 +1,21 @@
 // Starting programs: an argument vector, no shell, no search of PATH.
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -73,14 +80,39 @@ std::shared_ptr<Process> StartProcess(const std::string& path, const std::vector
 
 bool WaitProcess(const std::shared_ptr<Process>& process, std::int64_t limitMs) {
   if (!process) com::Raise(com::vbErrObjectNotSet);
-  QElapsedTimer t;
-  t.start();
-  while (!process->poll()) {
-    if (limitMs >= 0 && t.elapsed() >= limitMs) return false;
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
+  if (process->poll()) return true;
+  // Woken by the end itself: a process descriptor turns readable when the program ends.
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, process->pid(), 0));
+  if (fd < 0) {
+    // A kernel without process descriptors: looked at every few milliseconds.
+    QElapsedTimer t;
+    t.start();
+    while (!process->poll()) {
+      if (limitMs >= 0 && t.elapsed() >= limitMs) return false;
+      if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
+    return true;
   }
-  return true;
+  if (QCoreApplication::instance()) {
+    // The event loop runs meanwhile, as a modal wait of the original would let it.
+    QEventLoop loop;
+    QSocketNotifier ended(fd, QSocketNotifier::Read);
+    QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (limitMs >= 0) limit.start(static_cast<int>(std::min<std::int64_t>(limitMs, INT_MAX)));
+    loop.exec();
+  } else {
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, limitMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(limitMs, INT_MAX))) < 0 &&
+           errno == EINTR) {
+    }
+  }
+  ::close(fd);
+  // An ended program is reaped here; one still running when the limit came is not.
+  return process->poll();
 }
 
 }  // namespace ipc

@@ -29,6 +29,8 @@ Db::Db(const std::string& path) : path_(path) {
 }
 
 void Db::close() {
+  if (dataVersion_) sqlite3_finalize(dataVersion_);
+  dataVersion_ = nullptr;
   for (auto& [sql, c] : cache_) sqlite3_finalize(c.st);
   cache_.clear();
   if (h_) sqlite3_close_v2(h_);
@@ -48,13 +50,29 @@ void Db::beginRead() {
   if (readDepth_++ > 0 || depth_ > 0 || !sqlite3_get_autocommit(h_)) return;
   control("BEGIN");
   snapshot_ = true;
-  ++stamp_;
+  noteOthersWrites();
 }
 
 void Db::endRead() {
   if (--readDepth_ > 0 || !snapshot_) return;
-  ++stamp_;
   finishSnapshot();
+}
+
+// What was read stays good from one snapshot to the next while no other connection has
+// committed meanwhile (SQLite's data version, taken inside the snapshot); this connection's own
+// writes change the stamp as they run.
+void Db::noteOthersWrites() {
+  if (!dataVersion_ &&
+      sqlite3_prepare_v3(h_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &dataVersion_, nullptr) != SQLITE_OK) {
+    dataVersion_ = nullptr;
+    ++stamp_;
+    return;
+  }
+  std::int64_t version = -1;
+  if (sqlite3_step(dataVersion_) == SQLITE_ROW) version = sqlite3_column_int64(dataVersion_, 0);
+  sqlite3_reset(dataVersion_);
+  if (version < 0 || version != seenVersion_) ++stamp_;
+  seenVersion_ = version;
 }
 
 void Db::finishSnapshot() {
@@ -72,8 +90,10 @@ Db::Pause::~Pause() {
   if (!resumed) return;
   ++db.stamp_;
   if (db.readDepth_ > 0 && sqlite3_get_autocommit(db.h_) &&
-      sqlite3_exec(db.h_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+      sqlite3_exec(db.h_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
     db.snapshot_ = true;
+    db.noteOthersWrites();
+  }
 }
 
 Db::~Db() { close(); }

@@ -99,9 +99,10 @@ public:
   void beginRead();
   void endRead();
 
-  // Changes with every new snapshot and every write of this connection. What was read under a
-  // stamp is still what the file holds while fresh(stamp) is true; outside a snapshot or a write
-  // transaction nothing stays fresh, since other processes may write at any time.
+  // Changes with every write of this connection, and at the start of a snapshot when another
+  // connection has written since the last one. What was read under a stamp is still what the
+  // file holds while fresh(stamp) is true; outside a snapshot or a write transaction nothing
+  // stays fresh, since other processes may write at any time.
   std::uint64_t stamp() const { return stamp_; }
   bool fresh(std::uint64_t stamp) const { return stamp == stamp_ && steady(); }
   // Inside a snapshot or a write transaction: what is read now holds until the next write.
@@ -139,6 +140,9 @@ private:
   };
   void control(const char* sql);
   void finishSnapshot();  // ends the read transaction
+  void noteOthersWrites();  // at a snapshot's start: a new stamp when another connection wrote
+  sqlite3_stmt* dataVersion_ = nullptr;
+  std::int64_t seenVersion_ = -1;
   void wrote() { ++stamp_; }
   // Prepared statements by their text, reused while no other statement of the same text runs.
   struct Cached {

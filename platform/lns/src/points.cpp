@@ -103,11 +103,11 @@ Ptr<DataPoint> MessagePoint::SendRequest(const Ptr<DataPoint>& request) {
   }
   auto reply = make<DataPoint>(DataPoint::Kind::Message, nullptr);
   Bytes r;
-  auto value = db_->queryInt("SELECT 1 FROM sim_nvs WHERE device_id = ? AND nv_idx = ?", {deviceId_, index});
-  if (value) {
+  Stmt value(*db_, "SELECT value FROM sim_nvs WHERE device_id = ? AND nv_idx = ?", {deviceId_, index});
+  if (value.step()) {
     r.push_back(0x33);
     r.insert(r.end(), indexField.begin(), indexField.end());
-    Bytes v = db_->nvBytes(deviceId_, index);
+    Bytes v = value.b(0);
     r.insert(r.end(), v.begin(), v.end());
   } else {
     r.push_back(0x13);
@@ -115,8 +115,9 @@ Ptr<DataPoint> MessagePoint::SendRequest(const Ptr<DataPoint>& request) {
   }
   reply->msgCode_ = static_cast<std::int16_t>(r[0]);
   reply->data_ = r;
-  db_->log(deviceId_, "message", "fetch " + std::to_string(index),
-           com::HexBytes(data, " ") + " -> " + detail::trafficBytes(*db_, deviceId_, index, r, 1 + indexField.size()));
+  if (db_->logging())
+    db_->log(deviceId_, "message", "fetch " + std::to_string(index),
+             com::HexBytes(data, " ") + " -> " + detail::trafficBytes(*db_, deviceId_, index, r, 1 + indexField.size()));
   return reply;
 }
 
@@ -144,7 +145,8 @@ void MessagePoint::sendUpdate(const std::shared_ptr<NetDb>& db, std::int64_t dev
   Bytes value(data.begin() + 1, data.end());
   db->transaction([&] {
     db->setNvBytes(deviceId, idx, value);
-    db->log(deviceId, "message", name, "update " + codeText(code) + ": " + detail::trafficBytes(*db, deviceId, idx, data, 1));
+    if (db->logging())
+      db->log(deviceId, "message", name, "update " + codeText(code) + ": " + detail::trafficBytes(*db, deviceId, idx, data, 1));
     detail::afterNvWrite(*db, deviceId, idx);
   });
 }

@@ -15,6 +15,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "com/error.h"
@@ -230,9 +231,22 @@ std::shared_ptr<Db> catalog() {
 }
 
 namespace {
-std::map<std::string, std::weak_ptr<NetDb>>& openNetworks() {
-  static std::map<std::string, std::weak_ptr<NetDb>> m;
+// One connection per network database for the process's life: opening a network again costs a
+// look at the file, not a new connection with its schema checks. A connection stays only while
+// its path names the file it opened (a network deleted and made again elsewhere gets a new one).
+struct OpenNetwork {
+  std::shared_ptr<NetDb> db;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+std::map<std::string, OpenNetwork>& openNetworks() {
+  static std::map<std::string, OpenNetwork> m;
   return m;
+}
+// Held by anyone besides the process's own table.
+bool inUse(const std::string& path) {
+  auto it = openNetworks().find(path);
+  return it != openNetworks().end() && it->second.db.use_count() > 1;
 }
 }  // namespace
 
@@ -244,17 +258,17 @@ std::shared_ptr<NetDb> openNetwork(const std::string& name) {
   if (!st.step()) raise(lnsErrNotFound, "Unknown network: " + files::Echo(name));
   std::string realName = st.s(1);
   std::string path = netPath(st.i(0), st.s(2), realName);
-  auto& slot = openNetworks()[path];
-  if (auto p = slot.lock()) return p;
   // Opening never makes a database: a missing file is a broken network, not an empty one.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
     raise(lnsErrNotFound, "The database file of the network " + files::Echo(realName) + " is missing");
+  auto& slot = openNetworks()[path];
+  if (slot.db && slot.device == file.st_dev && slot.inode == file.st_ino) return slot.db;
   auto p = std::make_shared<NetDb>(path, realName);
   if (tableCount(*p) == 0) raise(lnsErrNotFound, "The database file of the network " + files::Echo(realName) + " is empty");
   keepWal(*p);
   ensureSchema(*p, kNetworkSchema);
-  slot = p;
+  slot = OpenNetwork{p, file.st_dev, file.st_ino};
   return p;
 }
 
@@ -350,15 +364,26 @@ void NetDb::checkFault(std::int64_t deviceId, std::string_view member) { checkFa
 
 void checkServerFault(std::string_view member) { checkFaultIn(*catalog(), 0, member); }
 
+bool NetDb::logging() {
+  auto read = [&] { return queryText("SELECT value FROM meta WHERE key = 'traffic_log'").value_or("") == "on" ? 1 : 0; };
+  return (steady() ? remembered("traffic_log", 0, read) : read()) != 0;
+}
+
 void NetDb::log(std::int64_t deviceId, std::string_view kind, std::string_view member, std::string_view detail) {
+  if (!logging()) return;
   exec("INSERT INTO traffic(at, device_id, kind, member, detail) VALUES(?, ?, ?, ?, ?)",
        {nowText(), deviceId, std::string(kind), std::string(member), std::string(detail)});
 }
 
 NetDb::Sim NetDb::sim(std::int64_t deviceId) {
-  Stmt st(*this, "SELECT state, commission, reachable FROM sim_devices WHERE device_id = ?", {deviceId});
-  if (!st.step()) raise(lnsErrNotFound, "The device has no simulated device");
-  return Sim{static_cast<int>(st.i(0)), static_cast<int>(st.i(1)), st.i(2) != 0};
+  auto read = [&] {
+    Stmt st(*this, "SELECT state, commission, reachable FROM sim_devices WHERE device_id = ?", {deviceId});
+    if (!st.step()) raise(lnsErrNotFound, "The device has no simulated device");
+    return Sim{static_cast<int>(st.i(0)), static_cast<int>(st.i(1)), st.i(2) != 0};
+  };
+  // Asked before every value a device answers: once per snapshot.
+  if (steady()) return *kept<Sim>("sim#" + std::to_string(deviceId), read);
+  return read();
 }
 
 void NetDb::requireReachable(std::int64_t deviceId) {
@@ -430,8 +455,8 @@ void deleteNetwork(const std::string& name) {
   std::string realName = st.s(1), file = st.s(2);
   // A row that names a foreign file loses only its row: the file is not the store's.
   std::string path = file == netFileFor(id) ? lnsFolder() + "/" + file : std::string();
-  if (auto it = detail::openNetworks().find(path); it != detail::openNetworks().end() && !it->second.expired())
-    raise(lnsErrInUse, "The network " + files::Echo(realName) + " is in use");
+  if (detail::inUse(path)) raise(lnsErrInUse, "The network " + files::Echo(realName) + " is in use");
+  detail::openNetworks().erase(path);  // closes the process's own connection
   cat->exec("DELETE FROM networks WHERE id = ?", {id});
   if (!path.empty()) removeDbFiles(path);
 }
@@ -528,6 +553,12 @@ std::vector<TrafficEntry> traffic(const std::string& network, const std::string&
 }
 
 void clearTraffic(const std::string& network) { openNetwork(network)->exec("DELETE FROM traffic"); }
+
+void setTrafficLog(const std::string& network, bool on) {
+  openNetwork(network)->exec("INSERT OR REPLACE INTO meta(key, value) VALUES('traffic_log', ?)", {on ? "on" : "off"});
+}
+
+bool trafficLog(const std::string& network) { return openNetwork(network)->logging(); }
 
 std::vector<std::uint8_t> nvBytes(const std::string& network, const std::string& device, const std::string& nv) {
   auto db = openNetwork(network);

@@ -21,7 +21,10 @@ public:
   // Raises the injected failure of a member of a device, if one is armed; device 0 holds the
   // failures of the network's own members.
   void checkFault(std::int64_t deviceId, std::string_view member);
-  // Appends an entry to the traffic log.
+  // Whether the network keeps a traffic log (a setting of the network, off unless turned on).
+  bool logging();
+  // Appends an entry to the traffic log, when it is kept. Callers whose detail costs a look-up
+  // ask logging() first.
   void log(std::int64_t deviceId, std::string_view kind, std::string_view member, std::string_view detail);
 
   struct Sim {

@@ -74,7 +74,7 @@ void NetworkVariable::writeBytes(const Bytes& value) const {
   detail::requireOnline(*db_, deviceId_);
   db_->transaction([&] {
     db_->setNvBytes(deviceId_, r.idx, value);
-    db_->log(deviceId_, "nv-write", r.name, detail::trafficBytes(*db_, deviceId_, r.idx, value));
+    if (db_->logging()) db_->log(deviceId_, "nv-write", r.name, detail::trafficBytes(*db_, deviceId_, r.idx, value));
     detail::afterNvWrite(*db_, deviceId_, r.idx);
   });
 }

@@ -184,6 +184,38 @@ TEST_F(Device, UpdateMessageWritesByItsSelector) {
   EXPECT_EQ(lns::sim::traffic("Test", "Dev").size(), 2u);
 }
 
+// The traffic log is a setting of the network: off unless turned on, and reads and writes keep
+// their effect either way.
+TEST_F(Device, TheTrafficLogIsKeptOnlyWhileItIsOn) {
+  lns::ensureNetwork("Quiet");
+  EXPECT_FALSE(lns::sim::trafficLog("Quiet"));
+  EXPECT_TRUE(lns::sim::trafficLog("Test"));
+
+  lns::sim::setTrafficLog("Test", false);
+  lns::sim::clearTraffic("Test");
+  auto nv = nvs->Item(Variant("nviSpaceTemp"));
+  auto point = nv->GetDataPoint(0);
+  point->put_Value(Variant(com::Array::bytes({0x01, 0x02})));
+  EXPECT_EQ(bytesOf(point->get_Value()), (Bytes{0x01, 0x02}));
+  device->Wink();
+  {
+    lns::ReadTransaction snapshot(*device);
+    point->put_Value(Variant(com::Array::bytes({0x03, 0x04})));
+  }
+  EXPECT_EQ(lns::sim::nvBytes("Test", "Dev", "nviSpaceTemp"), (Bytes{0x03, 0x04}));
+  EXPECT_TRUE(lns::sim::traffic("Test").empty());
+
+  // Turned on inside a read snapshot, it is heard at once.
+  lns::ReadTransaction snapshot(*device);
+  lns::sim::setTrafficLog("Test", true);
+  point->put_Value(Variant(com::Array::bytes({0x05, 0x06})));
+  device->Wink();
+  auto log = lns::sim::traffic("Test", "Dev");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].kind, "nv-write");
+  EXPECT_EQ(log[1].kind, "wink");
+}
+
 TEST_F(Device, ConfigPropertiesGoOnNetOrWaitForCommit) {
   auto itf = device->get_Interface();
   auto cp = itf->get_ConfigProperties()->Item(Variant("SCPTdevice"));

@@ -25,6 +25,7 @@ cp SCPTdevice size=2 index=3 value=0102
   void SetUp() override {
     lns::ensureNetwork("Test");
     lns::addDevice("Test", lns::parseDevice(kDevice));
+    lns::sim::setTrafficLog("Test", true);  // the tests read it
     server = com::make<lns::ObjectServer>();
     server->Open();
     network = server->get_Networks()->Item(com::Variant("test"));

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "com/text.h"
+#include "interfaces/readscope.h"
 #include "qx740/layout/codec.h"
 
 namespace qx740 {
@@ -63,6 +64,26 @@ struct NodeState {
   std::map<std::string, int> lmOf;                            // lower-case name -> first object
   bool entered = false;
   std::int16_t mode = 0;
+  // A variable's node object and layout, found once per binding: the names, lengths and types
+  // of a bound device's variables do not change.
+  struct Resolved {
+    com::Ptr<I709NetworkVariable> nv;
+    std::shared_ptr<const layout_::Variable> shape;
+  };
+  std::map<std::string, Resolved> resolved;  // key(lm, name); absent variables are not kept
+
+  const Resolved* resolve(const std::string& k, const std::string& name, int lm) {
+    if (auto it = resolved.find(k); it != resolved.end()) return &it->second;
+    map();
+    auto found = nvs.find(k);
+    if (found == nvs.end()) return nullptr;
+    const auto& nv = found->second;
+    auto shape = std::make_shared<layout_::Variable>(
+        layout_::layoutFor(nv->get_Name(), lm, nv->get_Length(), nv->get_NVType(), com::LCase(name).rfind("nvo", 0) != 0));
+    const layout_::Variable* known = layout_::find(name, lm);
+    shape->config = known && known->config;
+    return &resolved.emplace(k, Resolved{nv, std::move(shape)}).first->second;
+  }
 
   void map() {
     if (mapped || !node) return;
@@ -93,11 +114,12 @@ struct NodeState {
 
 struct VarState {
   std::shared_ptr<NodeState> node;
-  layout_::Variable layout;
+  std::shared_ptr<const layout_::Variable> shape;  // shared by every view of the variable
   com::Ptr<I709NetworkVariable> nv;
   layout_::Bytes bytes;
   bool read = false;
 
+  const layout_::Variable& layout() const { return *shape; }
   void ensureRead() {
     if (!read) fetch();
   }
@@ -107,16 +129,16 @@ struct VarState {
       return;
     }
     layout_::Bytes b = bytesOf(nv->get_Value());
-    if (static_cast<int>(b.size()) != layout.size)
-      com::Raise(com::vbErrInvalidCall, "The device answered " + std::to_string(b.size()) + " bytes for " + layout.name +
-                                            ", which has " + std::to_string(layout.size));
+    if (static_cast<int>(b.size()) != shape->size)
+      com::Raise(com::vbErrInvalidCall, "The device answered " + std::to_string(b.size()) + " bytes for " + shape->name +
+                                            ", which has " + std::to_string(shape->size));
     bytes = std::move(b);
     read = true;
   }
   layout_::Slot slot(const std::string& path) {
     std::string why;
-    layout_::Slot s = layout_::resolve(layout, path, &why);
-    if (!s.field) com::Raise(com::vbErrInvalidCall, "No field " + path + " in " + layout.name + " (" + why + ")");
+    layout_::Slot s = layout_::resolve(*shape, path, &why);
+    if (!s.field) com::Raise(com::vbErrInvalidCall, "No field " + path + " in " + shape->name + " (" + why + ")");
     return s;
   }
 };
@@ -167,14 +189,14 @@ void checkStatus(layout_::Status st, const VarState& var, const std::string& pat
     case layout_::Status::Ok: return;
     case layout_::Status::OutOfRange:
       if (f.type == layout_::Type::Text)
-        com::Raise(com::vbErrOverflow, "The text for " + var.layout.name + "." + path + " is longer than " +
+        com::Raise(com::vbErrOverflow, "The text for " + var.layout().name + "." + path + " is longer than " +
                                            std::to_string(f.size) + " characters");
-      com::Raise(com::vbErrOverflow, "The value for " + var.layout.name + "." + path + " lies outside " + describe(f, raw));
+      com::Raise(com::vbErrOverflow, "The value for " + var.layout().name + "." + path + " lies outside " + describe(f, raw));
     case layout_::Status::NotANumber:
     case layout_::Status::NotAText:
-      com::Raise(com::vbErrInvalidCall, var.layout.name + "." + path + " takes no single value");
+      com::Raise(com::vbErrInvalidCall, var.layout().name + "." + path + " takes no single value");
     case layout_::Status::TooShort:
-      com::Raise(com::vbErrInvalidCall, "The record of " + var.layout.name + " is too short for " + path);
+      com::Raise(com::vbErrInvalidCall, "The record of " + var.layout().name + " is too short for " + path);
   }
 }
 
@@ -182,7 +204,7 @@ com::Variant readSlot(VarState& var, const std::string& path, bool raw) {
   var.ensureRead();
   layout_::Slot s = var.slot(path);
   if (s.whole || s.field->type == layout_::Type::Struct)
-    com::Raise(com::vbErrInvalidCall, var.layout.name + "." + path + " takes no single value");
+    com::Raise(com::vbErrInvalidCall, var.layout().name + "." + path + " takes no single value");
   if (s.field->type == layout_::Type::Text) return com::Variant(com::fromAnsi(layout_::readText(var.bytes, s)));
   double v = raw ? layout_::readRaw(var.bytes, s) : layout_::readValue(var.bytes, s);
   return valueVariant(*s.field, v, raw);
@@ -192,7 +214,7 @@ void writeSlot(VarState& var, const std::string& path, const com::Variant& value
   var.ensureRead();
   layout_::Slot s = var.slot(path);
   if (s.whole || s.field->type == layout_::Type::Struct)
-    com::Raise(com::vbErrInvalidCall, var.layout.name + "." + path + " takes no single value");
+    com::Raise(com::vbErrInvalidCall, var.layout().name + "." + path + " takes no single value");
   layout_::Bytes next = var.bytes;
   layout_::Status st;
   if (s.field->type == layout_::Type::Text) {
@@ -207,7 +229,7 @@ void writeSlot(VarState& var, const std::string& path, const com::Variant& value
   checkStatus(st, var, path, *s.field, raw);
   var.bytes = std::move(next);
   // Passwords never reach a log.
-  logSend(var.layout.name, path, s.field->secret ? com::Variant(kHidden) : value);
+  logSend(var.layout().name, path, s.field->secret ? com::Variant(kHidden) : value);
 }
 
 // A record as a log shows it: secret bytes as '*'.
@@ -265,7 +287,7 @@ DaxFields::DaxFields(std::shared_ptr<VarState> var, std::string prefix) : var_(s
 DaxFields::~DaxFields() = default;
 
 com::Ptr<DaxField> DaxFields::Item(const std::vector<com::Variant>& path) {
-  std::string p = pathOf(var_->layout.name, prefix_, path);
+  std::string p = pathOf(var_->layout().name, prefix_, path);
   var_->slot(p);  // error 5 naming an unknown path
   return com::make<DaxField>(var_, p);
 }
@@ -276,7 +298,7 @@ com::Ptr<DaxField> DaxFields::Item(const com::Variant& name, const com::Variant&
 
 std::vector<std::string> DaxFields::Names() {
   std::vector<std::string> names;
-  const std::vector<layout_::Field>* fields = &var_->layout.fields;
+  const std::vector<layout_::Field>* fields = &var_->layout().fields;
   if (!prefix_.empty()) {
     layout_::Slot s = var_->slot(prefix_);
     if (s.whole) {
@@ -295,33 +317,33 @@ std::int32_t DaxFields::get_Count() { return static_cast<std::int32_t>(Names().s
 
 DaxNetworkVariable::DaxNetworkVariable(std::shared_ptr<VarState> state) : state_(std::move(state)) {}
 DaxNetworkVariable::~DaxNetworkVariable() = default;
-std::string DaxNetworkVariable::get_Name() { return state_->layout.name; }
-std::int16_t DaxNetworkVariable::get_LonMarkObjectIndex() { return static_cast<std::int16_t>(state_->layout.lm); }
-std::int16_t DaxNetworkVariable::get_Length() { return static_cast<std::int16_t>(state_->layout.size); }
-bool DaxNetworkVariable::get_IsConfiguration() { return state_->layout.config; }
+std::string DaxNetworkVariable::get_Name() { return state_->layout().name; }
+std::int16_t DaxNetworkVariable::get_LonMarkObjectIndex() { return static_cast<std::int16_t>(state_->layout().lm); }
+std::int16_t DaxNetworkVariable::get_Length() { return static_cast<std::int16_t>(state_->layout().size); }
+bool DaxNetworkVariable::get_IsConfiguration() { return state_->layout().config; }
 void DaxNetworkVariable::Read() { state_->fetch(); }
 
 com::Variant DaxNetworkVariable::get_Value() {
   state_->ensureRead();
-  if (state_->layout.isScalar()) return readSlot(*state_, state_->layout.fields[0].name, false);
+  if (state_->layout().isScalar()) return readSlot(*state_, state_->layout().fields[0].name, false);
   return com::Variant(com::Array::bytes(state_->bytes));
 }
 
 void DaxNetworkVariable::put_Value(const com::Variant& value) {
-  if (state_->layout.isScalar()) {
-    writeSlot(*state_, state_->layout.fields[0].name, value, false);
+  if (state_->layout().isScalar()) {
+    writeSlot(*state_, state_->layout().fields[0].name, value, false);
     return;
   }
   layout_::Bytes b = bytesOf(value);
-  if (static_cast<int>(b.size()) != state_->layout.size)
-    com::Raise(com::vbErrInvalidCall, state_->layout.name + " takes " + std::to_string(state_->layout.size) + " bytes, not " +
+  if (static_cast<int>(b.size()) != state_->layout().size)
+    com::Raise(com::vbErrInvalidCall, state_->layout().name + " takes " + std::to_string(state_->layout().size) + " bytes, not " +
                                           std::to_string(b.size()));
   // A record is checked as its fields are: an impossible date or time is refused whole.
-  if (auto bad = layout_::outsideLimits(state_->layout, b); !bad.empty())
-    com::Raise(com::vbErrOverflow, state_->layout.name + "." + bad + " is out of range");
+  if (auto bad = layout_::outsideLimits(state_->layout(), b); !bad.empty())
+    com::Raise(com::vbErrOverflow, state_->layout().name + "." + bad + " is out of range");
   state_->bytes = std::move(b);
   state_->read = true;
-  logSend(state_->layout.name, "", masked(state_->layout, state_->bytes, value));
+  logSend(state_->layout().name, "", masked(state_->layout(), state_->bytes, value));
 }
 
 com::Ptr<DaxFields> DaxNetworkVariable::get_Fields() { return com::make<DaxFields>(state_, std::string()); }
@@ -332,7 +354,7 @@ void DaxNetworkVariable::Send(std::int16_t, bool) {
     state_->nv->put_Value(com::Variant(com::Array::bytes(state_->bytes)));
     return;
   }
-  state_->node->zcf[key(state_->layout.lm, state_->layout.name)] = state_->bytes;
+  state_->node->zcf[key(state_->layout().lm, state_->layout().name)] = state_->bytes;
 }
 
 std::vector<std::uint8_t> DaxNetworkVariable::Bytes() {
@@ -347,26 +369,23 @@ DaxLonMarkObject::DaxLonMarkObject(std::shared_ptr<NodeState> node, std::int16_t
 DaxLonMarkObject::~DaxLonMarkObject() = default;
 
 com::Ptr<DaxNetworkVariable> DaxLonMarkObject::NetworkVariable(const std::string& name) {
+  const std::string k = key(index_, name);
   auto state = std::make_shared<VarState>();
   state->node = node_;
-  const std::string k = key(index_, name);
   if (!node_->node) {
     auto found = node_->zcf.find(k);
     if (found == node_->zcf.end()) return nullptr;
     const layout_::Variable* v = layout_::find(name, index_);
     if (!v) return nullptr;
-    state->layout = *v;
+    state->shape = std::shared_ptr<const layout_::Variable>(std::shared_ptr<void>(), v);  // the table lives on
     state->bytes = found->second;
     state->read = true;
     return com::make<DaxNetworkVariable>(state);
   }
-  node_->map();
-  auto found = node_->nvs.find(k);
-  if (found == node_->nvs.end()) return nullptr;
-  state->nv = found->second;
-  state->layout = layout_::layoutFor(state->nv->get_Name(), index_, state->nv->get_Length(), state->nv->get_NVType(),
-                                     com::LCase(name).rfind("nvo", 0) != 0);
-  state->layout.config = layout_::find(name, index_) && layout_::find(name, index_)->config;
+  const auto* resolved = node_->resolve(k, name, index_);
+  if (!resolved) return nullptr;
+  state->nv = resolved->nv;
+  state->shape = resolved->shape;
   return com::make<DaxNetworkVariable>(state);
 }
 
@@ -456,6 +475,11 @@ com::Ptr<DaxDeviceInfo> DaxNode::get_DeviceInfo() {
 }
 bool DaxNode::IsZcf() { return !state_->node; }
 com::Ptr<I709Node> DaxNode::get_Node() { return state_->node; }
+
+std::shared_ptr<void> DaxNode::ReadScope() {
+  auto scope = com::query<INodeReadScope>(state_->node);
+  return scope ? scope->BeginRead() : nullptr;
+}
 
 com::Ptr<DaxNode> NewDaxNode(const com::Ptr<I709Node>& node) {
   if (!node) com::Raise(com::vbErrObjectNotSet, "No node");

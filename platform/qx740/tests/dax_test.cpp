@@ -206,6 +206,35 @@ TEST_F(Dax, SendToAnUnreachableDeviceRaisesItsError) {
   EXPECT_EQ(device("nvoOccManCmd"), std::vector<std::uint8_t>{255});
 }
 
+// A read scope holds one snapshot of the device, yet what changes inside it is seen by the reads
+// after the change: values, reachability and armed failures (counted down as without a scope).
+TEST_F(Dax, AReadScopeSeesWhatChangesInsideIt) {
+  auto read = [&] { nv(1, "nvoOccManCmd")->Read(); };
+  auto scope = dax->ReadScope();
+  ASSERT_TRUE(scope);
+  EXPECT_EQ(errorOf(read), 0);
+
+  lns::sim::setNvBytes(builder.network(), builder.name(), "nvoOccManCmd", {1});
+  auto value = nv(1, "nvoOccManCmd");
+  value->Read();
+  EXPECT_EQ(value->Bytes(), std::vector<std::uint8_t>{1});
+
+  lns::sim::setReachable(builder.network(), builder.name(), false);
+  EXPECT_EQ(errorOf(read), lns::lnsErrNoResponse);
+  lns::sim::setReachable(builder.network(), builder.name(), true);
+  EXPECT_EQ(errorOf(read), 0);
+
+  lns::sim::injectFault(builder.network(), builder.name(), "nv:nvoOccManCmd", "broken once", 1);
+  std::string why;
+  EXPECT_EQ(errorOf(read, &why), lns::lnsErrInjected);
+  EXPECT_EQ(why, "broken once");
+  EXPECT_EQ(errorOf(read), 0);
+  scope.reset();
+
+  // Saved configuration has no device to hold.
+  EXPECT_FALSE(NewDaxNode("80009C5200030403", {})->ReadScope());
+}
+
 TEST_F(Dax, RequestsTakeEffectInTheSimulatedController) {
   // Analog output 1 overridden with 50, then released.
   auto aop = nv(1, "nviAOPRequest");

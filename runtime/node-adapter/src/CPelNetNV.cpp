@@ -1,5 +1,7 @@
 #include "CPelNetNV.h"
 
+#include <optional>
+
 #include "Globals.h"
 #include "ui/seams.h"
 
@@ -55,6 +57,10 @@ com::Ptr<lns::DataPoint> CPelNetNV::GetDataPoint() {
 }
 
 Variant CPelNetNV::get_Value() {
+  // One snapshot of the network for the value's few look-ups: the locks are taken once, and
+  // rows read before stay read while nobody writes.
+  std::optional<lns::ReadTransaction> snapshot;
+  if (auto device = GetLnsAppDevice()) snapshot.emplace(*device);
   if (EffectiveName(m_nv) == "nciLocation") {
     // Made from the device's name: 30 characters padded with zeros, and the closing zero.
     std::string name = RequireAppDevice()->get_Name();

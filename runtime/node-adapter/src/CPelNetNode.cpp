@@ -117,6 +117,12 @@ bool CPelNetNode::DownloadToDevice() {
 
 com::Ptr<lns::AppDevice> CPelNetNode::get_TolvanDevice() { return GetLnsAppDevice(); }
 
+std::shared_ptr<void> CPelNetNode::BeginRead() {
+  auto device = GetLnsAppDevice();
+  if (!device) return nullptr;
+  return std::make_shared<lns::ReadTransaction>(*device);
+}
+
 // ---- I709Node --------------------------------------------------------------------------------
 
 std::int16_t CPelNetNode::get_Channel() {

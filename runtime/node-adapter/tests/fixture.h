@@ -27,6 +27,7 @@ protected:
     static int counter = 0;
     net = "Net" + std::to_string(++counter);
     lns::ensureNetwork(net);
+    lns::sim::setTrafficLog(net, true);  // the tests read it
     server = com::make<lns::ObjectServer>();
     server->Open();
     network = server->get_Networks()->Item(Variant(net));

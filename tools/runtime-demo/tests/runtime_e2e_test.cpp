@@ -25,6 +25,7 @@ TEST(RuntimeEndToEnd, ReportFeatureOnTheDemoProgrammableController) {
   com::registerServer(DEVICE_MODULE);
   com::registerServer(REPORT_CONTROL);
   lns::demo::make();
+  lns::sim::setTrafficLog(lns::demo::kNetwork, true);
   auto demo = lns::demo::open(lns::demo::kProgrammable);
   auto& system = demo.system;
   auto& device = demo.device;

@@ -68,7 +68,11 @@ void injectServerFault(const std::string& member, const std::string& description
                        std::int32_t number = 0);
 void clearServerFaults();
 
-// The traffic log, oldest first, of one device or of every device.
+// The traffic log, oldest first, of one device or of every device. A network keeps it only
+// while it is switched on (setTrafficLog, kept in the network for every process); it is off
+// unless turned on, since a log row on every read would cost more than the read.
+void setTrafficLog(const std::string& network, bool on);
+bool trafficLog(const std::string& network);
 std::vector<TrafficEntry> traffic(const std::string& network, const std::string& device = {});
 void clearTraffic(const std::string& network);
 

@@ -163,6 +163,9 @@ public:
   com::Ptr<DaxDeviceInfo> get_DeviceInfo();
   bool IsZcf();
   com::Ptr<I709Node> get_Node();  // Nothing for ZCF data
+  // Holds the node's reads as one snapshot of the device while the answer is kept (null when
+  // the node reads value by value, or for ZCF data).
+  std::shared_ptr<void> ReadScope();
 
 private:
   std::shared_ptr<detail::NodeState> state_;

@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace qx740::layout {
 
 namespace {
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
 
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -262,9 +271,15 @@ const std::vector<Variable>& table() {
 }
 
 const Variable* find(std::string_view name, int lm) {
-  for (const auto& v : table())
-    if (v.lm == lm && sameName(v.name, name)) return &v;
-  return nullptr;
+  // Looked up on every read of a variable: an index by object and lower-case name, the first
+  // variable of a name kept.
+  static const auto index = [] {
+    std::map<std::pair<int, std::string>, const Variable*, std::less<>> m;
+    for (const auto& v : table()) m.emplace(std::pair(v.lm, lower(v.name)), &v);
+    return m;
+  }();
+  auto it = index.find(std::pair(lm, lower(name)));
+  return it == index.end() ? nullptr : it->second;
 }
 
 Variable layoutFor(std::string_view name, int lm, int length, int snvt, bool input) {

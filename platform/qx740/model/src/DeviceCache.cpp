@@ -107,6 +107,11 @@ void DeviceCache::Refresh(bool full) {
   }
 }
 
+std::shared_ptr<void> DeviceCache::ReadScope() {
+  auto dax = connection_ ? connection_->get_DaxNode() : nullptr;
+  return dax ? dax->ReadScope() : nullptr;
+}
+
 void DeviceCache::readLocation() {
   if (!connection_) return;
   if (connection_->IsZcf()) {
@@ -128,7 +133,9 @@ void DeviceCache::load() {
   const bool online = !conn.IsZcf();
   const auto rev = conn.get_Revision();
 
-  // Every configuration variable first: a failed read keeps what the model held.
+  // Every configuration variable first: a failed read keeps what the model held. One snapshot
+  // of the device for all of them.
+  auto scope = conn.get_DaxNode()->ReadScope();
   Records recs;
   for (const auto& name : conn.ConfigurationNames()) {
     auto r = Record::Read(conn, name, 1, online);
@@ -146,84 +153,84 @@ void DeviceCache::load() {
     auto r = block(recs, "nciUIP", 2, 3, n, e);
     if (!r) return nullptr;
     auto p = com::make<InputPoint>();
-    p->name = r->Text(Path("input", e, "name"));
-    p->inputType = static_cast<std::int16_t>(r->Num(Path("input", e, "inputType")));
-    p->unitsCode = static_cast<std::int16_t>(r->Num(Path("input", e, "units")));
-    p->decimalPlaces = static_cast<std::uint8_t>(r->Num(Path("input", e, "decimals")));
-    p->openDescriptor = r->Text(Path("input", e, "openDescriptor"));
-    p->closedDescriptor = r->Text(Path("input", e, "closedDescriptor"));
-    p->rangeValue = static_cast<float>(r->Num(Path("input", e, "range")));
-    p->offset = static_cast<float>(r->Num(Path("input", e, "offset")));
-    p->failAtEndOfRange = r->Num(Path("input", e, "failAtEnd")) != 0;
+    p->name = r->Text(At{"input", e, "name"});
+    p->inputType = static_cast<std::int16_t>(r->Num(At{"input", e, "inputType"}));
+    p->unitsCode = static_cast<std::int16_t>(r->Num(At{"input", e, "units"}));
+    p->decimalPlaces = static_cast<std::uint8_t>(r->Num(At{"input", e, "decimals"}));
+    p->openDescriptor = r->Text(At{"input", e, "openDescriptor"});
+    p->closedDescriptor = r->Text(At{"input", e, "closedDescriptor"});
+    p->rangeValue = static_cast<float>(r->Num(At{"input", e, "range"}));
+    p->offset = static_cast<float>(r->Num(At{"input", e, "offset"}));
+    p->failAtEndOfRange = r->Num(At{"input", e, "failAtEnd"}) != 0;
     return p;
   });
   auto aos = family<AnalogOutputItem>(count(rev, &IQXRevision::get_AOs, 30), [&](int n) -> com::Ptr<AnalogOutputItem> {
     auto r = block(recs, "nciAOP", 2, 6, n, e);
     if (!r) return nullptr;
     auto p = com::make<AnalogOutputItem>();
-    p->name = r->Text(Path("output", e, "name"));
-    p->outputType = static_cast<std::int16_t>(r->Num(Path("output", e, "outputType")));
-    p->unitsCode = static_cast<std::int16_t>(r->Num(Path("output", e, "units")));
-    p->decimalPlaces = static_cast<std::uint8_t>(r->Num(Path("output", e, "decimals")));
-    p->rangeValue = static_cast<float>(r->Num(Path("output", e, "range")));
-    p->offset = static_cast<float>(r->Num(Path("output", e, "offset")));
+    p->name = r->Text(At{"output", e, "name"});
+    p->outputType = static_cast<std::int16_t>(r->Num(At{"output", e, "outputType"}));
+    p->unitsCode = static_cast<std::int16_t>(r->Num(At{"output", e, "units"}));
+    p->decimalPlaces = static_cast<std::uint8_t>(r->Num(At{"output", e, "decimals"}));
+    p->rangeValue = static_cast<float>(r->Num(At{"output", e, "range"}));
+    p->offset = static_cast<float>(r->Num(At{"output", e, "offset"}));
     return p;
   });
   auto bos = family<BinaryOutputItem>(count(rev, &IQXRevision::get_BOs, 30), [&](int n) -> com::Ptr<BinaryOutputItem> {
     auto r = block(recs, "nciBOP", 2, 4, n, e);
     if (!r) return nullptr;
     auto p = com::make<BinaryOutputItem>();
-    p->name = r->Text(Path("output", e, "name"));
-    p->openDescriptor = r->Text(Path("output", e, "openDescriptor"));
-    p->closedDescriptor = r->Text(Path("output", e, "closedDescriptor"));
-    p->minimumOffTime = static_cast<float>(r->Num(Path("output", e, "minOffTime")));
-    p->minimumOnTime = static_cast<float>(r->Num(Path("output", e, "minOnTime")));
+    p->name = r->Text(At{"output", e, "name"});
+    p->openDescriptor = r->Text(At{"output", e, "openDescriptor"});
+    p->closedDescriptor = r->Text(At{"output", e, "closedDescriptor"});
+    p->minimumOffTime = static_cast<float>(r->Num(At{"output", e, "minOffTime"}));
+    p->minimumOnTime = static_cast<float>(r->Num(At{"output", e, "minOnTime"}));
     return p;
   });
   // What every analog and every binary variable record holds, local or from the network.
   auto analogPoint = [&e](const Record& r) {
     auto p = com::make<ValueItem>();
     p->analog = true;
-    p->name = r.Text(Path("point", e, "name"));
-    p->unitsCode = static_cast<std::int16_t>(r.Num(Path("point", e, "units")));
-    p->decimalPlaces = static_cast<std::uint8_t>(r.Num(Path("point", e, "decimals")));
+    p->name = r.Text(At{"point", e, "name"});
+    p->unitsCode = static_cast<std::int16_t>(r.Num(At{"point", e, "units"}));
+    p->decimalPlaces = static_cast<std::uint8_t>(r.Num(At{"point", e, "decimals"}));
     return p;
   };
   auto binaryPoint = [&e](const Record& r) {
     auto p = com::make<ValueItem>();
-    p->name = r.Text(Path("point", e, "name"));
-    p->zeroDescriptor = r.Text(Path("point", e, "zeroDescriptor"));
-    p->nonZeroDescriptor = r.Text(Path("point", e, "oneDescriptor"));
+    p->name = r.Text(At{"point", e, "name"});
+    p->zeroDescriptor = r.Text(At{"point", e, "zeroDescriptor"});
+    p->nonZeroDescriptor = r.Text(At{"point", e, "oneDescriptor"});
     return p;
   };
   auto localAv = family<ValueItem>(count(rev, &IQXRevision::get_AVs, 120), [&](int n) -> com::Ptr<ValueItem> {
     auto r = block(recs, "nciAV", 3, 6, n, e);
     if (!r) return nullptr;
     auto p = analogPoint(*r);
-    p->controlSource = static_cast<std::int16_t>(r->Num(Path("point", e, "controlSource")));
-    p->currentValue = static_cast<float>(r->Num(Path("point", e, "value")));
+    p->controlSource = static_cast<std::int16_t>(r->Num(At{"point", e, "controlSource"}));
+    p->currentValue = static_cast<float>(r->Num(At{"point", e, "value"}));
     return p;
   });
   auto localBv = family<ValueItem>(count(rev, &IQXRevision::get_BVs, 120), [&](int n) -> com::Ptr<ValueItem> {
     auto r = block(recs, "nciBV", 3, 4, n, e);
     if (!r) return nullptr;
     auto p = binaryPoint(*r);
-    p->controlSource = static_cast<std::int16_t>(r->Num(Path("point", e, "controlSource")));
-    p->currentValue = static_cast<float>(r->Num(Path("point", e, "value")));
+    p->controlSource = static_cast<std::int16_t>(r->Num(At{"point", e, "controlSource"}));
+    p->currentValue = static_cast<float>(r->Num(At{"point", e, "value"}));
     return p;
   });
   auto basAv = family<ValueItem>(count(rev, &IQXRevision::get_AVTs, 30), [&](int n) -> com::Ptr<ValueItem> {
     auto r = block(recs, "nciSentorAv", 2, 6, n, e);
     if (!r) return nullptr;
     auto p = analogPoint(*r);
-    p->commLossValue = static_cast<float>(r->Num(Path("point", e, "commLossValue")));
+    p->commLossValue = static_cast<float>(r->Num(At{"point", e, "commLossValue"}));
     return p;
   });
   auto basBv = family<ValueItem>(count(rev, &IQXRevision::get_BVTs, 30), [&](int n) -> com::Ptr<ValueItem> {
     auto r = block(recs, "nciSentorBv", 2, 4, n, e);
     if (!r) return nullptr;
     auto p = binaryPoint(*r);
-    p->commLossValue = static_cast<float>(r->Num(Path("point", e, "commLossValue")));
+    p->commLossValue = static_cast<float>(r->Num(At{"point", e, "commLossValue"}));
     return p;
   });
   const Record* calcCfg = in(recs, "nciCalcCfg");
@@ -231,16 +238,16 @@ void DeviceCache::load() {
     if (!calcCfg || n > 6) return nullptr;
     const int i = n - 1;
     auto p = com::make<CalculationItem>();
-    p->name = calcCfg->Text(Path("calc", i, "name"));
-    p->unitsCode = static_cast<std::int16_t>(calcCfg->Num(Path("calc", i, "units")));
-    p->inputType = static_cast<std::int16_t>(calcCfg->Num(Path("calc", i, "inputType")));
-    p->inputNumber = static_cast<std::int16_t>(calcCfg->Num(Path("calc", i, "inputNumber")));
-    p->calcType = static_cast<std::int16_t>(calcCfg->Num(Path("calc", i, "calcType")));
-    p->conversionFactor = static_cast<float>(calcCfg->Num(Path("calc", i, "conversionFactor")));
-    p->resetEnabled = calcCfg->Num(Path("calc", i, "resetEnabled")) != 0;
-    p->resetType = static_cast<std::int16_t>(calcCfg->Num(Path("calc", i, "resetType")));
-    p->resetDay = static_cast<std::int16_t>(calcCfg->Num(Path("calc", i, "resetDay")));
-    p->resetInput = static_cast<std::int16_t>(calcCfg->Num(Path("calc", i, "resetInput")));
+    p->name = calcCfg->Text(At{"calc", i, "name"});
+    p->unitsCode = static_cast<std::int16_t>(calcCfg->Num(At{"calc", i, "units"}));
+    p->inputType = static_cast<std::int16_t>(calcCfg->Num(At{"calc", i, "inputType"}));
+    p->inputNumber = static_cast<std::int16_t>(calcCfg->Num(At{"calc", i, "inputNumber"}));
+    p->calcType = static_cast<std::int16_t>(calcCfg->Num(At{"calc", i, "calcType"}));
+    p->conversionFactor = static_cast<float>(calcCfg->Num(At{"calc", i, "conversionFactor"}));
+    p->resetEnabled = calcCfg->Num(At{"calc", i, "resetEnabled"}) != 0;
+    p->resetType = static_cast<std::int16_t>(calcCfg->Num(At{"calc", i, "resetType"}));
+    p->resetDay = static_cast<std::int16_t>(calcCfg->Num(At{"calc", i, "resetDay"}));
+    p->resetInput = static_cast<std::int16_t>(calcCfg->Num(At{"calc", i, "resetInput"}));
     return p;
   });
 
@@ -255,16 +262,16 @@ void DeviceCache::load() {
       }
       const int i = (n - 1) % per;
       auto c = com::make<Calibration>();
-      c->outputLow = static_cast<float>(r->Num(Path("cal", i, "outputLow")));
-      c->outputHigh = static_cast<float>(r->Num(Path("cal", i, "outputHigh")));
-      c->valueLow = static_cast<float>(r->Num(Path("cal", i, "valueLow")));
-      c->valueHigh = static_cast<float>(r->Num(Path("cal", i, "valueHigh")));
-      c->calibrationFactor = static_cast<float>(r->Num(Path("cal", i, "factor")));
+      c->outputLow = static_cast<float>(r->Num(At{"cal", i, "outputLow"}));
+      c->outputHigh = static_cast<float>(r->Num(At{"cal", i, "outputHigh"}));
+      c->valueLow = static_cast<float>(r->Num(At{"cal", i, "valueLow"}));
+      c->valueHigh = static_cast<float>(r->Num(At{"cal", i, "valueHigh"}));
+      c->calibrationFactor = static_cast<float>(r->Num(At{"cal", i, "factor"}));
       if (outputs) {
-        c->limitClose = static_cast<float>(r->Num(Path("cal", i, "limitClose")));
-        c->limitOpen = static_cast<float>(r->Num(Path("cal", i, "limitOpen")));
-        c->secondaryOutputClose = static_cast<float>(r->Num(Path("cal", i, "outputClose")));
-        c->secondaryOutputOpen = static_cast<float>(r->Num(Path("cal", i, "outputOpen")));
+        c->limitClose = static_cast<float>(r->Num(At{"cal", i, "limitClose"}));
+        c->limitOpen = static_cast<float>(r->Num(At{"cal", i, "limitOpen"}));
+        c->secondaryOutputClose = static_cast<float>(r->Num(At{"cal", i, "outputClose"}));
+        c->secondaryOutputOpen = static_cast<float>(r->Num(At{"cal", i, "outputOpen"}));
       }
       cals.push_back(c);
     }
@@ -294,7 +301,7 @@ void DeviceCache::load() {
   auto io = com::make<IoConfig>();
   if (const Record* r = in(recs, "nciRemoteIOCnfg"))
     for (int m = 0; m < IoConfig::kModules; ++m)
-      io->moduleTypes[static_cast<std::size_t>(m)] = static_cast<std::int16_t>(r->Num(Path("moduleType", m)));
+      io->moduleTypes[static_cast<std::size_t>(m)] = static_cast<std::int16_t>(r->Num(At{"moduleType", m}));
 
   auto schedules = com::make<Schedules>();
   auto scc = com::make<SccProfile>();
@@ -304,8 +311,8 @@ void DeviceCache::load() {
     schedules->exceptionSecondEvents = r->Num("exceptionSecondEvents") != 0;
     schedules->sevenDayDisplay = r->Num("sevenDayDisplay") != 0;
     for (int i = 0; i < 6; ++i) {
-      scc->setpoints[static_cast<std::size_t>(i)] = static_cast<float>(r->Num(Path("sccDefaultSetpoint", i)));
-      dac->setpoints[static_cast<std::size_t>(i)] = static_cast<float>(r->Num(Path("dacDefaultSetpoint", i)));
+      scc->setpoints[static_cast<std::size_t>(i)] = static_cast<float>(r->Num(At{"sccDefaultSetpoint", i}));
+      dac->setpoints[static_cast<std::size_t>(i)] = static_cast<float>(r->Num(At{"dacDefaultSetpoint", i}));
     }
     scc->co2Limit = static_cast<float>(r->Num("sccCo2Limit"));
     scc->rhSetpoint = static_cast<float>(r->Num("sccRhSetpoint"));
@@ -324,15 +331,15 @@ void DeviceCache::load() {
     for (int day = 0; day < 7; ++day)
       for (int ev = 0; ev < 4; ++ev)
         schedules->daily[static_cast<std::size_t>(ev)][static_cast<std::size_t>(day)] =
-            static_cast<std::uint32_t>(r->Num(Path("eventTime", day * 4 + ev)));
+            static_cast<std::uint32_t>(r->Num(At{"eventTime", day * 4 + ev}));
   for (int x = 0; x < Schedules::kExceptions; ++x) {
     const Record* r = block(recs, "nciExSched", 2, 4, x + 1, e);
     if (!r) continue;
     auto& ex = schedules->exceptions[static_cast<std::size_t>(x)];
-    ex.active = r->Num(Path("exception", e, "active")) != 0;
-    ex.name = r->Text(Path("exception", e, "name"));
-    ex.startDate = static_cast<std::uint32_t>(r->Num(Path("exception", e, "startDate")));
-    ex.stopDate = static_cast<std::uint32_t>(r->Num(Path("exception", e, "stopDate")));
+    ex.active = r->Num(At{"exception", e, "active"}) != 0;
+    ex.name = r->Text(At{"exception", e, "name"});
+    ex.startDate = static_cast<std::uint32_t>(r->Num(At{"exception", e, "startDate"}));
+    ex.stopDate = static_cast<std::uint32_t>(r->Num(At{"exception", e, "stopDate"}));
     for (int t = 0; t < 4; ++t)
       ex.times[static_cast<std::size_t>(t)] =
           static_cast<std::uint32_t>(r->Num(Path("exception", e, "eventTime") + "[" + std::to_string(t) + "]"));
@@ -347,11 +354,11 @@ void DeviceCache::load() {
       display->name = r->Text("name");
       for (int k = 0; k < 8; ++k) {
         auto line = com::make<DisplayLine>();
-        line->kind = static_cast<std::int32_t>(r->Num(Path("line", k, "kind")));
-        line->pointNumber = static_cast<std::int16_t>(r->Num(Path("line", k, "pointNumber")));
-        line->adjustable = r->Num(Path("line", k, "adjustable")) != 0;
-        line->minValue = static_cast<float>(r->Num(Path("line", k, "minValue")));
-        line->maxValue = static_cast<float>(r->Num(Path("line", k, "maxValue")));
+        line->kind = static_cast<std::int32_t>(r->Num(At{"line", k, "kind"}));
+        line->pointNumber = static_cast<std::int16_t>(r->Num(At{"line", k, "pointNumber"}));
+        line->adjustable = r->Num(At{"line", k, "adjustable"}) != 0;
+        line->minValue = static_cast<float>(r->Num(At{"line", k, "minValue"}));
+        line->maxValue = static_cast<float>(r->Num(At{"line", k, "maxValue"}));
         display->lines.push_back(line);
       }
     }
@@ -363,19 +370,19 @@ void DeviceCache::load() {
     static const char* access[] = {"display1", "display2", "display3", "display4", "display5", "display6"};
     for (int u = 0; u < security_->get_Count(); ++u) {
       SecurityUser s;
-      s.name = r->Text(Path("user", u, "name"));
-      s.password = r->Text(Path("user", u, "password"));
-      s.enabled = r->Num(Path("user", u, "enabled")) != 0;
-      s.supervisor = r->Num(Path("user", u, "supervisor")) != 0;
-      for (std::size_t d = 0; d < 6; ++d) s.display[d] = r->Num(Path("user", u, access[d])) != 0;
-      s.dateTime = r->Num(Path("user", u, "dateTime")) != 0;
-      s.standardOverride = r->Num(Path("user", u, "standardOverride")) != 0;
-      s.schedule = r->Num(Path("user", u, "schedule")) != 0;
-      s.downloadConfig = r->Num(Path("user", u, "downloadConfig")) != 0;
-      s.downloadSgp = r->Num(Path("user", u, "downloadSgp")) != 0;
-      s.resetMemory = r->Num(Path("user", u, "resetMemory")) != 0;
-      s.downloadFlash = r->Num(Path("user", u, "downloadFlash")) != 0;
-      s.shortLogout = r->Num(Path("user", u, "shortLogout")) != 0;
+      s.name = r->Text(At{"user", u, "name"});
+      s.password = r->Text(At{"user", u, "password"});
+      s.enabled = r->Num(At{"user", u, "enabled"}) != 0;
+      s.supervisor = r->Num(At{"user", u, "supervisor"}) != 0;
+      for (std::size_t d = 0; d < 6; ++d) s.display[d] = r->Num(At{"user", u, access[d]}) != 0;
+      s.dateTime = r->Num(At{"user", u, "dateTime"}) != 0;
+      s.standardOverride = r->Num(At{"user", u, "standardOverride"}) != 0;
+      s.schedule = r->Num(At{"user", u, "schedule"}) != 0;
+      s.downloadConfig = r->Num(At{"user", u, "downloadConfig"}) != 0;
+      s.downloadSgp = r->Num(At{"user", u, "downloadSgp"}) != 0;
+      s.resetMemory = r->Num(At{"user", u, "resetMemory"}) != 0;
+      s.downloadFlash = r->Num(At{"user", u, "downloadFlash"}) != 0;
+      s.shortLogout = r->Num(At{"user", u, "shortLogout"}) != 0;
       users.push_back(std::move(s));
     }
   }

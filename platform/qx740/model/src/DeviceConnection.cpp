@@ -56,10 +56,20 @@ std::string DeviceConnection::get_ProgramID() {
 }
 
 std::vector<std::string> DeviceConnection::ConfigurationNames() {
-  if (revision_) {
-    if (auto rev = com::query<qx740::Dax5Revision>(revision_->get_Dax5Revision())) return rev->NciNames();
+  // The revision's list is asked for once per binding: it is built afresh on every request.
+  if (!configurationNames_) {
+    std::vector<std::string> names;
+    bool fromRevision = false;
+    if (revision_) {
+      if (auto rev = com::query<qx740::Dax5Revision>(revision_->get_Dax5Revision())) {
+        names = rev->NciNames();
+        fromRevision = true;
+      }
+    }
+    if (!fromRevision) names = qx740::layout::configurationNames();
+    configurationNames_ = std::move(names);
   }
-  return qx740::layout::configurationNames();
+  return *configurationNames_;
 }
 
 std::vector<std::uint8_t> DeviceConnection::ReadConfiguration(const std::string& name) {

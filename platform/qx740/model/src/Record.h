@@ -11,6 +11,14 @@ namespace qx740lib {
 
 class DeviceConnection;
 
+// A field by name, element and sub-field ("name[index].sub"), as the model's decoding names it
+// again and again; resolved once per layout.
+struct At {
+  const char* name;
+  int index;
+  const char* sub = nullptr;
+};
+
 struct Record {
   const qx740::layout::Variable* layout = nullptr;
   qx740::layout::Bytes bytes;
@@ -25,6 +33,8 @@ struct Record {
 
   double Num(const std::string& path) const;
   std::string Text(const std::string& path) const;
+  double Num(const At& field) const;
+  std::string Text(const At& field) const;
 };
 
 // "name[i].sub", or "name[i]" without a sub-field.

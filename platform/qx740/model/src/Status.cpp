@@ -61,6 +61,7 @@ com::Ptr<DeviceConnection> StatusObject::connection() {
 void StatusObject::Refresh() {
   auto conn = connection();
   if (!conn || !conn->get_DaxNode() || conn->IsZcf()) return;  // saved configuration has no live status
+  auto scope = conn->get_DaxNode()->ReadScope();
   read(*conn);
   read_ = true;
 }
@@ -112,11 +113,11 @@ void InputStatus::read(DeviceConnection& conn) {
     if (!r) continue;
     for (int i = 0; i < 12; ++i) {
       auto& p = points_[static_cast<std::size_t>(k * 12 + i)];
-      p.value = r.Num(Path("input", i, "value"));
-      p.raw = r.Num(Path("input", i, "raw"));
-      p.fail = r.Num(Path("input", i, "fail")) != 0;
-      p.on = r.Num(Path("input", i, "on")) != 0;
-      p.cancel = r.Num(Path("input", i, "cancel")) != 0;
+      p.value = r.Num(At{"input", i, "value"});
+      p.raw = r.Num(At{"input", i, "raw"});
+      p.fail = r.Num(At{"input", i, "fail"}) != 0;
+      p.on = r.Num(At{"input", i, "on"}) != 0;
+      p.cancel = r.Num(At{"input", i, "cancel"}) != 0;
     }
   }
 }
@@ -167,9 +168,9 @@ void StatusObject::readBinaryRecord(DeviceConnection& conn, const char* variable
   if (!r) return;
   for (int i = 0; i < 30; ++i) {
     auto& p = points_[static_cast<std::size_t>(i)];
-    p.value = p.raw = r.Num(Path(element, i, "value"));
-    p.source = static_cast<std::int16_t>(r.Num(Path(element, i, "source")));
-    p.priority = static_cast<std::int16_t>(r.Num(Path(element, i, "priority")));
+    p.value = p.raw = r.Num(At{element, i, "value"});
+    p.source = static_cast<std::int16_t>(r.Num(At{element, i, "source"}));
+    p.priority = static_cast<std::int16_t>(r.Num(At{element, i, "priority"}));
   }
 }
 
@@ -185,10 +186,10 @@ void AnalogOutputStatus::read(DeviceConnection& conn) {
     if (!r) continue;
     for (int i = 0; i < 15; ++i) {
       auto& p = points_[static_cast<std::size_t>(k * 15 + i)];
-      p.value = r.Num(Path("output", i, "value"));
-      p.raw = r.Num(Path("output", i, "raw"));
-      p.source = static_cast<std::int16_t>(r.Num(Path("output", i, "source")));
-      p.priority = static_cast<std::int16_t>(r.Num(Path("output", i, "priority")));
+      p.value = r.Num(At{"output", i, "value"});
+      p.raw = r.Num(At{"output", i, "raw"});
+      p.source = static_cast<std::int16_t>(r.Num(At{"output", i, "source"}));
+      p.priority = static_cast<std::int16_t>(r.Num(At{"output", i, "priority"}));
     }
   }
 }
@@ -213,9 +214,9 @@ void BasAnalogStatus::read(DeviceConnection& conn) {
   if (!r) return;
   for (int i = 0; i < 30; ++i) {
     auto& p = points_[static_cast<std::size_t>(i)];
-    p.value = p.raw = r.Num(Path("point", i, "value"));
-    p.source = static_cast<std::int16_t>(r.Num(Path("point", i, "source")));
-    p.priority = static_cast<std::int16_t>(r.Num(Path("point", i, "priority")));
+    p.value = p.raw = r.Num(At{"point", i, "value"});
+    p.source = static_cast<std::int16_t>(r.Num(At{"point", i, "source"}));
+    p.priority = static_cast<std::int16_t>(r.Num(At{"point", i, "priority"}));
   }
 }
 
@@ -231,8 +232,8 @@ void CalculationStatus::read(DeviceConnection& conn) {
   for (int i = 0; i < 6; ++i) {
     auto& c = calcs_[static_cast<std::size_t>(i)];
     for (std::size_t k = 0; k < 4; ++k) {
-      c.values[k] = static_cast<float>(r.Num(Path("calc", i, values[k])));
-      c.counts[k] = static_cast<std::int32_t>(r.Num(Path("calc", i, counts[k])));
+      c.values[k] = static_cast<float>(r.Num(At{"calc", i, values[k]}));
+      c.counts[k] = static_cast<std::int32_t>(r.Num(At{"calc", i, counts[k]}));
     }
     points_[static_cast<std::size_t>(i)].value = c.values[0];
   }
@@ -260,8 +261,8 @@ void LocalStatus::read(DeviceConnection& conn) {
   if (!r) return;
   for (int i = 0; i < 120; ++i) {
     auto& p = points_[static_cast<std::size_t>(i)];
-    p.source = static_cast<std::int16_t>(r.Num(Path("point", i, "source")));
-    p.priority = static_cast<std::int16_t>(r.Num(Path("point", i, "priority")));
+    p.source = static_cast<std::int16_t>(r.Num(At{"point", i, "source"}));
+    p.priority = static_cast<std::int16_t>(r.Num(At{"point", i, "priority"}));
   }
 }
 
@@ -271,8 +272,9 @@ void LocalStatus::RefreshPoint(std::int16_t n) {
   if (!conn || !conn->get_DaxNode()) return;
   const int per = analog_ ? 6 : 4;
   const int block = (n - 1) / per;
+  auto scope = conn->get_DaxNode()->ReadScope();
   auto r = Record::Read(*conn, BlockName(analog_ ? "nciAV" : "nciBV", 3, block * per + 1, block * per + per), 1);
-  if (r) p.value = p.raw = r.Num(Path("point", (n - 1) % per, "value"));
+  if (r) p.value = p.raw = r.Num(At{"point", (n - 1) % per, "value"});
   if (!conn->IsZcf()) read(*conn);
 }
 

@@ -46,6 +46,8 @@ com::Ptr<LnsNetLink::CPelNetNode> ControllerBuilder::build() {
   lns::DeviceDescription device = lns::demo::programmable(name_, image_);
   device.reachable = reachable_;
   lns::addDevice(network_, device);
+  // Tests of the controller read what was sent to it.
+  lns::sim::setTrafficLog(network_, true);
   open_ = lns::demo::open(name_, network_);
   auto node = com::make<LnsNetLink::CPelNetNode>();
   float version = 3.2f;

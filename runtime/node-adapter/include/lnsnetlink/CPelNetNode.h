@@ -11,6 +11,7 @@
 
 #include "com/com.h"
 #include "interfaces/i709.h"
+#include "interfaces/readscope.h"
 
 namespace lns {
 class AppDevice;
@@ -23,7 +24,7 @@ class INodeLMCol;
 class INodeNVCol;
 class INodeCPCol;
 
-class CPelNetNode : public virtual I709Node, public virtual I709NodeCommStatus {
+class CPelNetNode : public virtual I709Node, public virtual I709NodeCommStatus, public virtual INodeReadScope {
 public:
   static constexpr const char* kProgID = "LnsNetLink.CPelNetNode";
   static constexpr const char* kCLSID = "{B02FF987-02A8-4062-B058-60AED75B1C9A}";
@@ -40,6 +41,8 @@ public:
   bool DownloadToDevice();
   std::int32_t get_DeviceID() { return 0; }
   com::Ptr<lns::AppDevice> get_TolvanDevice();
+  // One snapshot of the device's network database for the reads of a set of values.
+  std::shared_ptr<void> BeginRead() override;
 
   // __CPelNetNode: declared for holders; the node itself never raises them.
   com::Event<bool> ListenerModeChange;

@@ -35,6 +35,9 @@ public:
   // True re-reads the whole configuration (and the local variables' status); False only the
   // location. A failed read raises and keeps what was held.
   void Refresh(bool full);
+  // Holds the reads of the live device as one snapshot while the answer is kept, so that a
+  // refresh with its status objects reads one state of the device (null over ZCF data).
+  std::shared_ptr<void> ReadScope();
   // One holder lets go; the last one removes the model from the process's caches. False when
   // no holder was left.
   bool Release();

@@ -2,6 +2,7 @@
 // The device model's connection to one controller: a live node, or configuration data bound
 // from a ZCF file. Also what the ZCF writer saves from.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ public:
 private:
   com::Ptr<I709Node> node_;
   com::Ptr<IQXRevision> revision_;
+  std::optional<std::vector<std::string>> configurationNames_;
   com::Ptr<qx740::DaxNode> dax_;
   bool zcf_ = false;
   std::string fileName_;
