@@ -359,7 +359,7 @@ int run(const std::vector<std::string>& a) {
   } else if (cmd == "traffic-log") {
     if (a.size() > 2) {
       if (!com::iequals(a[2], "on") && !com::iequals(a[2], "off"))
-        throw com::Error(com::vbErrInvalidCall, "traffic-log takes on or off, not " + lns::echo(a[2]));
+        throw com::Error(com::vbErrInvalidCall, "traffic-log takes on or off, not " + files::Echo(a[2]));
       lns::sim::setTrafficLog(a[1], com::iequals(a[2], "on"));
     }
     std::cout << (lns::sim::trafficLog(a[1]) ? "on" : "off") << "\n";
