@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::set<std::string> kSourceExtensions{".h", ".hh", ".hpp", ".hxx", ".inl", ".c", ".cc", ".cpp", ".cxx"};
+const std::set<std::string> kHeaderExtensions{".h", ".hh", ".hpp", ".hxx", ".inl"};
 const std::set<std::string> kPlatformAreas{"platform", "tools", "bench", "fuzz"};
 const std::set<std::string> kComponentAreas{"runtime", "feature-controls", "service-window", "plugin-program"};
 std::vector<std::string> parts(const fs::path& relative) {
@@ -149,18 +150,21 @@ std::vector<Finding> check(const fs::path& root) {
   // name they are included with (the path below its include/ folder).
   std::vector<fs::path> srcFolders;
   std::map<std::string, fs::path> publicHeaders;
+  std::map<std::string, fs::path> supportHeaders;  // tests/support: fixtures above the runtime
   for (const auto& f : files) {
     fs::path owner = privateOwner(root, f);
     if (!owner.empty() && std::find(srcFolders.begin(), srcFolders.end(), owner / "src") == srcFolders.end())
       srcFolders.push_back(owner / "src");
     const auto ps = parts(f);
-    if (!kComponentAreas.count(ps.front())) continue;
+    const bool support = ps.front() == "tests";
+    if (!kComponentAreas.count(ps.front()) && !support) continue;
     const auto inc = std::find(ps.begin(), ps.end() - 1, "include");
-    if (inc == ps.end() - 1 || std::any_of(ps.begin(), inc, [](const std::string& p) { return p == "src" || p == "tests"; }))
+    if (inc == ps.end() - 1 ||
+        std::any_of(ps.begin() + (support ? 1 : 0), inc, [](const std::string& p) { return p == "src" || p == "tests"; }))
       continue;
     fs::path name;
     for (auto it = inc + 1; it != ps.end(); ++it) name /= *it;
-    publicHeaders.emplace(slashed(name), f);
+    (support ? supportHeaders : publicHeaders).emplace(slashed(name), f);
   }
 
   static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
@@ -174,6 +178,9 @@ std::vector<Finding> check(const fs::path& root) {
     const Parts* split = partsOf(component);
     bool inPartFolder = false;
     const std::string part = split ? partOf(component, f, &inPartFolder) : std::string();
+    // A header of such a component outside its part folders (src/, include/) could pass a part's
+    // header on to any other part: it may use only the parts that use none.
+    const bool sharedHeader = split && !inPartFolder && kHeaderExtensions.count(f.extension().string());
     if (inPartFolder && !split->uses.count(part)) {
       findings.push_back({slashed(f), 1, "lies in " + part + "/, which is no part of " + slashed(component) +
                                              "; add the part to the include rules"});
@@ -212,8 +219,17 @@ std::vector<Finding> check(const fs::path& root) {
       if (below) {
         // The floors below reach no component, not even its public headers.
         const auto pub = publicHeaders.find(header);
+        const auto sup = supportHeaders.find(header);
         if (targets.empty() && pub != publicHeaders.end()) targets.push_back(pub->second);
+        if (targets.empty() && sup != supportHeaders.end()) targets.push_back(sup->second);
+        // A component's private header by its bare name: its src/ folder may be on the include path.
+        if (targets.empty()) targets = privateHeadersNamed(root, srcFolders, header);
         for (const auto& t : targets) {
+          if (parts(t).front() == "tests") {
+            findings.push_back({slashed(f), number, "includes \"" + header + "\", a test support header (" + slashed(t) +
+                                                        "); " + ps.front() + "/ code uses no test fixture"});
+            continue;
+          }
           const fs::path owner = componentOf(root, t);
           if (owner.empty()) continue;
           findings.push_back({slashed(f), number, "includes \"" + header + "\", a header of " + slashed(owner) + " (" +
@@ -222,7 +238,7 @@ std::vector<Finding> check(const fs::path& root) {
         }
         continue;
       }
-      if (component.empty() || open != '"') continue;
+      if (component.empty()) continue;
       // The part folders of the file's own component are on its include path.
       if (targets.empty() && split) {
         for (const auto& [name, uses] : split->uses)
@@ -230,10 +246,11 @@ std::vector<Finding> check(const fs::path& root) {
             if (fs::is_regular_file(root / component / area / name / header, ec))
               targets.push_back(component / area / name / header);
       }
-      if (targets.empty() && !fs::is_regular_file(root / component / "src" / header, ec) &&
-          !fs::is_regular_file(root / component / "include" / header, ec)) {
-        targets = privateHeadersNamed(root, srcFolders, header);
-      }
+      // Its own src/ and include/ folders next, then any component's private header of that name.
+      for (const char* area : {"src", "include"})
+        if (targets.empty() && fs::is_regular_file(root / component / area / header, ec))
+          targets.push_back(component / area / header);
+      if (targets.empty()) targets = privateHeadersNamed(root, srcFolders, header);
       for (const auto& t : targets) {
         const fs::path owner = privateOwner(root, t);
         if (!owner.empty() && owner != component) {
@@ -241,12 +258,15 @@ std::vector<Finding> check(const fs::path& root) {
                                                       " (" + slashed(t) + "); use its include/ folder"});
           continue;
         }
-        if (!inPartFolder || !split->uses.count(part)) continue;
+        if (!split || (inPartFolder && !split->uses.count(part))) continue;
         const std::string used = partOf(component, t);
-        if (used.empty() || used == part || split->uses.at(part).count(used)) continue;
+        if (used.empty() || used == part) continue;
+        if (inPartFolder ? split->uses.at(part).count(used) != 0 : !sharedHeader || split->uses.at(used).empty())
+          continue;
+        const std::string who = inPartFolder ? "the part " + part + " of " + slashed(component)
+                                             : "a header of " + slashed(component) + " outside its parts";
         findings.push_back({slashed(f), number, "includes \"" + header + "\" of the part " + used + " (" + slashed(t) +
-                                                    "); the part " + part + " of " + slashed(component) +
-                                                    " may not use it"});
+                                                    "); " + who + " may not use it"});
       }
     }
   }

@@ -148,13 +148,59 @@ TEST_F(Tree, FindingNamesTheHeaderAndWhereItLives) {
   write("platform/x/src/x.cpp", "#include \"Secret.h\"\n#include <b/Api.h>\n");
   write("runtime/b/include/b/Api.h", "");
   findings = include_rules::check(root);
-  ASSERT_EQ(findings.size(), 4u);
+  ASSERT_EQ(findings.size(), 5u);
   EXPECT_EQ(findings[0].message,
             "includes \"Display.h\" of the part display (feature-controls/src/display/Display.h); the part report of "
             "feature-controls may not use it");
   EXPECT_EQ(findings[1].file, "platform/x/src/x.cpp");
-  EXPECT_EQ(findings[1].line, 2);
-  EXPECT_NE(findings[1].message.find("a header of runtime/b (runtime/b/include/b/Api.h)"), std::string::npos);
+  EXPECT_EQ(findings[1].line, 1);
+  EXPECT_NE(findings[1].message.find("a header of runtime/a (runtime/a/src/Secret.h)"), std::string::npos);
+  EXPECT_EQ(findings[2].file, "platform/x/src/x.cpp");
+  EXPECT_EQ(findings[2].line, 2);
+  EXPECT_NE(findings[2].message.find("a header of runtime/b (runtime/b/include/b/Api.h)"), std::string::npos);
+}
+
+// One include in a small tree, whichever way it is written: found or not.
+TEST_F(Tree, EveryWayOfWritingAnIncludeMeetsTheRules) {
+  struct Case {
+    const char* file;
+    const char* text;
+    bool found;
+  };
+  const Case cases[] = {
+      // Parts: angle brackets as quotes, by name and by path.
+      {"feature-controls/src/report/Rows.cpp", "#include <Display.h>\n", true},
+      {"feature-controls/src/dialogs/Clock.cpp", "#include <display/Display.h>\n", true},
+      {"feature-controls/src/common/Texts.cpp", "#include <Report.h>\n", true},
+      {"feature-controls/tests/report/r_test.cpp", "#include <Display.h>\n", true},
+      {"feature-controls/src/display/Unit.cpp", "#include <Module.h>\n", false},
+      // A header outside the parts passes nothing up from a part to another.
+      {"feature-controls/src/Shared.h", "#include \"Display.h\"\n", true},
+      {"feature-controls/include/lns_cea_qx740r03_ctl/Pass.h", "#include \"../../src/display/Display.h\"\n", true},
+      {"feature-controls/src/Shared.h", "#include \"Module.h\"\n", false},
+      {"feature-controls/src/component.cpp", "#include <Display.h>\n#include \"Report.h\"\n", false},
+      // The floors below: a component's private header by bare name, a test fixture.
+      {"platform/x/src/x.cpp", "#include \"Secret.h\"\n", true},
+      {"interfaces/include/interfaces/i.h", "#include <Secret.h>\n", true},
+      {"platform/qx740/model/src/Cache.cpp", "#include \"qx740/testing/Builder.h\"\n", true},
+      {"platform/qx740/model/src/Cache.cpp", "#include <qx740/testing/Builder.h>\n", true},
+      {"platform/x/src/x.cpp", "#include <vector>\n#include \"Own.h\"\n", false},
+      {"runtime/b/src/b.cpp", "#include <vector>\n#include <b/Api.h>\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+    fs::remove_all(root);
+    write("runtime/a/src/Secret.h", "");
+    write("runtime/b/include/b/Api.h", "");
+    write("platform/x/src/Own.h", "");
+    write("tests/support/qx740/include/qx740/testing/Builder.h", "");
+    write("feature-controls/src/common/Module.h", "");
+    write("feature-controls/src/dialogs/Clock.h", "");
+    write("feature-controls/src/display/Display.h", "");
+    write("feature-controls/src/report/Report.h", "");
+    write(c.file, c.text);
+    EXPECT_EQ(where(), c.found ? std::vector<std::string>{std::string(c.file) + ":1"} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace
