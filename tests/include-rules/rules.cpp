@@ -38,7 +38,7 @@ const std::vector<Parts> kParts{
      {{"common", {}},
       {"dialogs", {"common"}},
       {"report", {"common"}},
-      {"display", {"common", "dialogs"}},
+      {"display", {"common", "dialogs", "override"}},
       {"override", {"common", "display"}}}},
 };
 

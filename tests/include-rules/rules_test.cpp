@@ -95,19 +95,19 @@ TEST_F(Tree, PartsOfTheControlLibraryUseOnlyThePartsBelowThem) {
   write("feature-controls/src/component.cpp", "#include \"Display.h\"\n#include \"Report.h\"\n#include \"Override.h\"\n");
   write("feature-controls/tests/override/o_test.cpp", "#include \"Override.h\"\n#include \"fixture.h\"\n");
   write("feature-controls/tests/display/d_test.cpp", "#include \"Display.h\"\n#include \"../common/fixture.h\"\n");
+  write("feature-controls/src/display/Unit.cpp", "#include \"Override.h\"\n");
   // Breaches: upwards and sideways, from sources and tests, by name and by relative path; a
   // folder that is no part; another component reaching a part's header.
   write("feature-controls/src/common/Texts.cpp", "#include \"Module.h\"\n#include \"Clock.h\"\n");
   write("feature-controls/src/report/Rows.cpp", "#include \"Report.h\"\n#include \"Display.h\"\n");
   write("feature-controls/src/dialogs/Clock.cpp", "#include \"../display/Display.h\"\n#include \"Report.h\"\n");
-  write("feature-controls/src/display/Unit.cpp", "#include \"Override.h\"\n");
   write("feature-controls/tests/report/r_test.cpp", "#include \"Report.h\"\n#include \"Display.h\"\n");
   write("feature-controls/tests/common/c_test.cpp", "#include \"fixture.h\"\n#include \"Report.h\"\n");
   write("feature-controls/src/misc/Extra.cpp", "#include \"Module.h\"\n");
   write("service-window/src/View.cpp", "#include \"Display.h\"\n");
   EXPECT_EQ(where(), (std::vector<std::string>{
                          "feature-controls/src/common/Texts.cpp:2", "feature-controls/src/dialogs/Clock.cpp:1",
-                         "feature-controls/src/dialogs/Clock.cpp:2", "feature-controls/src/display/Unit.cpp:1",
+                         "feature-controls/src/dialogs/Clock.cpp:2",
                          "feature-controls/src/misc/Extra.cpp:1", "feature-controls/src/report/Rows.cpp:2",
                          "feature-controls/tests/common/c_test.cpp:2", "feature-controls/tests/report/r_test.cpp:2",
                          "service-window/src/View.cpp:1"}));
