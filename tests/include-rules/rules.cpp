@@ -39,7 +39,7 @@ const std::vector<Parts> kParts{
       {"dialogs", {"common"}},
       {"report", {"common"}},
       {"display", {"common", "dialogs", "override"}},
-      {"override", {"common", "display"}}}},
+      {"override", {"common"}}}},
 };
 
 const Parts* partsOf(const fs::path& component) {

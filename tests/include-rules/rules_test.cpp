@@ -88,7 +88,7 @@ TEST_F(Tree, PartsOfTheControlLibraryUseOnlyThePartsBelowThem) {
   write("feature-controls/src/dialogs/Clock.h", "#include \"Module.h\"\n");
   write("feature-controls/src/report/Report.h", "#include \"Module.h\"\n");
   write("feature-controls/src/display/Display.h", "#include \"Clock.h\"\n#include \"Module.h\"\n");
-  write("feature-controls/src/override/Override.h", "#include \"Display.h\"\n");
+  write("feature-controls/src/override/Override.h", "#include \"Module.h\"\n");
   write("feature-controls/tests/common/fixture.h", "#include \"Module.h\"\n");
   // Allowed: downwards, within a part, the public headers, and from outside every part.
   write("feature-controls/src/common/Module.cpp", "#include \"Module.h\"\n#include \"lns_cea_qx740r03_ctl/Types.h\"\n");
@@ -103,12 +103,14 @@ TEST_F(Tree, PartsOfTheControlLibraryUseOnlyThePartsBelowThem) {
   write("feature-controls/src/dialogs/Clock.cpp", "#include \"../display/Display.h\"\n#include \"Report.h\"\n");
   write("feature-controls/tests/report/r_test.cpp", "#include \"Report.h\"\n#include \"Display.h\"\n");
   write("feature-controls/tests/common/c_test.cpp", "#include \"fixture.h\"\n#include \"Report.h\"\n");
+  write("feature-controls/src/override/Edit.cpp", "#include \"Override.h\"\n#include \"Display.h\"\n");
   write("feature-controls/src/misc/Extra.cpp", "#include \"Module.h\"\n");
   write("service-window/src/View.cpp", "#include \"Display.h\"\n");
   EXPECT_EQ(where(), (std::vector<std::string>{
                          "feature-controls/src/common/Texts.cpp:2", "feature-controls/src/dialogs/Clock.cpp:1",
                          "feature-controls/src/dialogs/Clock.cpp:2",
-                         "feature-controls/src/misc/Extra.cpp:1", "feature-controls/src/report/Rows.cpp:2",
+                         "feature-controls/src/misc/Extra.cpp:1", "feature-controls/src/override/Edit.cpp:2",
+                         "feature-controls/src/report/Rows.cpp:2",
                          "feature-controls/tests/common/c_test.cpp:2", "feature-controls/tests/report/r_test.cpp:2",
                          "service-window/src/View.cpp:1"}));
 }

@@ -20,7 +20,6 @@
 namespace LNS_CEA_QX740r03_CTL {
 
 _DisplayQX::~_DisplayQX() = default;
-OverrideDialog::~OverrideDialog() = default;
 SetDateTimeDialog::~SetDateTimeDialog() = default;
 
 using namespace design;

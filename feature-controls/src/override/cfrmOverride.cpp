@@ -17,6 +17,8 @@
 
 namespace LNS_CEA_QX740r03_CTL {
 
+OverrideDialog::~OverrideDialog() = default;
+
 using com::Variant;
 
 namespace {
