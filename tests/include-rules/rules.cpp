@@ -172,7 +172,7 @@ std::vector<Finding> check(const fs::path& root) {
   for (const auto& f : files) {
     const auto ps = parts(f);
     const bool system = isSystemCode(ps);
-    const bool below = kBelowComponents.count(ps.front()) && !inTestsFolder(ps);
+    const bool below = kBelowComponents.count(ps.front()) != 0;
     const fs::path component = componentOf(root, f);
     if (!system && !below && component.empty()) continue;
     const Parts* split = partsOf(component);

@@ -126,13 +126,15 @@ TEST_F(Tree, PlatformAndInterfacesIncludeNoHeaderOfAComponent) {
   write("platform/qx740/model/src/Cache.cpp", "#include <qxrevision/Revision.h>\n");
   write("platform/lns/src/store.cpp", "#include \"../../../runtime/node-adapter/src/Collections.h\"\n");
   write("interfaces/include/interfaces/i709.h", "#include \"lnsnetlink/Node.h\"\n");
-  // Allowed: the floors above, a tests folder of the platform, a platform header.
+  // Tests of the platform too: a test needing the system's code lives above it.
   write("platform/qx740/model/tests/model_test.cpp", "#include \"qxrevision/Revision.h\"\n");
+  // Allowed: the floors above, a platform header.
   write("tests/support/Builder.h", "#include \"lnsnetlink/Node.h\"\n");
   write("tools/netdb/main.cpp", "#include \"lnsnetlink/Node.h\"\n");
   write("runtime/plugin-host/src/Server.cpp", "#include \"lnsnetlink/Node.h\"\n#include \"lns/demo.h\"\n");
   EXPECT_EQ(where(), (std::vector<std::string>{"interfaces/include/interfaces/i709.h:1", "platform/lns/src/store.cpp:1",
                                                "platform/qx740/model/src/Cache.cpp:1",
+                                               "platform/qx740/model/tests/model_test.cpp:1",
                                                "platform/qx740/testing/include/qx740/testing/Builder.h:2"}));
 }
 
@@ -186,6 +188,7 @@ TEST_F(Tree, EveryWayOfWritingAnIncludeMeetsTheRules) {
       {"interfaces/include/interfaces/i.h", "#include <Secret.h>\n", true},
       {"platform/qx740/model/src/Cache.cpp", "#include \"qx740/testing/Builder.h\"\n", true},
       {"platform/qx740/model/src/Cache.cpp", "#include <qx740/testing/Builder.h>\n", true},
+      {"platform/qx740/tests/dax_test.cpp", "#include \"qx740/testing/Builder.h\"\n", true},
       {"platform/x/src/x.cpp", "#include <vector>\n#include \"Own.h\"\n", false},
       {"runtime/b/src/b.cpp", "#include <vector>\n#include <b/Api.h>\n", false},
   };
