@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "DisplayQX.h"
+#include "OverrideDialog.h"
 #include "PointWriter.h"
 #include "com/com.h"
 #include "ui/controls.h"
