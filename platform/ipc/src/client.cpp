@@ -119,8 +119,11 @@ bool gone(const QString& errorName) {
 // How often a create is sent again when it reached a server on its way out.
 constexpr int kCreateRetries = 3;
 
+// A create sent to the owner's unique name finds that name gone once the ending server has left
+// the bus (NameHasNoOwner); before that, its objects gone or no answer.
 bool endingServer(const QString& errorName) {
   return errorName == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
+         errorName == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
          errorName == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
          errorName == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown");
 }
