@@ -303,7 +303,7 @@ std::string RepairHalfRegistration() {
 }
 
 void DeregisterFromAllNetworks(bool exhaustive) {
-  TakeRemovalFailures();
+  RemovalFailures removalFailures;
   InitPlugInCommands();
   yieldStatus("Opening the Object Server...");
 
@@ -368,7 +368,7 @@ void DeregisterFromAllNetworks(bool exhaustive) {
             }))
           left.push_back(failed->description());
         // One line per kind of failure: each record may meet the same one.
-        for (auto& line : TakeRemovalFailures())
+        for (auto& line : removalFailures.take())
           if (std::find(left.begin(), left.end(), line) == left.end()) left.push_back(std::move(line));
       } else {
         left.push_back("it cannot be opened: " + (failure ? failure->description() : std::string("no system")));

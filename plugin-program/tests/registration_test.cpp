@@ -516,6 +516,30 @@ TEST_F(Deregistration, ACleanUpThatFailsIsReportedAndWhatCanGoStillGoes) {
   EXPECT_EQ(rec.calls().back().title, "Halvor Sentor KR220r2");
 }
 
+// A removal outside a deregistration (command 51 of a served process) keeps no failures: nobody
+// reads them there, and the list would grow for the process's life.
+TEST_F(Deregistration, RemovalFailuresAreKeptOnlyWhileADeregistrationCollectsThem) {
+  refuseRemovalsIn("Demo");
+  struct Case {
+    bool collecting;
+    std::size_t kept;
+  } cases[] = {{false, 0}, {true, 4}, {false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.collecting);
+    std::optional<pp::RemovalFailures> during;
+    if (c.collecting) during.emplace();
+    open("Demo");
+    pp::UnregisterCommands(false, true);
+    close();
+    pp::RemovalFailures after;  // what a later deregistration would find
+    EXPECT_TRUE(after.take().empty());
+    if (during) {
+      EXPECT_EQ(during->take().size(), c.kept);
+    }
+  }
+  EXPECT_EQ(appsIn("Demo"), 2);
+}
+
 TEST_F(Deregistration, AFailedClassRemovalKeepsTheKey) {
   setCopyStatus(3);
   EXPECT_FALSE(pp::DeregisterPlugIn(-1, false));
