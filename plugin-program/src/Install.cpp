@@ -28,10 +28,11 @@ constexpr const char* kPlugInVersion = "1.0.0";
 // Switch of the resource-file step of RegisterCommands: off in this build.
 bool g_addResourceFilesEnabled = false;
 
-// What a removal could not take out, for the deregistration to report.
-std::vector<std::string> g_removalFailures;
+// What a removal could not take out, for the deregistration to report: collected only while
+// one runs, as nobody reads them otherwise and a served process would keep them for its life.
+std::vector<std::string>* g_removalFailures = nullptr;
 void noteRemovalFailure(const std::string& what, const com::Error& e) {
-  g_removalFailures.push_back(what + ": " + e.description());
+  if (g_removalFailures) g_removalFailures->push_back(what + ": " + e.description());
 }
 
 const std::string& progId() { return Profile().progId; }
@@ -334,7 +335,9 @@ void RemoveComponentApps(std::int16_t scope, std::int32_t commandId, const std::
   }
 }
 
-std::vector<std::string> TakeRemovalFailures() { return std::exchange(g_removalFailures, {}); }
+RemovalFailures::RemovalFailures() : outer_(std::exchange(g_removalFailures, &lines_)) {}
+RemovalFailures::~RemovalFailures() { g_removalFailures = outer_; }
+std::vector<std::string> RemovalFailures::take() { return std::exchange(lines_, {}); }
 
 void UnregisterCommands(bool exhaustive, bool firstNetwork) {
   const int pointer = ui::ScreenMousePointer();

@@ -1,7 +1,9 @@
 #include "plugin_program/Registration.h"
 
 #include <signal.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -46,6 +48,33 @@ std::vector<std::string> g_cleanUpFailures;
 
 const std::string& plugInName() { return Profile().plugInName; }
 std::string plugInKey() { return kPlugInsKey + plugInName(); }
+
+// A registration or removal under way: a value naming the writing process, there from before the
+// class is written until after the key is, so a half state can be told from a run still going.
+constexpr const char* kMarkerKey = "HKLM\\SOFTWARE\\LonWorks\\LCA";
+std::string markerName() { return "Registering " + plugInName(); }
+
+// Removed however the registration ends; only a kill leaves it.
+class InProgress {
+public:
+  // Without writing: takes over a marker its writer left.
+  explicit InProgress(bool write = true) {
+    if (write) reg::WriteString(kMarkerKey, markerName(), std::to_string(::getpid()));
+  }
+  ~InProgress() {
+    com::guard([] {
+      reg::HKEY hive{}, opened{};
+      std::string subKey;
+      if (!reg::ParseKeyPath(kMarkerKey, hive, subKey) ||
+          reg::RegOpenKeyEx(hive, subKey.c_str(), 0, reg::KEY_SET_VALUE, &opened) != reg::ERROR_SUCCESS)
+        return;
+      reg::RegDeleteValue(opened, markerName().c_str());
+      reg::RegCloseKey(opened);
+    });
+  }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+};
 
 std::string ownProgramPath() {
   if (!g_ownProgramPath.empty()) return g_ownProgramPath;
@@ -163,6 +192,9 @@ bool RegisterPlugIn(bool showMessages) {
                   ui::vbOKOnly | ui::vbInformation, plugInName());
   }
 
+  std::optional<InProgress> inProgress;
+  if (auto failed = com::guard([&] { inProgress.emplace(); }))
+    return fail(showMessages, failed->description(), ui::vbOKOnly | ui::vbCritical, plugInName());
   // The class first: a director must be able to create what the key names.
   const bool fromSwitch = !g_commandLine.empty();
   std::string why =
@@ -231,30 +263,47 @@ bool DeregisterPlugIn(std::int32_t mode, bool showMessages) {
 }
 
 std::string RepairHalfRegistration() {
-  bool classThere = false, keyThere = false;
+  const std::string ourProgId = Profile().progId;
+  const std::string keyPath = "HKLM\\" + plugInKey();
+  std::optional<std::string> marker, named;
+  bool keyThere = false, classThere = false;
   // A registry that cannot be read is the switch's own action to report.
   if (com::guard([&] {
-        classThere = reg::KeyExists("HKCR\\" + Profile().progId + "\\CLSID");
-        keyThere = reg::KeyExists("HKLM\\" + plugInKey());
+        marker = reg::ReadString(kMarkerKey, markerName());
+        if (!marker) return;
+        keyThere = reg::KeyExists(keyPath);
+        if (keyThere) named = reg::ReadString(keyPath, "");
+        // The class the key names, or ours when there is no key.
+        const std::string progId = keyThere ? named.value_or("") : ourProgId;
+        classThere = !progId.empty() && reg::KeyExists("HKCR\\" + progId + "\\CLSID");
       }))
     return {};
+  if (!marker) return {};
+  // Its writer still running: a registration or removal is under way, not cut short.
+  pid_t writer = 0;
+  try {
+    writer = static_cast<pid_t>(std::stol(*marker));
+  } catch (...) {
+  }
+  if (writer > 0 && (::kill(writer, 0) == 0 || errno != ESRCH)) return {};
+  const InProgress stale(false);  // taken away when the repair ends, as its writer would have
   if (classThere == keyThere) return {};
-  // A registration or removal cut short: what is left is of no use to a director, and the switch
-  // about to run starts from a plug-in that is not registered.
   if (classThere) {
     const bool undone = com::guardOr(1, [] { return registerInProcess(true); }) == 0;
-    return "the class " + Profile().progId + " was registered without the plug-in key (an earlier run was cut short): " +
+    return "the class " + ourProgId + " was registered without the plug-in key (an earlier run was cut short): " +
            (undone ? "its registration is removed" : "its registration could not be removed");
   }
+  // Only a key this program wrote: one naming another class is not ours to take.
+  if (named != ourProgId) return {};
   CRegistry registry;
   std::string key = plugInKey();
   const bool undone = com::guardOr(false, [&] { return registry.DeleteMachineKey(key); });
-  return "the plug-in key was there without the class " + Profile().progId + " (an earlier run was cut short): " +
+  return "the plug-in key was there without the class " + ourProgId + " (an earlier run was cut short): " +
          (undone ? "the key is removed" : "the key could not be removed");
 }
 
 void DeregisterFromAllNetworks(bool exhaustive) {
-  TakeRemovalFailures();
+  RemovalFailures removalFailures;
   InitPlugInCommands();
   yieldStatus("Opening the Object Server...");
 
@@ -319,7 +368,7 @@ void DeregisterFromAllNetworks(bool exhaustive) {
             }))
           left.push_back(failed->description());
         // One line per kind of failure: each record may meet the same one.
-        for (auto& line : TakeRemovalFailures())
+        for (auto& line : removalFailures.take())
           if (std::find(left.begin(), left.end(), line) == left.end()) left.push_back(std::move(line));
       } else {
         left.push_back("it cannot be opened: " + (failure ? failure->description() : std::string("no system")));
@@ -349,6 +398,9 @@ void DeregisterFromAllNetworks(bool exhaustive) {
 
 bool UnregisterComServer(bool showMessages) {
   g_failure.clear();
+  std::optional<InProgress> inProgress;
+  if (auto failed = com::guard([&] { inProgress.emplace(); }))
+    return fail(showMessages, failed->description(), ui::vbOKOnly | ui::vbCritical, plugInName());
   const std::string why = runOwnCopy("/unregserver");
   if (!why.empty())
     return fail(showMessages,

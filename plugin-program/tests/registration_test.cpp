@@ -2,13 +2,19 @@
 // network of the local Object Server.
 #include "plugin_program/Registration.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
 #include "lns/store.h"
 #include "lns_fixture.h"
+#include "plugin_program/Install.h"
 #include "plugin_program/MMain.h"
 #include "plugin_program/fRegisterPlugIn.h"
 #include "ui/application.h"
@@ -23,6 +29,18 @@ namespace {
 constexpr const char* kKey = "HKLM\\SOFTWARE\\LonWorks\\LCA\\Plug-Ins\\Halvor Sentor KR220r2";
 constexpr const char* kProgId = "LNS_KR220r2_PI.LNSPlugInAPI";
 constexpr const char* kClassKey = "HKCR\\LNS_KR220r2_PI.LNSPlugInAPI\\CLSID";
+// The mark of a registration or removal under way: the writing process's id.
+constexpr const char* kMarkKey = "HKLM\\SOFTWARE\\LonWorks\\LCA";
+constexpr const char* kMarkName = "Registering Halvor Sentor KR220r2";
+
+void deleteMark() {
+  reg::HKEY opened{};
+  if (reg::RegOpenKeyEx(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\LonWorks\\LCA", 0, reg::KEY_SET_VALUE, &opened) !=
+      reg::ERROR_SUCCESS)
+    return;
+  reg::RegDeleteValue(opened, kMarkName);
+  reg::RegCloseKey(opened);
+}
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p);
@@ -163,7 +181,6 @@ TEST_F(Registration, AFailedSwitchRunSaysWhyOnOneLine) {
        "Cannot register Halvor Sentor KR220r2 - Error opening LNS Server: cannot determine minimum required LNS "
        "version: no server"},
       {[] {
-         reg::WriteString(kClassKey, "", "{registered}");
          reg::WriteString(kKey, "", kProgId);
          reg::WriteString(kKey, "Version", "2.0");
        },
@@ -174,7 +191,6 @@ TEST_F(Registration, AFailedSwitchRunSaysWhyOnOneLine) {
     lns::setServerVersion("3.20");
     lns::sim::clearServerFaults();
     reg::DeleteKeyTree(kKey);
-    reg::DeleteKeyTree(kClassKey);
     setCopyStatus(0);
     c.arrange();
     ::testing::internal::CaptureStderr();
@@ -206,7 +222,6 @@ TEST_F(Registration, ARegisteredVersionDecidesBetweenUpdateAndRefusal) {
 }
 
 TEST_F(Registration, AVersionBeyondSixteenBitsReachesMainWhichEndsWithoutWindow) {
-  reg::WriteString(kClassKey, "", "{registered}");
   reg::WriteString(kKey, "", kProgId);
   reg::WriteString(kKey, "Version", "70000.1");
   EXPECT_EQ(com::guard([] { pp::RegisterPlugIn(false); })->number(), com::vbErrOverflow);
@@ -215,40 +230,79 @@ TEST_F(Registration, AVersionBeyondSixteenBitsReachesMainWhichEndsWithoutWindow)
 }
 
 // A killed registration or removal leaves the class without the plug-in key, or the key without
-// the class; the next switch run takes the lone half away, says so, and then does its work.
-TEST_F(Registration, ASwitchRunRepairsARegistrationCutShortAndSaysSo) {
+// the class, and its in-progress mark naming a process that is gone; the next switch run takes
+// away the lone half this program wrote, says so, and then does its work. A lone half without
+// such a mark (the class of a "/regserver" alone, a key naming another class) is no half of ours.
+TEST_F(Registration, ASwitchRunRepairsOnlyARegistrationCutShortAndSaysSo) {
   const std::string classAlone =
       "Halvor Sentor KR220r2: the class LNS_KR220r2_PI.LNSPlugInAPI was registered without the plug-in key (an "
       "earlier run was cut short): its registration is removed\n";
   const std::string keyAlone =
       "Halvor Sentor KR220r2: the plug-in key was there without the class LNS_KR220r2_PI.LNSPlugInAPI (an earlier "
       "run was cut short): the key is removed\n";
+  const std::string newer = "Halvor Sentor KR220r2: A newer version of this plug-in is already registered\n";
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  // Another process's run, still going.
+  const pid_t alive = ::fork();
+  if (alive == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  enum Mark { none, killed, running };
   struct Case {
-    bool classThere, keyThere;
+    Mark mark;
+    bool classThere;
+    const char* keyNames;  // the key's default value; no key when null
+    const char* version;
     const char* line;
+    int status;
     std::string said;
+    bool repairedClass;
+    bool keyAfter;
   } cases[] = {
-      {true, false, "/regplugin", classAlone},      {true, false, "/deregplugin", classAlone},
-      {false, true, "/regplugin", keyAlone},        {false, true, "/deregplugin /deregmode:-1", keyAlone},
-      {true, true, "/regplugin", ""},               {false, false, "/deregplugin", ""},
+      {killed, true, nullptr, "", "/regplugin", 0, classAlone, true, true},
+      {killed, true, nullptr, "", "/deregplugin", 0, classAlone, true, false},
+      {killed, false, kProgId, "1.0.0", "/regplugin", 0, keyAlone, false, true},
+      {killed, false, kProgId, "1.0.0", "/deregplugin /deregmode:-1", 0, keyAlone, false, false},
+      {killed, true, kProgId, "1.0.0", "/regplugin", 0, "", false, true},
+      {none, false, nullptr, "", "/deregplugin", 0, "", false, false},
+      // The class of "/regserver" alone, then the switches.
+      {none, true, nullptr, "", "/regplugin", 0, "", false, true},
+      {none, true, nullptr, "", "/deregplugin", 0, "", false, false},
+      // A run still going is no run cut short.
+      {running, true, nullptr, "", "/deregplugin", 0, "", false, false},
+      {running, false, kProgId, "1.0.0", "/regplugin", 0, "", false, true},
+      // A newer version, or a key naming another class, is refused, never repaired away.
+      {none, false, kProgId, "2.0", "/regplugin", 1, newer, false, true},
+      {killed, false, "Other.Class", "2.0", "/regplugin", 1, newer, false, true},
+      {none, false, "Other.Class", "0.9", "/regplugin", 0, "", false, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.line) + (c.classThere ? " class" : "") + (c.keyThere ? " key" : ""));
+    SCOPED_TRACE(std::string(c.line) + " mark " + std::to_string(c.mark) + (c.classThere ? " class" : "") +
+                 (c.keyNames ? std::string(" key ") + c.keyNames + " " + c.version : std::string()));
     reg::DeleteKeyTree(kKey);
     reg::DeleteKeyTree("HKCR\\LNS_KR220r2_PI.LNSPlugInAPI");
     inProcess.clear();
+    deleteMark();
+    if (c.mark != none) reg::WriteString(kMarkKey, kMarkName, std::to_string(c.mark == killed ? gone : alive));
     if (c.classThere) reg::WriteString(kClassKey, "", "{registered}");
-    if (c.keyThere) {
-      reg::WriteString(kKey, "", kProgId);
-      reg::WriteString(kKey, "Version", "1.0.0");
+    if (c.keyNames) {
+      reg::WriteString(kKey, "", c.keyNames);
+      reg::WriteString(kKey, "Version", c.version);
     }
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(pp::Main(c.line, false), 0);
+    EXPECT_EQ(pp::Main(c.line, false), c.status);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
     // The class's removal runs in the process, before the switch's own copy starts.
-    EXPECT_EQ(inProcess, c.classThere && !c.keyThere ? std::vector<bool>{true} : std::vector<bool>{});
-    EXPECT_EQ(reg::KeyExists(kKey), std::string(c.line) == "/regplugin");
+    EXPECT_EQ(inProcess, c.repairedClass ? std::vector<bool>{true} : std::vector<bool>{});
+    EXPECT_EQ(reg::KeyExists(kKey), c.keyAfter);
+    // The run's own mark is gone when it ends, as is one whose writer was killed.
+    EXPECT_FALSE(reg::ReadString(kMarkKey, kMarkName).has_value());
   }
+  ::kill(alive, SIGKILL);
+  ::waitpid(alive, nullptr, 0);
 }
 
 TEST_F(Registration, AnObjectServerTooOldOrUnopenableStopsRegistration) {
@@ -460,6 +514,30 @@ TEST_F(Deregistration, ACleanUpThatFailsIsReportedAndWhatCanGoStillGoes) {
   EXPECT_FALSE(pp::DeregisterPlugIn(0, true));
   EXPECT_EQ(rec.calls().back().buttons, ui::vbOKOnly | ui::vbCritical);
   EXPECT_EQ(rec.calls().back().title, "Halvor Sentor KR220r2");
+}
+
+// A removal outside a deregistration (command 51 of a served process) keeps no failures: nobody
+// reads them there, and the list would grow for the process's life.
+TEST_F(Deregistration, RemovalFailuresAreKeptOnlyWhileADeregistrationCollectsThem) {
+  refuseRemovalsIn("Demo");
+  struct Case {
+    bool collecting;
+    std::size_t kept;
+  } cases[] = {{false, 0}, {true, 4}, {false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.collecting);
+    std::optional<pp::RemovalFailures> during;
+    if (c.collecting) during.emplace();
+    open("Demo");
+    pp::UnregisterCommands(false, true);
+    close();
+    pp::RemovalFailures after;  // what a later deregistration would find
+    EXPECT_TRUE(after.take().empty());
+    if (during) {
+      EXPECT_EQ(during->take().size(), c.kept);
+    }
+  }
+  EXPECT_EQ(appsIn("Demo"), 2);
 }
 
 TEST_F(Deregistration, AFailedClassRemovalKeepsTheKey) {

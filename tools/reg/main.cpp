@@ -80,9 +80,9 @@ Args parseArgs(int argc, char** argv, int first, const std::map<std::string, boo
       a.positional.push_back(s);
       continue;
     }
-    if (a.has(option->first)) fail("the option " + s + " is given twice");
+    if (a.has(option->first)) fail("the option " + files::Echo(s) + " is given twice");
     if (option->second) {
-      if (i + 1 >= argc) fail("the option " + s + " needs a value");
+      if (i + 1 >= argc) fail("the option " + files::Echo(s) + " needs a value");
       a.options[option->first] = std::string(argv[++i]);
     } else {
       a.options[option->first] = std::nullopt;
@@ -100,7 +100,7 @@ struct KeyName {
 KeyName parseKey(const std::string& text) {
   KeyName k;
   if (!ParseKeyPath(text, k.hive, k.sub)) {
-    fail("invalid key name \"" + text + "\": it must start with HKLM, HKCU or HKCR");
+    fail("invalid key name \"" + files::Echo(text) + "\": it must start with HKLM, HKCU or HKCR");
   }
   while (!k.sub.empty() && k.sub.back() == '\\') k.sub.pop_back();
   return k;
@@ -241,7 +241,7 @@ int cmdQuery(int argc, char** argv) {
       if (iequal(v.name, vname)) found = std::move(v);
     }
     if (!found) {
-      fail("the value " + (vname.empty() ? std::string("(Default)") : "\"" + vname + "\"") + " of " + name.full() +
+      fail("the value " + (vname.empty() ? std::string("(Default)") : "\"" + files::Echo(vname) + "\"") + " of " + name.full() +
            " does not exist");
     }
     const Value& v = *found;
@@ -259,15 +259,15 @@ DWORD parseType(const std::string& text) {
   for (auto& [t, n] : kTypeNames) {
     if (iequal(text, n)) return t;
   }
-  fail("unknown value type \"" + text + "\" (REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY, REG_MULTI_SZ, REG_NONE)");
+  fail("unknown value type \"" + files::Echo(text) + "\" (REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY, REG_MULTI_SZ, REG_NONE)");
 }
 
 std::vector<BYTE> parseHexDigits(const std::string& text) {
-  if (text.size() % 2) fail("binary data needs an even number of hex digits: \"" + text + "\"");
+  if (text.size() % 2) fail("binary data needs an even number of hex digits: \"" + files::Echo(text) + "\"");
   std::vector<BYTE> out;
   for (std::size_t i = 0; i < text.size(); i += 2) {
     if (!std::isxdigit(static_cast<unsigned char>(text[i])) || !std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
-      fail("binary data must be hex digits: \"" + text + "\"");
+      fail("binary data must be hex digits: \"" + files::Echo(text) + "\"");
     }
     out.push_back(static_cast<BYTE>(std::stoul(text.substr(i, 2), nullptr, 16)));
   }
@@ -288,7 +288,7 @@ std::vector<BYTE> dataOf(DWORD type, const std::string& text, const std::string&
       bool ok = !digits.empty() && digits.size() <= 10;
       for (char c : digits) ok = ok && (hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)));
       unsigned long long v = ok ? std::stoull(digits, nullptr, hex ? 16 : 10) : 0;
-      if (!ok || v > 0xFFFFFFFFull) fail("REG_DWORD data must be a number from 0 to 4294967295: \"" + text + "\"");
+      if (!ok || v > 0xFFFFFFFFull) fail("REG_DWORD data must be a number from 0 to 4294967295: \"" + files::Echo(text) + "\"");
       auto d = static_cast<DWORD>(v);
       data.resize(4);
       std::memcpy(data.data(), &d, 4);
@@ -300,7 +300,7 @@ std::vector<BYTE> dataOf(DWORD type, const std::string& text, const std::string&
       while (!text.empty()) {
         std::size_t at = text.find(sep, start);
         std::string item = text.substr(start, at == std::string::npos ? std::string::npos : at - start);
-        if (item.empty()) fail("REG_MULTI_SZ data must not have empty items: \"" + text + "\"");
+        if (item.empty()) fail("REG_MULTI_SZ data must not have empty items: \"" + files::Echo(text) + "\"");
         data.insert(data.end(), item.begin(), item.end());
         data.push_back(0);
         if (at == std::string::npos) break;
@@ -350,7 +350,7 @@ int cmdDelete(int argc, char** argv) {
     std::string vname = a.value("v").value_or("");
     Key key(name);
     LONG rc = RegDeleteValue(key.get(), vname.c_str());
-    if (rc == ERROR_FILE_NOT_FOUND) fail("the value \"" + vname + "\" of " + name.full() + " does not exist");
+    if (rc == ERROR_FILE_NOT_FOUND) fail("the value \"" + files::Echo(vname) + "\" of " + name.full() + " does not exist");
     if (rc != ERROR_SUCCESS) failCode(rc, name.full());
   } else if (a.has("va")) {
     Key key(name);
@@ -421,7 +421,7 @@ int cmdExport(int argc, char** argv) {
   KeyName name = parseKey(a.positional[0]);
   const std::string& file = a.positional[1];
   std::error_code ec;
-  if (std::filesystem::exists(file, ec) && !a.has("y")) fail(file + " exists; give /y to overwrite it");
+  if (std::filesystem::exists(file, ec) && !a.has("y")) fail(files::Echo(file) + " exists; give /y to overwrite it");
   std::ostringstream text;
   text << regfile::kExportHeader << "\n";
   exportKey(text, name);
@@ -438,11 +438,11 @@ int cmdImport(int argc, char** argv) {
   if (a.positional.size() != 1) fail("usage: reg import <file>");
   const std::string& file = a.positional[0];
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) fail("cannot read " + file + ": it is a folder");
+  if (std::filesystem::is_directory(file, ec)) fail("cannot read " + files::Echo(file) + ": it is a folder");
   std::ifstream in(file, std::ios::binary);
-  if (!in) fail("cannot open " + file);
+  if (!in) fail("cannot open " + files::Echo(file));
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) fail("cannot read " + file);
+  if (in.bad()) fail("cannot read " + files::Echo(file));
 
   // The whole file is read and checked before anything is written, then written in one
   // transaction: a failure or a kill leaves the registry as it was.
@@ -450,7 +450,7 @@ int cmdImport(int argc, char** argv) {
   try {
     keys = regfile::ParseImport(text);
   } catch (const regfile::ParseError& e) {
-    fail(file + (e.line() ? ":" + std::to_string(e.line()) : std::string()) + ": " + e.what());
+    fail(files::Echo(file) + (e.line() ? ":" + std::to_string(e.line()) : std::string()) + ": " + e.what());
   }
   LONG rc = WriteBatch(keys);
   if (rc != ERROR_SUCCESS) failCode(rc, file);

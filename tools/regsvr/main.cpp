@@ -50,6 +50,6 @@ int main(int argc, char** argv) {
     std::cerr << "regsvr: " << e.description() << "\n";
     return 1;
   }
-  if (!silent) std::cout << entry << " in " << library << " succeeded.\n";
+  if (!silent) std::cout << entry << " in " << files::Echo(library) << " succeeded.\n";
   return 0;
 }

@@ -51,7 +51,8 @@ std::optional<std::string> programIdOf(std::string_view line) {
   return bytes;
 }
 
-// Error texts name outside paths: no control characters in them.
+// The line of a conversion names both files whole (saying which files it made is the tool's
+// job), with no control characters; errors show outside input as every tool does (files::Echo).
 std::string shown(std::string_view text) {
   std::string r;
   for (char c : text) {
@@ -74,12 +75,12 @@ int fail(const std::string& why) {
 
 int convert(const std::string& xif, const std::string& xfb) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(xif, ec)) return fail("cannot read " + shown(xif) + ": not a file");
-  if (std::filesystem::equivalent(xif, xfb, ec)) return fail("the XFB file " + shown(xfb) + " would replace the XIF file");
+  if (!std::filesystem::is_regular_file(xif, ec)) return fail("cannot read " + files::Echo(xif) + ": not a file");
+  if (std::filesystem::equivalent(xif, xfb, ec)) return fail("the XFB file " + files::Echo(xfb) + " would replace the XIF file");
   std::ifstream in(xif, std::ios::binary);
-  if (!in) return fail("cannot read " + shown(xif));
+  if (!in) return fail("cannot read " + files::Echo(xif));
   std::string text((std::istreambuf_iterator<char>(in)), {});
-  if (in.bad()) return fail("cannot read " + shown(xif));
+  if (in.bad()) return fail("cannot read " + files::Echo(xif));
 
   std::optional<std::string> programId;
   for (std::size_t start = 0; start < text.size() && !programId;) {
@@ -88,7 +89,7 @@ int convert(const std::string& xif, const std::string& xfb) {
     programId = programIdOf(std::string_view(text).substr(start, end - start));
     start = end + 1;
   }
-  if (!programId) return fail(shown(xif) + " is not an external interface file: it names no program ID");
+  if (!programId) return fail(files::Echo(xif) + " is not an external interface file: it names no program ID");
 
   std::string data(kMagic);
   data += *programId;
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "no-output") return 0;
   if (!mode.empty()) {
-    std::cerr << "XIF32BIN: LONPLUG_XIF32BIN is fail, hang or no-output, not " << shown(mode) << "\n";
+    std::cerr << "XIF32BIN: LONPLUG_XIF32BIN is fail, hang or no-output, not " << files::Echo(mode) << "\n";
     return 2;
   }
   try {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "files/files.h"
 #include "com/text.h"
 #include "registry/registry.h"
 
@@ -288,22 +289,24 @@ std::string detail::lastServerError() { return tlsServerError; }
 
 void registerServer(const std::string& libraryPath, bool unregister) {
   const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
+  // The caller's path, shown as outside input is.
+  const std::string shown = files::Echo(libraryPath);
   std::error_code ec;
   // Always a path, never a bare name for the loader to search.
   auto path = std::filesystem::absolute(libraryPath, ec);
   if (ec || !std::filesystem::is_regular_file(path, ec)) {
-    Raise(errCreationFailed, libraryPath + ": no such library file");
+    Raise(errCreationFailed, shown + ": no such library file");
   }
   std::lock_guard lock(gLibMutex);
   std::string why;
   void* handle = loadLibrary(path.string(), why);
-  if (!handle) Raise(errCreationFailed, libraryPath + ": cannot load: " + why);
+  if (!handle) Raise(errCreationFailed, shown + ": cannot load: " + why);
   auto fn = reinterpret_cast<ServerFn>(ownSymbol(handle, entry));
-  if (!fn) Raise(errCreationFailed, libraryPath + " was loaded, but the entry point " + entry + " was not found");
+  if (!fn) Raise(errCreationFailed, shown + " was loaded, but the entry point " + entry + " was not found");
   HRESULT hr = fn();
   if (hr != S_OK) {
     std::string reason = detail::lastServerError();
-    Raise(errCreationFailed, std::string(entry) + " in " + libraryPath + " failed with error " + hex(hr) +
+    Raise(errCreationFailed, std::string(entry) + " in " + shown + " failed with error " + hex(hr) +
                                  (reason.empty() ? "" : ": " + reason));
   }
 }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "com/classes.h"
 #include "com/text.h"
@@ -404,9 +405,35 @@ bool StartedByCom() { return g_startedByCom; }
 
 void SetIdleEnd(std::function<void()> end) { g_idleEnd = std::move(end); }
 
+namespace {
+// The end of a served run's time on the bus, whichever way the run ends once connected: names
+// released, objects gone, the connection closed while the application still exists, so nothing
+// of the bus layer is left to the static destruction after main.
+class BusEnd {
+public:
+  explicit BusEnd(std::function<void()> end) : end_(std::move(end)) { g_current = this; }
+  ~BusEnd() { run(); }
+  BusEnd(const BusEnd&) = delete;
+  BusEnd& operator=(const BusEnd&) = delete;
+  void run() {
+    if (g_current == this) g_current = nullptr;
+    if (auto end = std::exchange(end_, nullptr)) end();
+  }
+  // A process ended before its loop runs (std::exit) leaves the bus as a return would.
+  static void runCurrent() {
+    if (g_current) g_current->run();
+  }
+
+private:
+  std::function<void()> end_;
+  static inline BusEnd* g_current = nullptr;
+};
+}  // namespace
+
 void EndProcess(int code) {
-  if (g_serving && QCoreApplication::instance()) QCoreApplication::exit(code);
-  else std::exit(code);
+  if (g_serving && QCoreApplication::instance()) return QCoreApplication::exit(code);
+  BusEnd::runCurrent();
+  std::exit(code);
 }
 
 namespace {
@@ -451,6 +478,24 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
   const bool connected = bus && bus->isConnected();
   std::optional<Host> host;
   OwnerWatch* watch = nullptr;
+  std::vector<QString> ownedNames;
+  BusEnd end([&] {
+    // The bus names go first: from here on a new client starts a new server instead of reaching
+    // this one while its objects go and its paths are taken off the bus.
+    if (bus && bus->isConnected())
+      for (const auto& name : ownedNames) bus->interface()->unregisterService(name);
+    if (host) {
+      host->releaseAll();
+      bus->unregisterObject(QStringLiteral("/org/lonplug"), QDBusConnection::UnregisterTree);
+    }
+    delete std::exchange(watch, nullptr);
+    host.reset();
+    if (bus) {
+      const QString name = bus->name();
+      bus.reset();
+      QDBusConnection::disconnectFromBus(name);
+    }
+  });
   if (connected) {
     try {
       host.emplace(*bus, classes);
@@ -467,7 +512,6 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), watch,
                  SLOT(changed(QString, QString, QString)));
   }
-  std::vector<QString> ownedNames;
   if (g_startedByCom) {
     if (!connected) {
       std::fprintf(stderr, "no session bus: %s\n", ss(bus->lastError().message()).c_str());
@@ -518,22 +562,7 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
     g_serving = false;
   }
   busCheck.stop();
-  // The bus names go first: from here on a new client starts a new server instead of reaching
-  // this one while its objects go and its paths are taken off the bus.
-  if (bus && bus->isConnected())
-    for (const auto& name : ownedNames) bus->interface()->unregisterService(name);
-  if (host) {
-    host->releaseAll();
-    bus->unregisterObject(QStringLiteral("/org/lonplug"), QDBusConnection::UnregisterTree);
-  }
-  delete watch;
-  // Disconnected while the application still exists: the bus layer's objects go now, not in
-  // the static destruction after main.
-  if (bus) {
-    const QString name = bus->name();
-    bus.reset();
-    QDBusConnection::disconnectFromBus(name);
-  }
+  end.run();
   return code;
 }
 

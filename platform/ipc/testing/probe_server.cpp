@@ -1,10 +1,13 @@
 // The probe: a local server with one class whose members show what the layer carries (values,
 // errors, nested loops, message boxes) and how its objects come and go.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QEventLoop>
 #include <QWidget>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "com/dispatch.h"
@@ -100,9 +103,30 @@ private:
 
 }  // namespace
 
+namespace {
+// Whether the run left its connection to the bus open for the static destruction after main.
+bool busLeftOpen() {
+  if (!QDBusConnection(QStringLiteral("qt_default_session_bus")).isConnected()) return false;
+  std::fputs("the bus connection is left open\n", stderr);
+  return true;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-  return ipc::ServerMain(argc, argv,
-                         {ipc::ServerClass{"{5B0C7E21-93A4-4E4B-9D2A-6C1F0E7A4B11}", "LonplugTest.Probe", probeContract,
-                                           [] { return com::make<Probe>(); }}},
-                         [] { return ipc::kServe; });
+  // PROBE_END_EARLY: the program ends (EndProcess) before its loop runs, as a start-up that
+  // finds nothing to do does.
+  const bool endEarly = std::getenv("PROBE_END_EARLY") != nullptr;
+  const int code = ipc::ServerMain(argc, argv,
+                                   {ipc::ServerClass{"{5B0C7E21-93A4-4E4B-9D2A-6C1F0E7A4B11}", "LonplugTest.Probe",
+                                                     probeContract, [] { return com::make<Probe>(); }}},
+                                   [endEarly] {
+                                     if (endEarly) {
+                                       std::atexit([] {
+                                         if (busLeftOpen()) std::_Exit(3);
+                                       });
+                                       ipc::EndProcess(4);
+                                     }
+                                     return ipc::kServe;
+                                   });
+  return busLeftOpen() ? 3 : code;
 }

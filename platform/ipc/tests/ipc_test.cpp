@@ -243,6 +243,31 @@ TEST_F(Ipc, OnlyTheRegisteredProgramAnswersForItsClass) {
   EXPECT_EQ(call(o, "Echo32", {Variant(5)}).toLong(), 5);
 }
 
+// A served run that ends before its loop (its name taken, its program ending at once) closes
+// its connection to the bus itself, not in the static destruction after main.
+TEST_F(Ipc, AServedRunThatEndsEarlyClosesItsBusConnection) {
+  const QString name = QString::fromStdString(ipc::BusName(kClsid, files::DataFolder()));
+  struct Case {
+    const char* how;
+    bool nameTaken;
+    int code;
+  } cases[] = {{"name taken", true, 1}, {"ended before the loop", false, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    QDBusConnection holder = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "holder");
+    if (c.nameTaken) {
+      ASSERT_EQ(holder.interface()->registerService(name).value(), QDBusConnectionInterface::ServiceRegistered);
+    }
+    if (!c.nameTaken) ::setenv("PROBE_END_EARLY", "1", 1);
+    auto copy = testing_tools::run({PROBE_SERVER, "-Embedding", "-DataFolder", home()});
+    ::unsetenv("PROBE_END_EARLY");
+    EXPECT_EQ(copy.code, c.code) << copy.err;
+    EXPECT_EQ(copy.err.find("left open"), std::string::npos) << copy.err;
+    if (c.nameTaken) holder.interface()->unregisterService(name);
+    QDBusConnection::disconnectFromBus("holder");
+  }
+}
+
 TEST_F(Ipc, ValuesArriveUnchanged) {
   auto o = ipc::CreateObject(kProgId);
   struct Case {

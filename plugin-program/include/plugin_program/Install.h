@@ -26,9 +26,21 @@ extern bool g_bShowProgress;
 // names (1 Object Server, 2 system, 3 the template, 4 its LonMark object of that name).
 void RemoveComponentApps(std::int16_t scope, std::int32_t commandId, const std::string& templateProgramId,
                          const std::string& lonMarkObjectName);
-// What the removals since the last call could not take out (a command of this program that stays,
-// a template that stays), each with its reason; the list is emptied.
-std::vector<std::string> TakeRemovalFailures();
+// While one lives: what the removals could not take out (a command of this program that stays, a
+// template that stays), each with its reason. Outside one nothing is kept.
+class RemovalFailures {
+public:
+  RemovalFailures();
+  ~RemovalFailures();
+  RemovalFailures(const RemovalFailures&) = delete;
+  RemovalFailures& operator=(const RemovalFailures&) = delete;
+  // What was noted since the last take; the list is emptied.
+  std::vector<std::string> take();
+
+private:
+  std::vector<std::string> lines_;
+  std::vector<std::string>* outer_;
+};
 // A new component application for the command record, named uniquely in the collection; null
 // after the user was told that the add failed.
 com::Ptr<lns::ComponentApp> AddComponentApp(const com::Ptr<lns::ComponentApps>& collection, std::int16_t index);

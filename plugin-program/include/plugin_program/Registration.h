@@ -18,8 +18,10 @@ bool DeregisterPlugIn(std::int32_t mode, bool showMessages);
 std::string RegistrationFailure();
 
 // A registration or removal cut short leaves the class registered without the plug-in key, or the
-// key without the class. Removes the lone half and says what it found and did ("" when the
-// registration was whole or absent). Run at the start of each registration switch.
+// key without the class, and its in-progress mark naming a process no longer running. Removes the
+// lone half this program wrote and says what it found and did; "" and nothing done when there is
+// no such mark, its writer still runs, or the registration is whole. Run at the start of each
+// registration switch.
 std::string RepairHalfRegistration();
 
 // True when the local Object Server has at least version 3.0.

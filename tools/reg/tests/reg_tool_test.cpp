@@ -100,6 +100,41 @@ TEST(RegTool, BadInputFailsWithAReason) {
   EXPECT_EQ(reg::ReadString("HKCU\\K", "V"), "x") << "nothing changed";
 }
 
+// Outside input in an error is shown cut short and with its control bytes as \xNN: a long or
+// hostile name cannot flood the error stream or drive the terminal.
+TEST(RegTool, ErrorsShowTheCallersTextCutAndEscaped) {
+  ASSERT_EQ(reg({"add", "HKCU\\K", "/v", "V", "/d", "x"}).code, 0);
+  const std::string hostile = "\x1b[2J" + std::string(300, 'a');
+  const std::string existing = home() + "/\x1b[2J" + std::string(100, 'f') + ".reg";
+  std::ofstream(existing) << "kept";
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"query", "HK" + hostile}, "invalid key name"},
+      {{"query", "HKCU\\K", "/v", hostile}, "does not exist"},
+      {{"delete", "HKCU\\K", "/v", hostile, "/f"}, "does not exist"},
+      {{"add", "HKCU\\K", "/v", "B", "/t", "REG_BINARY", "/d", "a" + hostile}, "even number"},
+      {{"add", "HKCU\\K", "/v", "B", "/t", "REG_BINARY", "/d", hostile}, "hex digits"},
+      {{"add", "HKCU\\K", "/v", "D", "/t", "REG_DWORD", "/d", hostile}, "REG_DWORD"},
+      {{"add", "HKCU\\K", "/v", "M", "/t", "REG_MULTI_SZ", "/s", ",", "/d", ",," + hostile}, "empty items"},
+      {{"add", "HKCU\\K", "/v", "T", "/t", hostile, "/d", "1"}, "unknown value type"},
+      {{"export", "HKCU\\K", existing}, "exists"},
+      {{"import", home() + "/" + hostile}, "cannot open"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = reg(c.args);
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(contains(r.err, c.reason)) << r.err;
+    EXPECT_TRUE(contains(r.err, "\\x1B[2J")) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 250u) << r.err;
+  }
+  EXPECT_EQ(slurp(existing), "kept");
+  EXPECT_EQ(reg::ReadString("HKCU\\K", "V"), "x") << "nothing changed";
+}
+
 TEST(RegTool, DeleteValueAllValuesOrTree) {
   ASSERT_EQ(reg({"add", "HKCU\\D\\Sub", "/v", "a", "/d", "1"}).code, 0);
   ASSERT_EQ(reg({"add", "HKCU\\D", "/v", "a", "/d", "1"}).code, 0);

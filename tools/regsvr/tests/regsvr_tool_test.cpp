@@ -50,6 +50,22 @@ TEST(RegsvrTool, RegistersALibraryWhoseClassIsThenCreated) {
   EXPECT_EQ(e->number(), com::REGDB_E_CLASSNOTREG);
 }
 
+// The library's name in an error is the caller's text: cut short, control bytes as \xNN.
+TEST(RegsvrTool, ErrorsShowTheLibraryNameCutAndEscaped) {
+  const std::string hostile = "/nonexistent/\x1b[2J" + std::string(300, 'l') + ".so";
+  struct Case {
+    std::vector<std::string> args;
+  } cases[] = {{{hostile}}, {{"-u", hostile}}, {{"-s", hostile}}};
+  for (const auto& c : cases) {
+    Outcome r = tool(REGSVR_PROGRAM, c.args);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(contains(r.err, "/nonexistent/\\x1B[2J")) << r.err;
+    EXPECT_TRUE(contains(r.err, "no such library file")) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 200u) << r.err;
+  }
+}
+
 TEST(RegsvrTool, RefusesWhatIsNoComponentLibrary) {
   struct Case {
     std::vector<std::string> args;

@@ -140,6 +140,35 @@ TEST_F(Xif32Bin, BadInputFailsAndKeepsTheOldFile) {
   EXPECT_TRUE(fs::is_empty(dir / "folder.xfb"));
 }
 
+// Outside input in an error is cut short with its control bytes as \xNN, as every tool shows it.
+TEST_F(Xif32Bin, ErrorsShowTheCallersTextCutAndEscaped) {
+  const std::string hostile = "\x1b[2J" + std::string(200, 'n');
+  write((dir / "bad.xif").string(), "no program ID here\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string mode;
+    std::string says;
+  };
+  const std::vector<Case> cases{
+      {{(dir / hostile).string(), xfb}, "", "not a file"},
+      {{(dir / "bad.xif").string(), xfb}, "", "names no program ID"},
+      {{xif, xfb}, hostile, "LONPLUG_XIF32BIN is fail"},
+  };
+  // The bad XIF's own path is long: its echo is cut.
+  const fs::path deep = dir / std::string(100, 'd');
+  fs::create_directories(deep);
+  write((deep / "bad.xif").string(), "no program ID here\r\n");
+  auto all = cases;
+  all.push_back({{(deep / "bad.xif").string(), xfb}, "", "names no program ID"});
+  for (const auto& c : all) {
+    auto r = run(c.args, c.mode);
+    EXPECT_NE(r.code, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.says));
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 200u) << r.err;
+  }
+}
+
 TEST_F(Xif32Bin, ALinkedTargetIsRefused) {
   write((dir / "elsewhere").string(), "keep");
   fs::create_symlink(dir / "elsewhere", dir / "linked.xfb");
