@@ -131,6 +131,8 @@ bool CViewDevice::UploadWorkspace() {
 }
 
 void CViewDevice::ApplyVisibility() {
+  // The frame is the window's: a close inside the timer switch's event loop must not free it.
+  auto window = g_frmMain;
   mainForm().put_SetStatusTimer(m_bVisible);
   if (m_fraDevice) m_fraDevice->put_Visible(m_bVisible);
 }

@@ -445,6 +445,9 @@ void FMainOrbiq::SetTimerInterval(std::int32_t seconds) {
 }
 
 void FMainOrbiq::put_SetStatusTimer(bool bNewValue) {
+  // The window may be closed inside the event loop turned here: it lives until the switch is
+  // over, and an unloaded window has no timer to switch.
+  auto keep = com::self(this);
   ui::DoEvents();
   if (bNewValue) {
     // Starts the rule over from its first phase.

@@ -103,6 +103,36 @@ TEST_F(EndToEnd, QX1ShowsTheStatusDisplayAndRunsTheReport) {
   server.reset();
 }
 
+// Tools, Engineering Units with the real units control, Cancel, then Exit from the window's own
+// menu while the activations the dialog's closing gave rise to are still queued: the window ends
+// once, and what the queue then delivers finds nothing freed.
+TEST_F(EndToEnd, ExitRightAfterTheUnitsDialogEndsCleanly) {
+  start(lns::demo::kProgrammable, true);
+  int exits = 0;
+  server->OnAppExit.connect([&] { ++exits; });
+  ASSERT_EQ(attach(), -1);
+  QApplication::processEvents();
+  bool opened = false;
+  rec.onModal([&](ui::Form& f) {
+    opened = f.get_Caption() == "Pindle Options";
+    QApplication::processEvents();
+    press(f.window(), "Cancel");
+  });
+  // QX-1's display has no units of its own: the item is enabled as a display with units leaves it.
+  window().mnuTools(0).put_Enabled(true);
+  window().mnuTools(0).action()->trigger();
+  EXPECT_TRUE(opened);
+  // Exit as its menu item runs it, before the event loop has had a turn.
+  window().mnuPlugins(0).action()->trigger();
+  EXPECT_EQ(exits, 1);
+  EXPECT_FALSE(g_oMainForm);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  server.reset();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(exits, 1);
+}
+
 TEST_F(EndToEnd, AHU1ShowsTheErrorView) {
   start(lns::demo::kAirHandler, false);
   int exits = 0;

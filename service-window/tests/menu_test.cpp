@@ -476,6 +476,31 @@ TEST_F(Menus, EndedFromOutsideDuringAFeatureTheClickEndsCleanly) {
   }
 }
 
+// The window closed while the attach turns the event loop (the poll switched on or off): the
+// unload frees the window inside that loop, and the switch touches nothing of it afterwards.
+TEST_F(Menus, ClosedWhileThePollIsSwitchedEndsCleanly) {
+  for (bool byTheView : {false, true})
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(std::string(byTheView ? "the device view " : "the window ") + (on ? "on" : "off"));
+    open({{1, "&Reports"}});
+    int exits = 0;
+    com::ScopedConnection exited(server->OnAppExit, [&] { ++exits; });
+    IPindleMainForm& main = form();
+    auto view = deviceView();
+    ASSERT_TRUE(view);
+    QMetaObject::invokeMethod(qApp, [] { ui::UnloadAllForms(ui::vbFormControlMenu); }, Qt::QueuedConnection);
+    if (byTheView)
+      view->put_Visible(on);
+    else
+      main.put_SetStatusTimer(on);
+    view.reset();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(g_oMainForm);
+    exited.reset();
+    server.reset();
+  }
+}
+
 TEST_F(Menus, EngineeringUnitsDialogHandsTheLastDeliveryToTheWorkspace) {
   com::Ptr<FakeUnitsControl> unitsControl;
   otherControls = [&](std::string_view progId) -> com::Ptr<com::Object> {

@@ -243,6 +243,13 @@ bool Form::Unload(int reason) {
   bool cancel = false;
   Form_QueryUnload(cancel, reason);
   if (cancel) return false;
+  // The window being taken apart hears no activation: the handlers it would run may turn the
+  // event loop while Qt is still handing the activation round.
+  ending_ = true;
+  struct EndReset {
+    bool& flag;
+    ~EndReset() { flag = false; }
+  } endReset{ending_};
   Form_Unload(cancel);
   if (cancel) return false;
   controls_->Clear();
@@ -495,7 +502,7 @@ void Form::resizeNotify() {
 }
 
 void Form::windowActivated(bool active) {
-  if (!loaded_) return;
+  if (!loaded_ || ending_) return;
   if (active)
     Form_Activate();
   else

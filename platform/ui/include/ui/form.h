@@ -168,6 +168,7 @@ private:
   HWND hwnd_ = 0;
   bool loaded_ = false;
   bool unloading_ = false;
+  bool ending_ = false;  // its Form_Unload runs: it hears no more activation
   bool shown_ = false;  // shown since it was loaded: pictured as it unloads
   int modalDepth_ = 0;
   std::uint64_t hideCount_ = 0;
