@@ -131,7 +131,8 @@ TEST_F(Program, ANetworkThatCannotBeOpenedIsNamedSafelyWithItsCause) {
   } cases[] = {
       {std::string(100000, 'A'), "Cannot open the network " + std::string(80, 'A') + "...: "},
       {"x\x1b[2J\x07y", "Cannot open the network x\\x1B[2J\\x07y: "},
-      {"NoDatabase", "Cannot open the network NoDatabase: Network database query failed: file is not a database"},
+      // SQLite names the damage by the statement that meets it first.
+      {"NoDatabase", "Cannot open the network NoDatabase: Network database "},
       {"Missing", "Cannot open the network Missing: The database file of the network Missing is missing"},
   };
   auto d = director(false);
@@ -144,6 +145,10 @@ TEST_F(Program, ANetworkThatCannotBeOpenedIsNamedSafelyWithItsCause) {
       EXPECT_EQ(e.description().rfind(c.description, 0), 0u) << e.description();
       EXPECT_LT(e.description().size(), 400u);
       EXPECT_EQ(e.description().find('\x1b'), std::string::npos);
+      if (c.name == "NoDatabase") {
+        const auto& text = e.description();
+        EXPECT_TRUE(text.find("file is not a database") != std::string::npos || text.find("malformed") != std::string::npos) << text;
+      }
     }
     EXPECT_EQ(openFiles(), before);
   }

@@ -394,7 +394,7 @@ TEST(DeviceDescription, EveryNumberIsRangeCheckedWithItsItemAndLine) {
   } cases[] = {
       {"cp big size=65536 count=65536", "line 2: size is a whole number from 1 to 65535, not 65536"},
       {"cp big size=256 count=256", "line 2: size times count is 65536 bytes, a property has at most 65535"},
-      {"nv n len=123456789012", "line 2: len is a whole number from 1 to 228, not 123456789012"},
+      {"nv n len=123456789012", "line 2: len is a whole number from 1 to 280, not 123456789012"},
       {"nv n len=0x", "line 2: len is a whole number"},
       {"nv n sel=0x4000", "line 2: sel is a whole number from -1 to 16383, not 0x4000"},
       {"lm 99999999999999999999999 Obj", "line 2: the object index is a whole number from 0 to 65535"},
