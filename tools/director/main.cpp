@@ -136,6 +136,11 @@ int main(int argc, char** argv) {
   if (std::string why = parse(words, nullptr, steps); !why.empty()) return usage(why);
 
   QCoreApplication app(argc, argv);
+  // Every way out closes the bus connections after the objects are released, while the
+  // application still exists.
+  struct ClientEnd {
+    ~ClientEnd() { ipc::CloseClientConnections(); }
+  } clientEnd;
   std::vector<com::Ptr<ipc::RemoteObject>> objects;
   int directors = 0;
   auto create = [&] {

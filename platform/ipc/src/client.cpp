@@ -38,6 +38,9 @@ std::atomic<std::int64_t> g_callLimitMs{ipc::kDefaultCallLimit.count()};
 // Questions to the bus itself are answered at once by a working bus.
 constexpr std::int64_t kBusQuestionMs = 25000;
 
+// How long a call on a lost bus is given to be ended by the connection's thread.
+constexpr std::int64_t kSettleMs = 1000;
+
 int limitFor(std::int64_t ms) { return static_cast<int>(std::clamp<std::int64_t>(ms, 1, INT_MAX)); }
 
 // "5 s", "30 min": a limit as a person reads it.
@@ -58,6 +61,9 @@ bool noAnswer(const QString& errorName) {
 // No event of this thread runs meanwhile. `timedOut` tells a limit that ran out.
 QDBusMessage awaitReply(const QDBusConnection& bus, const QDBusMessage& m, std::int64_t limitMs, bool& timedOut) {
   timedOut = false;
+  auto busGone = [] { return QDBusMessage::createError(QDBusError::Disconnected, QStringLiteral("the session bus has gone")); };
+  // Nothing is sent on a connection that is gone: the call would stay with its thread.
+  if (!bus.isConnected()) return busGone();
   QElapsedTimer t;
   t.start();
   // The library's limit lies past ours, which acts first; its timers may fire a little early.
@@ -68,7 +74,14 @@ QDBusMessage awaitReply(const QDBusConnection& bus, const QDBusMessage& m, std::
       timedOut = true;
       return QDBusMessage::createError(QDBusError::NoReply, QStringLiteral("no answer within the time limit"));
     }
-    if (!bus.isConnected()) return QDBusMessage::createError(QDBusError::Disconnected, QStringLiteral("the session bus has gone"));
+    if (!bus.isConnected()) {
+      // A call still queued for the connection's thread is ended by it soon (the bus is gone);
+      // a process that ends first would leave the call behind. A short wait, no more.
+      QElapsedTimer settle;
+      settle.start();
+      while (!pending.isFinished() && settle.elapsed() < kSettleMs) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return busGone();
+    }
     std::this_thread::sleep_for(nap);
     nap = std::min(nap * 2, std::chrono::microseconds(5000));
   }
@@ -97,12 +110,20 @@ QDBusMessage askBus(const QDBusConnection& bus, const char* member, const QVaria
                     source);
 }
 
+// The names of the connections this process's clients opened, for CloseClientConnections.
+std::mutex g_openedMutex;
+std::vector<QString> g_opened;
+
 QDBusConnection connectionNamed(std::string_view name) {
-  if (name.empty()) return QDBusConnection::sessionBus();
-  const QString id = QStringLiteral("lonplug-client-") + qs(name);
-  QDBusConnection c(id);
-  if (c.isConnected()) return c;
-  return QDBusConnection::connectToBus(QDBusConnection::SessionBus, id);
+  QDBusConnection c = QDBusConnection::sessionBus();
+  if (!name.empty()) {
+    const QString id = QStringLiteral("lonplug-client-") + qs(name);
+    c = QDBusConnection(id);
+    if (!c.isConnected()) c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, id);
+  }
+  std::lock_guard lock(g_openedMutex);
+  if (!c.name().isEmpty() && std::find(g_opened.begin(), g_opened.end(), c.name()) == g_opened.end()) g_opened.push_back(c.name());
+  return c;
 }
 
 bool gone(const QString& errorName) {
@@ -117,10 +138,11 @@ bool gone(const QString& errorName) {
 }
 
 // How often a create is sent again when it reached a server on its way out.
-constexpr int kCreateRetries = 3;
+constexpr int kCreateRetries = 5;
 
 // A create sent to the owner's unique name finds that name gone once the ending server has left
-// the bus (NameHasNoOwner); before that, its objects gone or no answer.
+// the bus (NameHasNoOwner); before that, its objects gone or no answer. A server closing its
+// connection may answer anything else too: see CreateObject.
 bool endingServer(const QString& errorName) {
   return errorName == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
          errorName == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
@@ -147,6 +169,9 @@ struct RemoteObject::Impl {
   Contract contract;
   pid_t pid = 0;
   bool released = false;
+  // A call ran out of time or the bus went: a release at the end would only wait again, and
+  // the server releases a departed client's objects itself.
+  bool broken = false;
   // Base names of members and properties, by DISPID (index + 1).
   std::vector<std::string> names;
 
@@ -175,20 +200,27 @@ struct RemoteObject::Impl {
     return nullptr;
   }
 
-  QDBusMessage call(const QString& path_, const QString& iface, const QString& member, const QVariantList& args) const {
+  QDBusMessage call(const QString& path_, const QString& iface, const QString& member, const QVariantList& args) {
     QDBusMessage m = QDBusMessage::createMethodCall(service, path_, iface, member);
     // A server that has gone is not started again by a call to its object.
     m.setAutoStartService(false);
     m.setArguments(args);
-    return callWithin(bus, m, g_callLimitMs, ss(member) + ": no answer from the server (process " + std::to_string(pid) + ")",
-                      progId);
+    bool timedOut = false;
+    QDBusMessage reply = awaitReply(bus, m, g_callLimitMs, timedOut);
+    if (timedOut || !bus.isConnected()) broken = true;
+    if (timedOut) {
+      throw com::Error(RPC_E_TIMEOUT,
+                       ss(member) + ": no answer from the server (process " + std::to_string(pid) + ") within " + shownLimit(g_callLimitMs),
+                       progId);
+    }
+    return reply;
   }
 };
 
 RemoteObject::RemoteObject(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
 
 RemoteObject::~RemoteObject() {
-  if (!d_->released) com::guard([&] { release(); });
+  if (!d_->released && !d_->broken && d_->bus.isConnected()) com::guard([&] { release(); });
 }
 
 std::int32_t RemoteObject::GetIDOfName(std::string_view name) const {
@@ -274,6 +306,15 @@ bool RemoteObject::waitServerExit(std::int64_t limitMs) const {
   }
 }
 
+void CloseClientConnections() {
+  std::vector<QString> opened;
+  {
+    std::lock_guard lock(g_openedMutex);
+    opened.swap(g_opened);
+  }
+  for (const QString& name : opened) QDBusConnection::disconnectFromBus(name);
+}
+
 void SetCallLimit(std::chrono::milliseconds limit) {
   g_callLimitMs = std::clamp<std::int64_t>(limit.count(), 1, INT_MAX);
 }
@@ -314,7 +355,8 @@ QString startServer(const QDBusConnection& bus, const QString& name, const std::
 // Only the user's own process of the program that the registry names may answer for a class:
 // any process of the user could claim the name first. Answers the owner's process; an owner
 // that has left by now answers pid 0.
-pid_t checkOwner(const QDBusConnection& bus, const QString& owner, const std::string& program, const std::string& source) {
+pid_t checkOwner(const QDBusConnection& bus, const QString& name, const QString& owner, const std::string& program,
+                 const std::string& source) {
   QDBusMessage r = askBus(bus, "GetConnectionCredentials", {owner}, source);
   if (r.type() != QDBusMessage::ReplyMessage || r.arguments().size() != 1) {
     if (r.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) return 0;
@@ -334,9 +376,13 @@ pid_t checkOwner(const QDBusConnection& bus, const QString& owner, const std::st
   }
   std::error_code ec;
   const std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid.toUInt()) + "/exe", ec).string();
+  // An owner that has just left cannot be looked at; the next round finds the name free.
+  if (ec && nameOwner(bus, name, source) != owner) return 0;
   std::filesystem::path registered = std::filesystem::weakly_canonical(program, ec);
   if (ec) registered = program;
-  if (exe != registered.string()) {
+  // A server still running from a program file replaced since (an update, a new build) is
+  // that program all the same.
+  if (exe != registered.string() && exe != registered.string() + " (deleted)") {
     throw com::Error(E_ACCESSDENIED,
                      "Access denied: " + process + " (" + (exe.empty() ? std::string("program unknown") : exe) +
                          ") holds the bus name of " + source + ", not its program " + program,
@@ -376,7 +422,7 @@ com::Ptr<RemoteObject> CreateObject(std::string_view progId, std::string_view co
   QDBusMessage reply;
   for (int round = 0;; ++round) {
     const QString owner = startServer(impl->bus, qs(*busName), *program, name);
-    const pid_t pid = owner.isEmpty() ? 0 : checkOwner(impl->bus, owner, *program, name);
+    const pid_t pid = owner.isEmpty() ? 0 : checkOwner(impl->bus, qs(*busName), owner, *program, name);
     if (pid != 0) {
       QDBusMessage create =
           QDBusMessage::createMethodCall(owner, detail::kClassObjectPath, detail::kClassInterface, QStringLiteral("CreateObject"));
@@ -386,7 +432,11 @@ com::Ptr<RemoteObject> CreateObject(std::string_view progId, std::string_view co
                          "cannot create " + name + ": no answer from its server (process " + std::to_string(pid) + ")", name);
       impl->service = owner;
       impl->pid = pid;
-      if (reply.type() == QDBusMessage::ReplyMessage || !endingServer(reply.errorName())) break;
+      if (reply.type() == QDBusMessage::ReplyMessage) break;
+      // A server that gave its name up is ending, whatever it answered while it closed (its bus
+      // library may refuse the call for it): the next round starts a new one. One that still
+      // holds it refused the create itself.
+      if (!endingServer(reply.errorName()) && nameOwner(impl->bus, qs(*busName), name) == owner) break;
     }
     if (round >= kCreateRetries) {
       if (pid == 0) com::Raise(RPC_S_SERVER_UNAVAILABLE, "cannot start " + name + ": its server left the bus at once", name);

@@ -12,6 +12,8 @@
 
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -357,6 +359,27 @@ TEST_F(Ipc, CreatesRacingAnEndingServerStartANewOne) {
     EXPECT_NE(o->serverPid(), ending) << "round " << round;
     EXPECT_EQ(call(o, "get_Constructions").toLong(), 1) << "round " << round;
   }
+}
+
+// Calls go to the server's own connection: once it has gone, a process that takes the class's
+// name does not receive the old object's calls.
+TEST_F(Ipc, AnObjectsCallsNeverReachANewHolderOfTheName) {
+  auto o = ipc::CreateObject(kProgId);
+  ASSERT_EQ(::kill(o->serverPid(), SIGKILL), 0);
+  ASSERT_TRUE(o->waitServerExit(10000));
+  const QString name = QString::fromStdString(ipc::BusName(kClsid, files::DataFolder()));
+  QDBusConnection rogue = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "rogue");
+  ASSERT_EQ(rogue.interface()->registerService(name).value(), QDBusConnectionInterface::ServiceRegistered);
+  ipc::SetCallLimit(std::chrono::seconds(5));
+  try {
+    call(o, "Echo32", {Variant(1)});
+    ADD_FAILURE() << "the call went somewhere";
+  } catch (const com::Error& e) {
+    EXPECT_EQ(e.hresult(), ipc::RPC_E_DISCONNECTED) << e.description();
+  }
+  ipc::SetCallLimit(ipc::kDefaultCallLimit);
+  rogue.interface()->unregisterService(name);
+  QDBusConnection::disconnectFromBus("rogue");
 }
 
 TEST_F(Ipc, OnlyTheOwnerSeesAnObjectAndErrorsShowTheirTextOnTheBus) {

@@ -150,6 +150,11 @@ private:
 // process that is not the user's own copy of the registered program.
 com::Ptr<RemoteObject> CreateObject(std::string_view progId, std::string_view connection = {});
 
+// Closes the bus connections this process's clients opened, the shared one included. Called
+// once the last proxy is gone and while the application still exists, so that nothing of the
+// bus layer (a call still on its way to a lost bus) is left to the static destruction after main.
+void CloseClientConnections();
+
 // ---- Starting programs ------------------------------------------------------------------------
 
 class Process {
