@@ -4,26 +4,17 @@
 // the same work on the 3-device network of the same run (ratio_to_3).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <chrono>
-#include <cstdlib>
 #include <map>
 
-#include "KR220r2_Defs.h"
-#include "bench_home.h"
-#include "com/classes.h"
 #include "com/scoped_seam.h"
 #include "lns/demo.h"
 #include "lns/lns.h"
 #include "orbiq_double.h"
-#include "plugin_program/LNSPlugInAPI.h"
+#include "plugin_bench.h"
 #include "plugin_program/Launch.h"
-#include "plugin_program/MMain.h"
-#include "plugin_program/fMain.h"
 #include "ratio.h"
 #include "scaled_network.h"
-#include "ui/seams.h"
 
 namespace pp = plugin_program;
 
@@ -32,16 +23,6 @@ namespace {
 constexpr int kSizes[] = {3, 300, 3000};
 std::map<int, std::string> g_networks;
 com::Ptr<pp::LNSPlugInAPI> g_api;
-
-// Answers the exit question after the service window's close with No, silently: the program
-// stays, and the next launch finds no window open.
-class StayOpen : public ui::Seams {
-public:
-  int msgBox(const ui::MsgBoxRequest&) override { return ui::vbNo; }
-  ui::FileDialogResult fileDialog(const ui::FileDialogRequest&) override { return {}; }
-  void sleep(std::uint32_t) override {}
-  void showHelp(const ui::HelpRequest&) override {}
-};
 
 // Seconds per iteration of each benchmark by network size, for the ratios.
 std::map<std::string, std::map<int, double>> g_seconds;
@@ -65,7 +46,7 @@ void BM_LaunchAHU1(benchmark::State& state) {
   g_api->put_networkName(network);
   com::Ptr<com::Object> device = lns::demo::open(lns::demo::kAirHandler, network).device;
   orbiq_double::starts().clear();
-  StayOpen stayOpen;
+  bench::StayOpen stayOpen;
   com::ScopedSeam<ui::Seams*> seams(ui::setSeams, &stayOpen);
   timed(state, "launch", [&] {
     std::int16_t index = 0;
@@ -79,7 +60,7 @@ BENCHMARK(BM_LaunchAHU1)->Arg(3)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisec
 void BM_Command50(benchmark::State& state) {
   const std::string& network = g_networks.at(static_cast<int>(state.range(0)));
   g_api->put_networkName(network);
-  StayOpen stayOpen;
+  bench::StayOpen stayOpen;
   com::ScopedSeam<ui::Seams*> seams(ui::setSeams, &stayOpen);
   timed(state, "command50", [&] {
     try {
@@ -94,21 +75,8 @@ BENCHMARK(BM_Command50)->Arg(3)->Arg(300)->Arg(3000)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  return bench::runInTemporaryHome(
-      argc, argv, "scale_bench",
-      [] {
-        com::registerServer(LNS_CONTROL);
-        com::registerServer(ORBIQ_DOUBLE);
-        pp::setProcessEnd([](int) {});
-        pp::SetProfile(&KR220r2_Defs::Profile());
-        pp::Main("", true);
+  return bench::runWithPluginProgram(
+      argc, argv, "scale_bench", [] {
         for (int size : kSizes) g_networks[size] = bench::makeScaledNetwork(size);
-        g_api = com::make<pp::LNSPlugInAPI>();
-      },
-      [] {
-        g_api.reset();
-        pp::EndPlugIn();
-      });
+      }, g_api);
 }

@@ -94,20 +94,32 @@ bool WaitProcess(const std::shared_ptr<Process>& process, std::int64_t limitMs) 
     }
     return true;
   }
+  QElapsedTimer waited;
+  waited.start();
+  bool woken = false;  // by the end or the limit, not by an application that quits
   if (QCoreApplication::instance()) {
     // The event loop runs meanwhile, as a modal wait of the original would let it.
     QEventLoop loop;
+    auto wake = [&] {
+      woken = true;
+      loop.quit();
+    };
     QSocketNotifier ended(fd, QSocketNotifier::Read);
-    QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    QObject::connect(&ended, &QSocketNotifier::activated, &loop, wake);
     QTimer limit;
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &loop, wake);
     if (limitMs >= 0) limit.start(static_cast<int>(std::min<std::int64_t>(limitMs, INT_MAX)));
+    // Once the application is told to quit, an inner loop returns at once (or as it is told):
+    // the rest of the wait goes without one.
     loop.exec();
-  } else {
+  }
+  if (!woken) {
     pollfd p{fd, POLLIN, 0};
-    while (::poll(&p, 1, limitMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(limitMs, INT_MAX))) < 0 &&
-           errno == EINTR) {
+    auto remaining = [&] {
+      return limitMs < 0 ? -1 : static_cast<int>(std::clamp<std::int64_t>(limitMs - waited.elapsed(), 0, INT_MAX));
+    };
+    while (::poll(&p, 1, remaining()) < 0 && errno == EINTR) {
     }
   }
   ::close(fd);

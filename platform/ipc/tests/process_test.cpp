@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -103,6 +104,26 @@ TEST(WaitProcess, RunsTheEventLoopAndKeepsItsLimit) {
   ::kill(p->pid(), SIGKILL);
   EXPECT_TRUE(ipc::WaitProcess(p, -1));
   EXPECT_EQ(p->exitCode(), -1);
+}
+
+// Once the application is told to quit, an inner event loop returns at once; the wait goes on
+// without it until the child ends or the limit comes.
+TEST(WaitProcess, WaitsForTheChildWhileTheApplicationQuits) {
+  bool ended = false;
+  int code = 1;
+  QTimer::singleShot(0, [&] {
+    QCoreApplication::quit();
+    auto p = ipc::StartProcess("/bin/sleep", {"0.3"});
+    ended = ipc::WaitProcess(p, 20000);
+    code = p->exitCode();
+    auto running = ipc::StartProcess("/bin/sleep", {"5"});
+    EXPECT_FALSE(ipc::WaitProcess(running, 100));
+    ::kill(running->pid(), SIGKILL);
+    EXPECT_TRUE(ipc::WaitProcess(running, -1));
+  });
+  QCoreApplication::exec();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ public:
     }
     Pause pause(*this);
     control("BEGIN IMMEDIATE");
+    // What an earlier snapshot kept holds only if no other connection wrote since it began.
+    noteOthersWrites();
     ++depth_;
     try {
       f();
@@ -99,8 +101,8 @@ public:
   void beginRead();
   void endRead();
 
-  // Changes with every write of this connection, and at the start of a snapshot when another
-  // connection has written since the last one. What was read under a stamp is still what the
+  // Changes with every write of this connection, and at the start of a snapshot or a write
+  // transaction when another connection has written since the last one. What was read under a stamp is still what the
   // file holds while fresh(stamp) is true; outside a snapshot or a write transaction nothing
   // stays fresh, since other processes may write at any time.
   std::uint64_t stamp() const { return stamp_; }
@@ -140,7 +142,7 @@ private:
   };
   void control(const char* sql);
   void finishSnapshot();  // ends the read transaction
-  void noteOthersWrites();  // at a snapshot's start: a new stamp when another connection wrote
+  void noteOthersWrites();  // at a snapshot's or a write's start: a new stamp when another connection wrote
   sqlite3_stmt* dataVersion_ = nullptr;
   std::int64_t seenVersion_ = -1;
   void wrote() { ++stamp_; }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "com/classes.h"
+#include "testing_tools/run_program.h"
 #include "fixture.h"
 
 using com::Variant;
@@ -168,6 +169,34 @@ TEST_F(ObjectModel, AnotherProcessSeesTheSameNetwork) {
   for (const char* bad : {"4x", "70000", ""}) EXPECT_EQ(netdb({"state", "Test", "Dev", bad}), 1) << bad;
   EXPECT_EQ(device->get_State(), 6);
   EXPECT_EQ(netdb({"list", "Nowhere"}), 1);
+}
+
+// The process keeps one connection per network. A network deleted while its objects are in use
+// leaves them reading what they opened; one made again under the name (and the file name) is a
+// new database with a connection of its own.
+TEST_F(ObjectModel, ANetworkDeletedWhileInUseLeavesItsObjectsWorking) {
+  EXPECT_EQ(errorOf([] { lns::deleteNetwork("Test"); }), lns::lnsErrInUse);
+  EXPECT_EQ(device->get_Name(), "Dev");
+  // Another process is not held back by this one's objects.
+  auto deleted = testing_tools::run({NETDB_PROGRAM, "delete", "Test"});
+  ASSERT_EQ(deleted.code, 0) << deleted.err;
+  EXPECT_EQ(errorOf([] { lns::sim::trafficLog("Test"); }), lns::lnsErrNotFound);
+  EXPECT_EQ(nvs->Item(Variant("nviSpaceTemp"))->get_Description(), "@1|1;nviSpaceTemp");
+
+  lns::ensureNetwork("Test");
+  lns::addDevice("Test", lns::parseDevice("device Other pid=80009C560A030403 subsystem=Sub"));
+  EXPECT_FALSE(lns::sim::trafficLog("Test"));
+  auto again = com::make<lns::ObjectServer>();
+  again->Open();
+  auto net = again->get_Networks()->Item(Variant("Test"));
+  net->Open();
+  auto sys = net->get_Systems()->Item(Variant(1));
+  sys->Open();
+  auto devices = sys->get_Subsystems()->Item(Variant("Sub"))->get_AppDevices();
+  EXPECT_EQ(devices->Item(Variant("Other"))->get_Name(), "Other");
+  EXPECT_EQ(errorOf([&] { devices->Item(Variant("Dev")); }), lns::lnsErrNotFound);
+  EXPECT_EQ(device->get_Name(), "Dev");
+  EXPECT_EQ(nvs->Item(Variant("nviSpaceTemp"))->get_Description(), "@1|1;nviSpaceTemp");
 }
 
 TEST(Builder, ReportsTheLineItCannotRead) {

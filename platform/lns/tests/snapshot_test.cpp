@@ -2,6 +2,9 @@
 // by the reads that follow it.
 #include <sqlite3.h>
 
+#include <optional>
+#include <string>
+
 #include "fixture.h"
 
 using com::Variant;
@@ -32,6 +35,11 @@ public:
     sqlite3_bind_text(st, 2, nv, -1, SQLITE_TRANSIENT);
     EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db_);
     sqlite3_finalize(st);
+  }
+  // As `netdb traffic-log NETWORK on|off` does.
+  void trafficLog(bool on) {
+    std::string sql = std::string("INSERT OR REPLACE INTO meta(key, value) VALUES('traffic_log', '") + (on ? "on" : "off") + "')";
+    EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
   }
 
 private:
@@ -104,6 +112,30 @@ TEST_F(Snapshot, WritesOfAnotherProcessAreSeenOnceTheSnapshotEnds) {
   lns::ReadTransaction next(*device);
   EXPECT_EQ(nv->get_Description(), "again");
   EXPECT_EQ(nvs->Item(Variant("nviSpaceTemp"))->get_Description(), "again");
+}
+
+// A write transaction reads what the file holds when it starts, not what an earlier snapshot
+// (ended or the one it runs inside) read before another process wrote.
+TEST_F(Snapshot, AWriteTransactionSeesWritesOfAnotherProcessBeforeItsOwn) {
+  OtherProcess other;
+  auto commitsLogged = [&] {
+    int n = 0;
+    for (auto& t : lns::sim::traffic("Test", "Dev")) n += t.kind == "commit";
+    return n;
+  };
+  for (bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "inside the snapshot" : "after the snapshot");
+    lns::sim::setTrafficLog("Test", false);
+    std::optional<lns::ReadTransaction> snapshot(std::in_place, *device);
+    EXPECT_FALSE(lns::sim::trafficLog("Test"));
+    if (!inside) snapshot.reset();
+    other.trafficLog(true);
+    device->Commit();  // nothing pending: it reads the setting before it writes anything
+    EXPECT_EQ(commitsLogged(), 1);
+    snapshot.reset();
+    EXPECT_TRUE(lns::sim::trafficLog("Test"));
+    lns::sim::clearTraffic("Test");
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "com/error.h"
 #include "lns/builder.h"
+#include "lns/demo.h"
 #include "lns/lns.h"
 #include "lns/store.h"
 #include "testing_tools/run_program.h"
@@ -355,6 +356,11 @@ TEST(NetdbArguments, UnknownNamesAreErrorsAndExtraWordsAreUsageErrors) {
       {{"state", "Demo", "AHU-1", " 4"}, 1, "The state is a number from -32768 to 32767"},
       {{"state", "Demo", "AHU-1", "4x"}, 1, "The state is a number from -32768 to 32767"},
       {{"add", "Demo", "/tmp"}, 1, "it is a folder"},
+      {{"traffic-log", "Demo", "maybe"}, 1, "traffic-log takes on or off, not maybe"},
+      {{"traffic-log", "Nope"}, 1, "Unknown network: Nope"},
+      {{"traffic-log", "Nope", "on"}, 1, "Unknown network: Nope"},
+      {{"traffic-log", "Demo", "on", "x"}, 2, "too many arguments for traffic-log: x"},
+      {{"traffic-log"}, 2, "traffic-log needs more arguments"},
       {{"frobnicate"}, 2, "unknown command frobnicate"},
   };
   for (auto& c : cases) {
@@ -365,6 +371,32 @@ TEST(NetdbArguments, UnknownNamesAreErrorsAndExtraWordsAreUsageErrors) {
   EXPECT_THAT(netdb({"list", "Demo", "ahu-1"}).out, HasSubstr("nvoUnitStatus"));
   EXPECT_EQ(netdb({"version", "3.30"}).code, 0);
   EXPECT_FALSE(fs::exists(home() + "/lns/A.db"));
+}
+
+// Off until someone turns it on; on, what a device is asked is logged; off again, nothing more.
+TEST(NetdbTrafficLog, ShowsAndSetsTheSetting) {
+  ASSERT_EQ(netdb({"demo"}).code, 0);
+  auto show = [] { return netdb({"traffic-log", "Demo"}).out; };
+  auto wink = [] { lns::demo::open(lns::demo::kAirHandler).device->Wink(); };
+  auto winks = [] { return countOf(netdb({"traffic", "Demo", "AHU-1"}).out, "wink"); };
+  EXPECT_EQ(show(), "off\n");
+  wink();
+  EXPECT_EQ(winks(), 0);
+
+  auto on = netdb({"traffic-log", "demo", "ON"});
+  EXPECT_EQ(on.code, 0) << on.err;
+  EXPECT_EQ(on.out, "on\n");
+  EXPECT_EQ(show(), "on\n");
+  wink();
+  EXPECT_EQ(winks(), 1);
+
+  EXPECT_EQ(netdb({"traffic-log", "Demo", "off"}).out, "off\n");
+  EXPECT_EQ(show(), "off\n");
+  wink();
+  EXPECT_EQ(winks(), 1);
+  // A refused value changes nothing.
+  EXPECT_EQ(netdb({"traffic-log", "Demo", "maybe"}).code, 1);
+  EXPECT_EQ(show(), "off\n");
 }
 
 TEST(NetdbArguments, ErrorTextsCutLongInputAndEscapeControlBytes) {

@@ -47,7 +47,6 @@ L::Slot slotOf(const L::Variable& layout, const std::string& path) {
   }
   return it->second;
 }
-}  // namespace
 
 // The same for a field named by its parts: found by the parts' addresses, checked by their text.
 L::Slot slotOf(const L::Variable& layout, const At& at) {
@@ -85,6 +84,7 @@ L::Slot slotOf(const L::Variable& layout, const At& at) {
   resolved.insert_or_assign(key, Entry{at.name, at.sub ? at.sub : "", slot});
   return slot;
 }
+}  // namespace
 
 double Record::Num(const std::string& path) const { return L::readValue(bytes, slotOf(*layout, path)); }
 double Record::Num(const At& field) const { return L::readValue(bytes, slotOf(*layout, field)); }
