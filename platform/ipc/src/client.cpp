@@ -5,8 +5,10 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDBusServiceWatcher>
+#include <QEventLoop>
+#include <QTimer>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <QDBusArgument>
 
@@ -287,23 +289,57 @@ void RemoteObject::release() {
 }
 
 bool RemoteObject::waitServerExit(std::int64_t limitMs) const {
-  QElapsedTimer t;
-  t.start();
-  for (;;) {
-    // Asked with a short limit of its own: a bus that goes away while a question is on its way
-    // must not hold the wait up.
-    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    ask << d_->service;
-    bool timedOut = false;
-    QDBusMessage r = awaitReply(d_->bus, ask, 1000, timedOut);
-    if (r.type() == QDBusMessage::ReplyMessage && r.arguments().size() == 1 && !r.arguments()[0].toBool()) return true;
-    // Without the bus there is nothing to wait for.
-    if (!d_->bus.isConnected()) com::Raise(RPC_E_DISCONNECTED, "the session bus has gone", d_->progId);
-    if (limitMs >= 0 && t.elapsed() >= limitMs) return false;
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(10);
+  auto busGone = [&] { com::Raise(RPC_E_DISCONNECTED, "the session bus has gone", d_->progId); };
+  if (!d_->bus.isConnected()) busGone();
+  auto hasOwner = [&] {
+    QDBusMessage r = askBus(d_->bus, "NameHasOwner", {d_->service}, d_->progId);
+    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().size() != 1) {
+      if (!d_->bus.isConnected()) busGone();
+      raiseReply(r, RPC_E_DISCONNECTED, "NameHasOwner");
+    }
+    return r.arguments()[0].toBool();
+  };
+  // The bus's word that the name has gone is the event waited for. The watcher's own rule goes
+  // to the bus on the connection's thread; the same rule added here first means a server that
+  // leaves between the question below and the wait is still heard.
+  QEventLoop loop;
+  bool left = false;
+  QDBusServiceWatcher watcher(d_->service, d_->bus, QDBusServiceWatcher::WatchForUnregistration);
+  QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, [&] {
+    left = true;
+    loop.quit();
+  });
+  const QString rule = QStringLiteral("type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                                      "member='NameOwnerChanged',arg0='%1'")
+                           .arg(d_->service);
+  QDBusMessage added = askBus(d_->bus, "AddMatch", {rule}, d_->progId);
+  if (added.type() != QDBusMessage::ReplyMessage) {
+    if (!d_->bus.isConnected()) busGone();
+    raiseReply(added, RPC_E_DISCONNECTED, "AddMatch");
   }
+  struct Unmatch {
+    const QDBusConnection& bus;
+    const QString& rule;
+    ~Unmatch() {
+      if (bus.isConnected()) com::guard([&] { askBus(bus, "RemoveMatch", {rule}, {}); });
+    }
+  } unmatch{d_->bus, rule};
+  if (!hasOwner()) return true;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  if (limitMs >= 0) limit.start(static_cast<int>(std::clamp<std::int64_t>(limitMs, 0, INT_MAX)));
+  // A bus that goes says nothing to its clients' watchers: the connection itself is looked at.
+  QTimer busCheck;
+  QObject::connect(&busCheck, &QTimer::timeout, &loop, [&] {
+    if (!d_->bus.isConnected()) loop.quit();
+  });
+  busCheck.start(50);
+  loop.exec();
+  if (left) return true;
+  if (!d_->bus.isConnected()) busGone();
+  // An application that was told to quit runs no inner loop: the question decides.
+  return !hasOwner();
 }
 
 void CloseClientConnections() {

@@ -131,7 +131,8 @@ public:
   // included, raise RPC_E_DISCONNECTED.
   void release();
   // Waits until the server has left the bus; false when it is still there after limitMs (< 0:
-  // no limit). Raises RPC_E_DISCONNECTED at once when the bus itself has gone.
+  // no limit). Raises RPC_E_DISCONNECTED at once when the bus itself has gone. The event loop runs
+  // meanwhile (an application must exist).
   bool waitServerExit(std::int64_t limitMs) const;
 
   struct Impl;
