@@ -16,7 +16,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -456,8 +455,9 @@ TEST_F(DesktopHelpers, AWindowThatWentIsGoneAndTheFrameIsNotTheWindow) {
   while (!listed() && Clock::now() - start < 15s) std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(listed()) << desk.clients().size() << " listed, viewable " << desk.viewable(w) << ", frame " << desk.frame(w)
                         << " of " << w;
-  XSync(d, False);
-  EXPECT_TRUE(drawn(desk.picture(desk.frame(w))));  // its title bar
+  // Its title bar, once the window manager has drawn it.
+  while (!drawn(desk.picture(desk.frame(w))) && Clock::now() - start < 15s) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(drawn(desk.picture(desk.frame(w))));
   EXPECT_FALSE(drawn(desk.clientPicture(w)));       // its own area shows nothing
 
   XDestroyWindow(other, w);
