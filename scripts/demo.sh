@@ -127,7 +127,7 @@ road() {
   local csv="$out/QX-1-report.csv" pdf="$out/QX-1-report.pdf"
   local tool=("$bin/open-service-window" Demo QX-1 --lns-flag true --feature "&Reports" --csv "$csv" --pdf "$pdf")
   if headless; then
-    # Also each tab of the status display and the controller's dialogs, as pictures.
+    # Also each tab of the status display, and the controller's dialogs (pictured as they unload).
     must timeout 300 "${tool[@]}" --pictures
     # The report's first page as it prints.
     command -v pdftoppm >/dev/null || fail "pdftoppm is not installed (scripts/deps.sh installs it)"
@@ -149,7 +149,8 @@ road() {
     [ $any -eq 1 ] || fail "no picture was made"
     # The windows of the road, each pictured as it closed.
     for picture in LNS_KR220r2_PI-FMainOrbiq open-service-window-FMainOrbiq open-service-window-FFeatureDisplay \
-                   QX-1-cfrmOverride QX-1-frmSetDateTime QX-1-frmSecurity QX-1-frmCopySched QX-1-report-page-1; do
+                   open-service-window-cfrmOverride open-service-window-frmSetDateTime \
+                   open-service-window-frmSecurity open-service-window-frmCopySched QX-1-report-page-1; do
       [ -s "$LONPLUG_PICTURES/$picture.png" ] || fail "the window picture $picture.png was not made"
     done
     local tabs

@@ -17,6 +17,7 @@
 #include "frmSetDateTime.h"
 #include "lns/store.h"
 #include "qx740/testing/ControllerBuilder.h"
+#include "qx740lib/ValueList.h"
 #include "ui/testing/captions.h"
 #include "ui/testing/recorder.h"
 
@@ -32,6 +33,15 @@ protected:
     com::registerServer(CTL_LIB);
     com::registerServer(PI_LIB);
     com::registerServer(MAKER_CONTROLS_LIB);
+    // Custom display 4 shows a switch input of the controller's object, which the override
+    // dialog edits in a frame of its own.
+    auto inputs = com::make<qx740lib::ValueList>(Resources());
+    ASSERT_TRUE(inputs->Load(kInputCatalogue));
+    for (std::int32_t i = 1; i <= inputs->get_Count() && switchInput == 0; ++i)
+      if (inputs->ItemSnvt(inputs->ItemValue(i)) == kSwitchSnvt) switchInput = inputs->ItemValue(i);
+    ASSERT_NE(switchInput, 0) << "the controller has no switch input";
+    builder.describe("nciDisplay4.line[0].kind = 8\nnciDisplay4.line[0].pointNumber = " + std::to_string(switchInput) +
+                     "\nnciDisplay4.line[0].adjustable = 1\nnciDisplay4.line[0].maxValue = 100");
     node = builder.build();
     // Security off: the dialogs open without a login.
     const auto size = lns::sim::nvBytes(builder.network(), builder.name(), "nciUserNames").size();
@@ -57,29 +67,66 @@ protected:
     return control;
   }
 
+  static constexpr std::int32_t kInputCatalogue = 1210;  // the object's input variables
+  static constexpr std::int16_t kSwitchSnvt = 95;
+  std::int16_t switchInput = 0;
   qx740::testing::ControllerBuilder builder{"QX-1"};
   com::Ptr<LnsNetLink::CPelNetNode> node;
   std::vector<com::Ptr<ui::ControlExtender>> hosted;
   ui::testing::Recorder recorder;
 };
 
-// The status display with its nine tabs, and the two dialogs it opens itself.
+// The status display with each of its nine tabs shown (a tab fills its texts as it shows), and
+// the dialogs it opens itself: the override for the unit, a binary and an analog output and a
+// switch variable, each with its own frame, and the clock.
 TEST_F(Captions, TheStatusDisplayAndItsDialogsFit) {
   ui::Form form("frmHost");
   auto d = host<DisplayQX>(form, kDisplayQXProgID, 9600, 6600);
   EXPECT_EQ(Joined(CaptionFaults(form)), "");
+  for (std::int16_t tab = 0; tab < d->SSTabDisplay->get_Tabs(); ++tab) {
+    SCOPED_TRACE(d->SSTabDisplay->get_TabCaption(tab));
+    d->SSTabDisplay->put_Tab(tab);
+    QApplication::processEvents();
+    EXPECT_EQ(Joined(CaptionFaults(form)), "");
+  }
+  // The texts a tab fills as it shows were there to check.
+  EXPECT_NE(d->lblNIDText->get_Caption(), "");
+  EXPECT_NE(d->lblStateText->get_Caption(), "");
 
   std::vector<std::string> shown;
   recorder.onModal([&](ui::Form& modal) {
     QApplication::processEvents();
-    shown.push_back(modal.Name());
-    EXPECT_EQ(Joined(CaptionFaults(modal)), "");
+    std::string name = modal.Name();
+    if (auto* o = dynamic_cast<cfrmOverride*>(&modal)) {
+      const std::pair<ui::Frame*, const char*> frames[] = {{&o->fraBinaryOverride, "binary"},
+                                                           {&o->fraAnalogOverride, "analog"},
+                                                           {&o->fraEnumOverride, "enumeration"},
+                                                           {&o->fraSnvtSwitchOverride, "switch"}};
+      for (const auto& [frame, kind] : frames)
+        if (frame->get_Visible()) name += std::string(" ") + kind;
+    }
+    shown.push_back(name);
+    EXPECT_EQ(Joined(CaptionFaults(modal)), "") << name;
     modal.Hide();
   });
+  d->SSTabDisplay->put_Tab(0);
   d->cmdOverride_Click(0);
+  d->SSTabDisplay->put_Tab(3);
+  d->cmdOverride_Click(3);
+  d->SSTabDisplay->put_Tab(4);
+  d->cmdOverride_Click(4);
+  // The switch input's line of custom display 4.
+  d->SSTabDisplay->put_Tab(1);
+  d->cboDisplay->put_ListIndex(4);
+  ASSERT_EQ(d->vsfgDisplay->get_TextMatrix(d->vsfgDisplay->get_FixedRows(), 1),
+            d->m_oCache->get_StatusManager()->LineName(d->m_oCache->get_StatusManager()->CustomDisplay(4)->Line(1)));
+  d->vsfgDisplay->put_Row(d->vsfgDisplay->get_FixedRows());
+  d->cmdOverride_Click(1);
+  d->SSTabDisplay->put_Tab(0);
   d->cmdSetDateTime->put_Value(true);
   recorder.onModal({});
-  EXPECT_EQ(shown, (std::vector<std::string>{"cfrmOverride", "frmSetDateTime"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"cfrmOverride enumeration", "cfrmOverride binary", "cfrmOverride analog",
+                                             "cfrmOverride switch", "frmSetDateTime"}));
 }
 
 TEST_F(Captions, TheReportFits) {

@@ -55,11 +55,20 @@ TEST(DemoJob, TheWholeRoadHeadless) {
   // AHU-1's service window from the plug-in process, QX-1's and its report window from the
   // caller tool.
   // Besides, QX-1's dialogs over the demo controller and the report's first printed page.
-  for (const char* picture : {"LNS_KR220r2_PI-FMainOrbiq.png", "open-service-window-FMainOrbiq.png",
-                              "open-service-window-FFeatureDisplay.png", "QX-1-cfrmOverride.png",
-                              "QX-1-frmSetDateTime.png", "QX-1-frmSecurity.png", "QX-1-frmCopySched.png",
-                              "QX-1-report-page-1.png"})
+  for (const char* picture :
+       {"LNS_KR220r2_PI-FMainOrbiq.png", "open-service-window-FMainOrbiq.png", "open-service-window-FFeatureDisplay.png",
+        "open-service-window-cfrmOverride.png", "open-service-window-frmSetDateTime.png",
+        "open-service-window-frmSecurity.png", "open-service-window-frmCopySched.png", "QX-1-report-page-1.png"})
     EXPECT_TRUE(drawn(out / "pictures" / picture)) << picture << "\n" << r.out << r.err;
+  // Each dialog once: no second picture of it under another name.
+  for (const auto& e : fs::directory_iterator(out / "pictures")) {
+    const std::string name = e.path().filename().string();
+    for (const char* dialog : {"cfrmOverride", "frmSetDateTime", "frmSecurity", "frmCopySched"}) {
+      if (name.find(dialog) != std::string::npos) {
+        EXPECT_EQ(name, "open-service-window-" + std::string(dialog) + ".png");
+      }
+    }
+  }
   // Each of the status display's nine tabs.
   int tabs = 0;
   for (const auto& e : fs::directory_iterator(out / "pictures"))

@@ -15,9 +15,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,8 +62,12 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   a.push_back(nullptr);
   for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
   e.push_back(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    // Ended with the test, however the test ends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     setpgid(0, 0);
     const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -118,6 +124,88 @@ std::string comm(pid_t pid) {
   return c;
 }
 
+// Ends the test's process groups, and every process with the run's mark, when the test process
+// ends any other way than in order (a crash, an exit from a library, SIGKILL): a process of its
+// own, told each group through a pipe, that acts once the test's end closes the pipe. The
+// processes a job starts are in its group, or carry its mark.
+class Reaper {
+public:
+  explicit Reaper(std::string mark) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[1]);
+      watch(fds[0], mark);
+    }
+    close(fds[0]);
+    fd_ = fds[1];
+  }
+  ~Reaper() {
+    if (fd_ < 0) return;
+    say("end\n");
+    close(fd_);
+    waitpid(pid_, nullptr, 0);
+  }
+  Reaper(const Reaper&) = delete;
+  Reaper& operator=(const Reaper&) = delete;
+  void group(pid_t leader) { say(std::to_string(leader) + "\n"); }
+
+private:
+  void say(const std::string& line) { (void)!write(fd_, line.data(), line.size()); }
+  [[noreturn]] static void watch(int fd, const std::string& mark) {
+    std::string told;
+    char buf[256];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;)
+      if (n > 0) told.append(buf, static_cast<std::size_t>(n));
+    if (told.size() >= 4 && told.compare(told.size() - 4, 4, "end\n") == 0) _exit(0);
+    for (std::size_t at = 0, end; (end = told.find('\n', at)) != std::string::npos; at = end + 1)
+      if (const int leader = std::atoi(told.c_str() + at); leader > 0) kill(-leader, SIGKILL);
+    for (pid_t left : marked(mark)) kill(left, SIGKILL);
+    _exit(0);
+  }
+  pid_t pid_ = -1;
+  int fd_ = -1;
+};
+
+// A window may go between two requests about it (the job closes its windows too): the request
+// fails and the window counts as gone. Xlib's own handler would end the process instead, leaving
+// everything the test started. Any other error is kept for the test to report.
+int goneWindows = 0;
+std::vector<std::string> xErrors;
+int onXError(Display* d, XErrorEvent* e) {
+  if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch) {
+    ++goneWindows;
+    return 0;
+  }
+  char text[256] = {};
+  XGetErrorText(d, e->error_code, text, sizeof text);
+  xErrors.push_back(std::string(text) + " (request " + std::to_string(e->request_code) + ")");
+  return 0;
+}
+
+// An X server of the test's own; its display name, empty when it did not start.
+std::string startX(pid_t& xvfb, const fs::path& log, Reaper& reaper) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                "-noreset"},
+               environment({}, {}), log, fds[1]);
+  close(fds[1]);
+  if (xvfb > 0) reaper.group(xvfb);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (number.find('\n') == std::string::npos && poll(&p, 1, 15000) > 0) {
+    char buf[32];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  return number.empty() ? std::string() : ":" + number;
+}
+
 class Desktop {
 public:
   explicit Desktop(Display* d) : d_(d), root_(DefaultRootWindow(d)) {}
@@ -139,7 +227,12 @@ public:
     return values;
   }
 
-  bool managerReady() { return !cardinals(root_, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); }
+  // Running and done with its start: it names itself first, and sets the work area once it has
+  // taken over the windows there are (a window mapped in between may be left unmanaged).
+  bool managerReady() {
+    return !cardinals(root_, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty() &&
+           !cardinals(root_, "_NET_WORKAREA", XA_CARDINAL).empty();
+  }
   std::vector<unsigned long> clients() { return cardinals(root_, "_NET_CLIENT_LIST", XA_WINDOW); }
 
   pid_t pidOf(Window w) {
@@ -191,8 +284,20 @@ public:
   }
 
   // What the X server shows of the frame, as a picture.
-  QImage picture(Window frameWindow) {
-    const QRect r = geometry(frameWindow).intersected(screen());
+  QImage picture(Window frameWindow) { return picture(geometry(frameWindow)); }
+
+  // What it shows of the client's own area, inside the window manager's frame.
+  QImage clientPicture(Window w) {
+    QRect r = geometry(w);
+    int x = 0, y = 0;
+    Window child;
+    if (r.isEmpty() || !XTranslateCoordinates(d_, w, root_, 0, 0, &x, &y, &child)) return {};
+    r.moveTo(x, y);
+    return picture(r);
+  }
+
+  QImage picture(QRect r) {
+    r = r.intersected(screen());
     if (r.isEmpty()) return {};
     XImage* x = XGetImage(d_, root_, r.x(), r.y(), static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()),
                           AllPlanes, ZPixmap);
@@ -218,9 +323,10 @@ public:
     XFlush(d_);
   }
 
-  bool present(Window w) {
+  // Still shown: listed, viewable and of that process (a new client may get a gone window's id).
+  bool present(Window w, pid_t pid) {
     for (auto c : clients())
-      if (c == w) return viewable(w);
+      if (c == w) return viewable(w) && pidOf(w) == pid;
     return false;
   }
 
@@ -256,6 +362,168 @@ struct Seen {
   bool closing = false;
 };
 
+// The windows seen, each from its first sighting. X gives a new client's window the id of one
+// that went: an id seen for another process, or again after it left the window manager's list,
+// is a new window.
+class Sightings {
+public:
+  // Forgets the windows that are no longer listed.
+  void listed(const std::vector<unsigned long>& clients) {
+    std::erase_if(seen_, [&](const auto& e) { return std::find(clients.begin(), clients.end(), e.first) == clients.end(); });
+  }
+  Seen& sight(unsigned long id, pid_t pid, Clock::time_point now) {
+    auto it = seen_.find(id);
+    if (it == seen_.end() || it->second.pid != pid) it = seen_.insert_or_assign(id, Seen{now, {}, pid, false}).first;
+    return it->second;
+  }
+  Seen& at(unsigned long id) { return seen_.at(id); }
+
+private:
+  std::map<unsigned long, Seen> seen_;
+};
+
+// A window seen again under its id is the same window only while it stays listed and belongs
+// to the same process.
+TEST(DesktopHarness, AReusedWindowIdIsANewWindow) {
+  Sightings seen;
+  const auto t0 = Clock::now(), t1 = t0 + 5s, t2 = t1 + 5s;
+  seen.listed({0x200006});
+  auto& first = seen.sight(0x200006, 100, t0);
+  first.closing = true;
+  EXPECT_EQ(seen.sight(0x200006, 100, t1).since, t0);  // the same window
+  EXPECT_TRUE(seen.at(0x200006).closing);
+
+  // The next program's window under the same id, while the first is still listed.
+  auto& next = seen.sight(0x200006, 200, t1);
+  EXPECT_EQ(next.since, t1);
+  EXPECT_FALSE(next.closing);
+
+  // Gone from the list, then back, even from the same process: a new window.
+  seen.sight(0x200006, 200, t1).closing = true;
+  seen.listed({});
+  auto& again = seen.sight(0x200006, 200, t2);
+  EXPECT_EQ(again.since, t2);
+  EXPECT_FALSE(again.closing);
+}
+
+class DesktopHelpers : public ::testing::Test {
+protected:
+  void SetUp() override {
+    XSetErrorHandler(onXError);
+    folder = fs::path(std::getenv("LONPLUG_HOME")) / "helpers";
+    fs::create_directories(folder);
+  }
+  fs::path folder;
+  const std::string mark = "LONPLUG_DESKTOP_RUN=helpers-" + std::to_string(getpid());
+};
+
+// A request about a window that went answers "gone" and the test goes on (Xlib's own handler
+// would end the process); the client area is told apart from the window manager's frame.
+TEST_F(DesktopHelpers, AWindowThatWentIsGoneAndTheFrameIsNotTheWindow) {
+  Reaper reaper(mark);
+  pid_t xvfb = -1, openbox = -1;
+  const std::string name = startX(xvfb, folder / "x.log", reaper);
+  ASSERT_FALSE(name.empty()) << slurp(folder / "x.log");
+  Display* d = XOpenDisplay(name.c_str());
+  Display* other = XOpenDisplay(name.c_str());
+  struct End {
+    Display *d, *other;
+    pid_t &openbox, &xvfb;
+    ~End() {
+      if (other) XCloseDisplay(other);
+      if (d) XCloseDisplay(d);
+      stop(openbox);
+      stop(xvfb);
+    }
+  } end{d, other, openbox, xvfb};
+  ASSERT_TRUE(d && other);
+  Desktop desk(d);
+  openbox = spawn({"openbox", "--sm-disable"}, environment({"WAYLAND_DISPLAY"}, {{"DISPLAY", name}}), folder / "x.log");
+  reaper.group(openbox);
+  const auto start = Clock::now();
+  while (!desk.managerReady() && Clock::now() - start < 15s) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(desk.managerReady()) << slurp(folder / "x.log");
+
+  // A window of one colour, framed by the window manager.
+  const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 100, 100, 300, 200, 0, 0, 0xFFFFFF);
+  XMapWindow(other, w);
+  XSync(other, False);
+  const auto listed = [&] {
+    const auto c = desk.clients();
+    return std::find(c.begin(), c.end(), w) != c.end() && desk.viewable(w) && desk.frame(w) != w;
+  };
+  while (!listed() && Clock::now() - start < 15s) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(listed()) << desk.clients().size() << " listed, viewable " << desk.viewable(w) << ", frame " << desk.frame(w)
+                        << " of " << w;
+  // Its title bar, once the window manager has drawn it.
+  while (!drawn(desk.picture(desk.frame(w))) && Clock::now() - start < 15s) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(drawn(desk.picture(desk.frame(w))));
+  EXPECT_FALSE(drawn(desk.clientPicture(w)));       // its own area shows nothing
+
+  XDestroyWindow(other, w);
+  XSync(other, False);
+  const int before = goneWindows;
+  EXPECT_EQ(desk.title(w), "");
+  EXPECT_EQ(desk.pidOf(w), 0);
+  EXPECT_FALSE(desk.viewable(w));
+  EXPECT_EQ(desk.frame(w), w);
+  EXPECT_TRUE(desk.geometry(w).isNull());
+  EXPECT_TRUE(desk.clientPicture(w).isNull());
+  EXPECT_FALSE(desk.present(w, 0));
+  desk.close(w);
+  XSync(d, False);
+  EXPECT_GT(goneWindows, before);
+  EXPECT_TRUE(xErrors.empty()) << testing::PrintToString(xErrors);
+}
+
+// Killed outright (as a timeout kills it), the test leaves none of its processes: its X server,
+// and the job's group with what the job started.
+TEST_F(DesktopHelpers, NothingStaysWhenTheTestIsKilled) {
+  int told[2];
+  ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+  const pid_t harness = fork();
+  if (harness == 0) {
+    Reaper reaper(mark);
+    pid_t xvfb = -1;
+    const std::string name = startX(xvfb, folder / "x.log", reaper);
+    // As the job starts its programs: a child that is no direct child of the test.
+    const pid_t job = spawn({"/bin/sh", "-c", "sleep 300 & wait"},
+                            environment({}, {{mark.substr(0, mark.find('=')), mark.substr(mark.find('=') + 1)}}),
+                            folder / "job.log");
+    reaper.group(job);
+    const std::string pids = std::to_string(xvfb) + " " + std::to_string(job) + "\n";
+    (void)!write(told[1], pids.data(), pids.size());
+    pause();
+    _exit(0);
+  }
+  close(told[1]);
+  char buf[64] = {};
+  const ssize_t n = read(told[0], buf, sizeof buf - 1);
+  close(told[0]);
+  ASSERT_GT(n, 0);
+  pid_t xvfb = 0, job = 0;
+  ASSERT_EQ(std::sscanf(buf, "%d %d", &xvfb, &job), 2);
+  // The job's own child is up.
+  const auto start = Clock::now();
+  while (marked(mark).size() < 2 && Clock::now() - start < 15s) std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(marked(mark).size(), 2u);
+
+  kill(harness, SIGKILL);
+  waitpid(harness, nullptr, 0);
+  const auto ended = [](pid_t pid) {
+    const std::string stat = slurp(fs::path("/proc") / std::to_string(pid) / "stat");
+    const auto close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+  };
+  const auto killed = Clock::now();
+  while ((!ended(xvfb) || !marked(mark).empty()) && Clock::now() - killed < 15s) std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(ended(xvfb)) << "the X server " << xvfb << " stayed";
+  const auto left = marked(mark);
+  EXPECT_TRUE(left.empty()) << left.size() << " processes of the job stayed";
+  for (pid_t pid : left) kill(pid, SIGKILL);
+  if (!ended(xvfb)) kill(xvfb, SIGKILL);
+}
+
 TEST(Desktop, TheRoadOnARealDesktop) {
   const auto start = Clock::now();
   const fs::path out = fs::path(std::getenv("LONPLUG_HOME")) / "desktop-out";
@@ -268,24 +536,9 @@ TEST(Desktop, TheRoadOnARealDesktop) {
   const std::string mark = "LONPLUG_DESKTOP_RUN=" + std::to_string(getpid()) + "-" +
                            std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
 
-  // The X server tells its display number through a pipe once it listens.
-  int fds[2];
-  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-  pid_t xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                            "tcp", "-noreset"},
-                           environment({}, {}), xlog, fds[1]);
-  close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  while (number.find('\n') == std::string::npos && poll(&p, 1, 15000) > 0) {
-    char buf[32];
-    const ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    number.append(buf, static_cast<std::size_t>(n));
-  }
-  close(fds[0]);
-  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-  pid_t openbox = -1, job = -1;
+  XSetErrorHandler(onXError);
+  Reaper reaper(mark);
+  pid_t xvfb = -1, openbox = -1, job = -1;
   Display* display = nullptr;
   struct Cleanup {
     pid_t& xvfb;
@@ -304,31 +557,29 @@ TEST(Desktop, TheRoadOnARealDesktop) {
       stop(xvfb);
     }
   } cleanup{xvfb, openbox, job, display, mark};
-  ASSERT_FALSE(number.empty()) << "Xvfb named no display: " << slurp(xlog);
-  const std::string name = ":" + number;
+  const std::string name = startX(xvfb, xlog, reaper);
+  ASSERT_FALSE(name.empty()) << "Xvfb named no display: " << slurp(xlog);
   display = XOpenDisplay(name.c_str());
   ASSERT_TRUE(display) << "cannot open the display " << name << ": " << slurp(xlog);
   Desktop desk(display);
 
   openbox = spawn({"openbox", "--sm-disable"}, environment({"WAYLAND_DISPLAY"}, {{"DISPLAY", name}}), xlog);
+  reaper.group(openbox);
   while (!desk.managerReady() && Clock::now() - start < 15s) std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(desk.managerReady()) << "openbox did not start: " << slurp(xlog);
 
   // The job as a person starts it on this desktop, against this build.
-  const char* asan = std::getenv("ASAN_OPTIONS");
   job = spawn({"/bin/bash", DEMO_SCRIPT, "--no-build"},
               environment({"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "LONPLUG_PICTURES"},
                           {{"DISPLAY", name},
                            {"LONPLUG_BUILD_DIR", BUILD_DIR},
                            {"LONPLUG_DEMO_OUT", (out / "job").string()},
                            {"LONPLUG_CAPTION_FAULTS", faults.string()},
-                           {mark.substr(0, mark.find('=')), mark.substr(mark.find('=') + 1)},
-                           // As the headless job's test: the job's outcome here, the programs'
-                           // leaks in their own suites.
-                           {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0"}}),
+                           {mark.substr(0, mark.find('=')), mark.substr(mark.find('=') + 1)}}),
               jobLog);
+  reaper.group(job);
 
-  std::map<unsigned long, Seen> seen;
+  Sightings seen;
   std::vector<std::string> closed;
   int status = -1;
   bool ended = false;
@@ -367,38 +618,37 @@ TEST(Desktop, TheRoadOnARealDesktop) {
 
     // The newest window of the step that has been looked at long enough.
     std::optional<unsigned long> pick;
-    for (unsigned long w : desk.clients()) {
+    const auto clients = desk.clients();
+    seen.listed(clients);
+    for (unsigned long w : clients) {
       if (!desk.viewable(w)) continue;
       const pid_t pid = desk.pidOf(w);
-      auto& s = seen[w];
-      if (s.since == Clock::time_point{}) {
-        s.since = Clock::now();
-        s.pid = pid;
-      }
+      auto& s = seen.sight(w, pid, Clock::now());
       s.title = desk.title(w);  // a window may be captioned after it shows
       const bool ofStep = (step == 6 && pid == stepPid) || (step == 7 && comm(pid) == "open-service-wi");
       if (!ofStep || s.closing) continue;
       if (Clock::now() - s.since < kLookAt) continue;
       // QX-1's windows stay until the report is made (a box on the way is answered first).
       if (step == 7 && !reportMade && (s.title == "QX-1 Reports" || s.title == "Service Window (QX-1)")) continue;
-      if (!pick || seen[*pick].since < s.since) pick = w;
+      if (!pick || seen.at(*pick).since < s.since) pick = w;
     }
     if (pick) {
       const Window w = *pick;
-      auto& s = seen[w];
+      auto& s = seen.at(w);
       const Window frame = desk.frame(w);
       const QRect where = desk.geometry(frame);
       EXPECT_TRUE(desk.screen().contains(where)) << "\"" << s.title << "\" lies at " << where.x() << "," << where.y()
                                                  << " " << where.width() << "x" << where.height() << ", off the screen";
+      // The window's own area, not the title bar the window manager draws.
+      EXPECT_TRUE(drawn(desk.clientPicture(w))) << "\"" << s.title << "\" shows nothing";
       const QImage image = desk.picture(frame);
-      EXPECT_TRUE(drawn(image)) << "\"" << s.title << "\" shows nothing";
       const std::string file = (pictures / (std::to_string(closed.size() + 1) + ".png")).string();
       image.save(QString::fromStdString(file), "PNG");
       s.closing = true;
       desk.close(w);
       const auto asked = Clock::now();
-      while (desk.present(w) && Clock::now() - asked < kCloseWithin) std::this_thread::sleep_for(50ms);
-      ASSERT_FALSE(desk.present(w)) << "\"" << s.title << "\" did not close\n" << slurp(jobLog);
+      while (desk.present(w, s.pid) && Clock::now() - asked < kCloseWithin) std::this_thread::sleep_for(50ms);
+      ASSERT_FALSE(desk.present(w, s.pid)) << "\"" << s.title << "\" did not close\n" << slurp(jobLog);
       closed.push_back(s.title);
       std::printf("closed \"%s\" after %lld s\n", s.title.c_str(),
                   static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()));
@@ -430,6 +680,8 @@ TEST(Desktop, TheRoadOnARealDesktop) {
   EXPECT_EQ(checked.find("fault: "), std::string::npos) << checked;
   for (const char* form : {"checked FMainOrbiq", "checked FFeatureDisplay"})
     EXPECT_NE(checked.find(form), std::string::npos) << form << "\n" << checked;
+  EXPECT_TRUE(xErrors.empty()) << testing::PrintToString(xErrors);
+  std::printf("%d requests met a window that had gone\n", goneWindows);
   std::printf("the road on the desktop took %lld s\n",
               static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()));
 }

@@ -15,9 +15,9 @@
 // offscreen: the windows are pictured as they unload (into LONPLUG_PICTURES, else into DIR,
 // default service-window-out), the feature window is closed once its report is made, then
 // ExitApp.
-// --pictures, with no display, also pictures each tab of the device's status display, the
-// dialogs its buttons open and the controller's security and schedule-copy dialogs, as
-// DEVICE-*.png in the pictures folder, before the feature runs.
+// --pictures, with no display, also pictures each tab of the device's status display (as
+// DEVICE-status-*.png), and opens the dialogs its buttons open and the controller's security and
+// schedule-copy dialogs, each pictured as it unloads, before the feature runs.
 //
 // Exit code: 0 after exactly one OnAppExit, 1 for bad arguments, an unknown network, device or
 // feature, 2 when the service window fails (an error, StartApp refused, a report not made),
@@ -47,6 +47,7 @@
 #include "ui/print.h"
 
 #include "pictures.h"
+#include "when_ready.h"
 
 namespace {
 
@@ -139,37 +140,11 @@ QAbstractButton* findButton(QWidget* window, const std::string& caption) {
   return nullptr;
 }
 
-// Runs `act` once the window has become the active one, queued behind the window's own
-// handling of its activation (a feature window shows its device then), or queued at once when
-// the window is active already. Nothing runs when the window goes first.
-class WhenActive : public QObject {
-public:
-  WhenActive(QWidget* window, std::function<void()> act) : QObject(window), act_(std::move(act)) {
-    if (window->isActiveWindow()) {
-      fire();
-      return;
-    }
-    window->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::WindowActivate) fire();
-    return false;
-  }
-
-private:
-  void fire() {
-    if (!act_) return;
-    QTimer::singleShot(0, parent(), std::move(act_));
-    act_ = nullptr;
-    deleteLater();
-  }
-  std::function<void()> act_;
-};
-
 // The production seams, except that the tool makes a feature window's report itself as a user
-// would (All Configuration Data, saved, printed) into the files it was given; with no display a
-// modal window that no one would close is handled too: the controller's login answered, the
-// feature window closed once its report is made.
+// would (All Configuration Data, saved, printed) into the files it was given, once the window is
+// ready; with no display a modal window that no one would close is handled too: the
+// controller's login answered, the feature window closed once its report is made, any other
+// dialog closed once it is up.
 class ToolSeams : public ui::Seams, public ui::PrintSeam {
 public:
   ToolSeams(fs::path csv, fs::path pdf) : csv_(std::move(csv)), pdf_(std::move(pdf)) {}
@@ -196,31 +171,28 @@ public:
     if (form.Name() == "frmLogin") {
       if (!ui::headless()) return;  // on screen the user logs in
       // The demo controller's service user, typed once the dialog is up.
-      new WhenActive(keep->window(), [keep] {
+      new osw::WhenReady(keep->window(), [keep] {
         for (auto* edit : keep->window()->findChildren<QLineEdit*>())
           edit->setText(edit->echoMode() == QLineEdit::Password ? "5678" : "Service");
         if (auto* ok = findButton(keep->window(), "OK")) ok->click();
       });
       return;
     }
-    if (!picturePrefix_.empty()) {
-      // A dialog opened to be looked at: pictured once it has drawn, then closed.
-      QTimer::singleShot(500, [this, keep] {
-        osw::savePicture(keep->window(), pictureFolder_, picturePrefix_ + keep->Name());
-        keep->Hide();
-      });
-      return;
-    }
     if (!armed_) {
-      // No one would close it: closed once it is up.
-      if (ui::headless()) new WhenActive(keep->window(), [keep] { keep->Hide(); });
+      // No one would close it: closed once it is up and drawn (a dialog opened to be looked at
+      // is pictured as it unloads).
+      if (ui::headless())
+        new osw::WhenReady(keep->window(), [keep] {
+          QApplication::processEvents();
+          keep->Hide();
+        });
       return;
     }
     armed_ = false;
     featureRan_ = true;
     // The feature window the tool opened: once it is up and has shown the device, its report
     // as a user makes it.
-    new WhenActive(keep->window(), [this, keep] {
+    new osw::WhenReady(keep->window(), [this, keep] {
       bool made = true;
       {
         reporting_ = true;
@@ -250,12 +222,6 @@ public:
   }
   // The next modal window is the feature window the tool opens: its report is made.
   void armReport() { armed_ = true; }
-  // Modal windows other than the login are pictured as folder/<prefix><form name>.png and closed
-  // ("" ends it).
-  void pictureModals(std::string folder, std::string prefix) {
-    pictureFolder_ = std::move(folder);
-    picturePrefix_ = std::move(prefix);
-  }
   bool featureRan() const { return featureRan_; }
   bool featureReported() const { return featureReported_; }
 
@@ -275,7 +241,6 @@ private:
   bool armed_ = false;
   bool featureRan_ = false;
   bool featureReported_ = false;
-  std::string pictureFolder_, picturePrefix_;
 };
 
 // The device of that name in the system or any of its subsystems; Nothing when there is none.
@@ -357,18 +322,16 @@ int run(const Options& o, ToolSeams& seams) {
         std::fprintf(stderr, "open-service-window: the window shows no status display to picture\n");
         rc = kServiceWindowFailed;
       } else {
-        seams.pictureModals(folder, o.device + "-");
         for (const char* caption : {"&Override Unit ...", "Set Date/Ti&me ..."}) {
           if (auto* button = findButton(window, caption)) {
-            button->click();  // returns when the dialog has been pictured and closed
+            button->click();  // returns when the dialog has been closed, pictured as it unloaded
             say(std::string("pictured the dialog of \"") + caption + "\"");
           } else {
             std::fprintf(stderr, "open-service-window: no button \"%s\" to picture its dialog\n", caption);
             rc = kServiceWindowFailed;
           }
         }
-        seams.pictureModals({}, {});
-        if (osw::pictureControllerDialogs(folder, o.device))
+        if (osw::showControllerDialogs())
           say("pictured the security and schedule-copy dialogs");
         else
           rc = kServiceWindowFailed;

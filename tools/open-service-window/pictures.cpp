@@ -1,6 +1,8 @@
 #include "pictures.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTabBar>
 #include <QWidget>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "ui/controllist.h"
 #include "ui/form.h"
 #include "ui/hosting.h"
+#include "when_ready.h"
 
 namespace osw {
 
@@ -23,6 +26,21 @@ constexpr std::int32_t kDayList = 1311;
 
 void settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Shows the form and turns the event loop until it is ready; answers false when it went first.
+bool showUntilReady(ui::Form& form) {
+  form.Show();
+  QEventLoop loop;
+  bool ready = false;
+  QPointer<QWidget> window = form.window();
+  new WhenReady(window, [&] {
+    ready = true;
+    loop.quit();
+  });
+  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+  if (!ready) loop.exec();
+  return ready;
 }
 
 com::Ptr<qx740lib::DeviceCache> statusDisplayModel() {
@@ -74,7 +92,7 @@ int pictureStatusTabs(QWidget* window, const std::string& folder, const std::str
   return pictured;
 }
 
-bool pictureControllerDialogs(const std::string& folder, const std::string& device) {
+bool showControllerDialogs() {
   using namespace LNS_CEA_QX740r03_CTL;
   auto model = statusDisplayModel();
   if (!model) {
@@ -85,20 +103,17 @@ bool pictureControllerDialogs(const std::string& folder, const std::string& devi
   {
     auto security = com::make<frmSecurity>();
     security->InitSecurity(model);
-    security->Show();
-    settle();
-    all = savePicture(security->window(), folder, device + "-" + security->Name()) && all;
+    all = showUntilReady(*security) && all;
     security->Unload();
   }
   {
     auto copy = com::make<frmCopySched>();
     auto days = com::make<qx740lib::ValueList>(Resources());
     if (days->Load(kDayList)) copy->putref_DayList(days);
-    copy->Show();
-    settle();
-    all = savePicture(copy->window(), folder, device + "-" + copy->Name()) && all;
+    all = showUntilReady(*copy) && all;
     copy->Unload();
   }
+  if (!all) std::fprintf(stderr, "open-service-window: a controller dialog closed before it was up\n");
   return all;
 }
 

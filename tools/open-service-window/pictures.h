@@ -1,8 +1,8 @@
 #pragma once
 // With no display, what a person would look at besides the windows of the road: each tab of the
 // status display, the dialogs it opens, and the controller's dialogs that wait for other callers,
-// all over the device the window shows.
-#include <functional>
+// all over the device the window shows. The windows are pictured as they unload; only the tabs,
+// a state no unload sees, are pictured here.
 #include <string>
 
 class QWidget;
@@ -17,8 +17,9 @@ bool savePicture(QWidget* window, const std::string& folder, const std::string& 
 // then presses the buttons that open its dialogs (press answers whether the button was there).
 // Answers the number of tabs pictured.
 int pictureStatusTabs(QWidget* window, const std::string& folder, const std::string& device);
-// The security and schedule-copy dialogs over the device model of the status display that the
-// loaded forms host; answers false (after saying why) when there is none.
-bool pictureControllerDialogs(const std::string& folder, const std::string& device);
+// Shows the security and schedule-copy dialogs over the device model of the status display that
+// the loaded forms host, each until it is ready, then unloads it (pictured as it unloads);
+// answers false (after saying why) when there is no such model.
+bool showControllerDialogs();
 
 }  // namespace osw

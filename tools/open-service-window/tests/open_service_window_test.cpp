@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +86,26 @@ TEST_F(OpenServiceWindow, QX1WithTheReportFeature) {
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   for (const char* file : {"open-service-window-FMainOrbiq-2.png", "report.csv", "report.pdf"})
     EXPECT_GT(fs::file_size(out / file), 0u) << file;
+}
+
+// --pictures: each tab of the status display, and each dialog once, pictured as it unloads.
+TEST_F(OpenServiceWindow, PicturesEachTabAndEachDialogOnce) {
+  auto r = tool({"Demo", "QX-1", "--lns-flag", "true", "--feature", "&Reports", "--out", out.string(), "--pictures"});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("pictured 9 tabs of the status display"), std::string::npos) << r.out;
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(out))
+    if (e.path().extension() == ".png") files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  int tabs = 0;
+  for (const auto& f : files) tabs += f.rfind("QX-1-status-", 0) == 0;
+  EXPECT_EQ(tabs, 9) << testing::PrintToString(files);
+  for (const char* dialog : {"cfrmOverride", "frmSetDateTime", "frmSecurity", "frmCopySched"}) {
+    std::vector<std::string> of;
+    for (const auto& f : files)
+      if (f.find(dialog) != std::string::npos) of.push_back(f);
+    EXPECT_EQ(of, std::vector<std::string>{"open-service-window-" + std::string(dialog) + ".png"});
+  }
 }
 
 // A report counts as made only when a regular file was written by this run: a folder named as

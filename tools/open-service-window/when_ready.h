@@ -1,0 +1,33 @@
+#pragma once
+// Acting on a window once it is ready for a person, never after a fixed time.
+#include <functional>
+
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
+
+class QEvent;
+class QWidget;
+
+namespace osw {
+
+// Runs `act` once the window is ready: it has become the active window, or it is shown and
+// exposed on the screen (where it is never activated, as under a window manager that gives it no
+// focus). Queued behind the event that told it, or queued at once when the window is ready
+// already; runs once. Nothing runs when the window goes first.
+class WhenReady : public QObject {
+public:
+  WhenReady(QWidget* window, std::function<void()> act);
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+  bool ready() const;
+  void watchNativeWindow();
+  void fire();
+
+  QWidget* window_;
+  QPointer<QWindow> native_;  // a widget may make its native window anew
+  std::function<void()> act_;
+};
+
+}  // namespace osw
