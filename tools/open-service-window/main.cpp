@@ -190,8 +190,8 @@ public:
     }
     armed_ = false;
     featureRan_ = true;
-    // The feature window the tool opened: once it is up and has shown the device, its report
-    // as a user makes it.
+    // The feature window the tool opened: once it is active and so has shown the device, its
+    // report as a user makes it.
     new osw::WhenReady(keep->window(), [this, keep] {
       bool made = true;
       {
@@ -218,7 +218,7 @@ public:
         for (const auto& file : {csv_, pdf_}) say("report: " + file.string());
       featureReported_ = made;
       if (ui::headless()) keep->Hide();
-    });
+    }, osw::WhenReady::Activated);
   }
   // The next modal window is the feature window the tool opens: its report is made.
   void armReport() { armed_ = true; }

@@ -6,8 +6,8 @@
 
 namespace osw {
 
-WhenReady::WhenReady(QWidget* window, std::function<void()> act)
-    : QObject(window), window_(window), act_(std::move(act)) {
+WhenReady::WhenReady(QWidget* window, std::function<void()> act, Ready when)
+    : QObject(window), window_(window), when_(when), act_(std::move(act)) {
   if (ready()) {
     fire();
     return;
@@ -22,7 +22,7 @@ bool WhenReady::eventFilter(QObject* watched, QEvent* e) {
     // The native window exists once the widget is shown.
     case QEvent::Show: watchNativeWindow(); break;
     case QEvent::Expose:
-      if (watched == native_ && ready()) fire();
+      if (when_ == ActivatedOrExposed && watched == native_ && ready()) fire();
       break;
     default: break;
   }
@@ -31,6 +31,7 @@ bool WhenReady::eventFilter(QObject* watched, QEvent* e) {
 
 bool WhenReady::ready() const {
   if (window_->isActiveWindow()) return true;
+  if (when_ == Activated) return false;
   const QWindow* native = window_->windowHandle();
   return window_->isVisible() && native && native->isExposed();
 }

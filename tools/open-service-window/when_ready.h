@@ -11,13 +11,16 @@ class QWidget;
 
 namespace osw {
 
-// Runs `act` once the window is ready: it has become the active window, or it is shown and
-// exposed on the screen (where it is never activated, as under a window manager that gives it no
-// focus). Queued behind the event that told it, or queued at once when the window is ready
-// already; runs once. Nothing runs when the window goes first.
+// Runs `act` once the window is ready: it has become the active window, or (unless `activated`
+// is asked for) it is shown and exposed on the screen, where it may never be activated, as under
+// a window manager that gives it no focus. A window whose own activation does work the act
+// needs (a feature window shows its device then) asks for `activated`. Queued behind the event
+// that told it, or queued at once when the window is ready already; runs once. Nothing runs
+// when the window goes first.
 class WhenReady : public QObject {
 public:
-  WhenReady(QWidget* window, std::function<void()> act);
+  enum Ready { ActivatedOrExposed, Activated };
+  WhenReady(QWidget* window, std::function<void()> act, Ready when = ActivatedOrExposed);
   bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -26,6 +29,7 @@ private:
   void fire();
 
   QWidget* window_;
+  Ready when_;
   QPointer<QWindow> native_;  // a widget may make its native window anew
   std::function<void()> act_;
 };

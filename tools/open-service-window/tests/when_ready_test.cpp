@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <optional>
 
 #include "when_ready.h"
@@ -53,6 +55,46 @@ TEST(WhenReady, ActsOnceWhenTheWindowIsActivatedOrOnlyShown) {
     settle([] { return false; });
     EXPECT_EQ(acted, 1);
   }
+}
+
+// A window whose activation does work of its own is acted on only after it has done it.
+TEST(WhenReady, AWindowThatMustBeActivatedIsActedOnAfterItsActivation) {
+  struct Window : QDialog {
+    bool activated = false;
+    bool event(QEvent* e) override {
+      if (e->type() == QEvent::WindowActivate) activated = true;
+      return QDialog::event(e);
+    }
+  } window;
+  // As under a window manager that activates a window a moment after it is exposed.
+  struct LateActivation : QObject {
+    QObject* window;
+    bool held = false;
+    explicit LateActivation(QObject* w) : window(w) { qApp->installEventFilter(this); }
+    ~LateActivation() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+      if (watched != window || e->type() != QEvent::WindowActivate || held) return false;
+      held = true;
+      QTimer::singleShot(50, window, [w = window] { QCoreApplication::postEvent(w, new QEvent(QEvent::WindowActivate)); });
+      return true;
+    }
+  } late(&window);
+  int acted = 0;
+  bool activatedThen = false;
+  new osw::WhenReady(
+      &window,
+      [&] {
+        ++acted;
+        activatedThen = window.activated;
+      },
+      osw::WhenReady::Activated);
+  window.show();
+  for (int i = 0; i < 400 && acted == 0; ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents);
+    QThread::msleep(5);
+  }
+  ASSERT_EQ(acted, 1);
+  EXPECT_TRUE(activatedThen);
 }
 
 TEST(WhenReady, AWindowReadyAlreadyIsActedOnOnceTheCallerReturns) {
