@@ -7,6 +7,7 @@
 #include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <QElapsedTimer>
 
@@ -82,7 +83,7 @@ QDBusMessage awaitReply(const QDBusConnection& bus, const QDBusMessage& m, std::
       QElapsedTimer settle;
       settle.start();
       while (!pending.isFinished() && settle.elapsed() < kSettleMs) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      return busGone();
+      return pending.isFinished() ? pending.reply() : busGone();
     }
     std::this_thread::sleep_for(nap);
     nap = std::min(nap * 2, std::chrono::microseconds(5000));
@@ -116,15 +117,14 @@ QDBusMessage askBus(const QDBusConnection& bus, const char* member, const QVaria
 std::mutex g_openedMutex;
 std::vector<QString> g_opened;
 
+// The clients' connections are their own, never the shared session connection that a server in
+// the same process serves on: closing them (CloseClientConnections) closes them for real.
 QDBusConnection connectionNamed(std::string_view name) {
-  QDBusConnection c = QDBusConnection::sessionBus();
-  if (!name.empty()) {
-    const QString id = QStringLiteral("lonplug-client-") + qs(name);
-    c = QDBusConnection(id);
-    if (!c.isConnected()) c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, id);
-  }
+  const QString id = name.empty() ? QStringLiteral("lonplug-client") : QStringLiteral("lonplug-client-") + qs(name);
+  QDBusConnection c(id);
+  if (!c.isConnected()) c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, id);
   std::lock_guard lock(g_openedMutex);
-  if (!c.name().isEmpty() && std::find(g_opened.begin(), g_opened.end(), c.name()) == g_opened.end()) g_opened.push_back(c.name());
+  if (std::find(g_opened.begin(), g_opened.end(), id) == g_opened.end()) g_opened.push_back(id);
   return c;
 }
 
@@ -209,7 +209,7 @@ struct RemoteObject::Impl {
     m.setArguments(args);
     bool timedOut = false;
     QDBusMessage reply = awaitReply(bus, m, g_callLimitMs, timedOut);
-    if (timedOut || !bus.isConnected()) broken = true;
+    broken = timedOut || !bus.isConnected();
     if (timedOut) {
       throw com::Error(RPC_E_TIMEOUT,
                        ss(member) + ": no answer from the server (process " + std::to_string(pid) + ") within " + shownLimit(g_callLimitMs),
@@ -325,8 +325,11 @@ bool RemoteObject::waitServerExit(std::int64_t limitMs) const {
     }
   } unmatch{d_->bus, rule};
   if (!hasOwner()) return true;
+  QElapsedTimer waited;
+  waited.start();
   QTimer limit;
   limit.setSingleShot(true);
+  limit.setTimerType(Qt::PreciseTimer);  // never early: the wait below takes an early end for a quit
   QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
   if (limitMs >= 0) limit.start(static_cast<int>(std::clamp<std::int64_t>(limitMs, 0, INT_MAX)));
   // A bus that goes says nothing to its clients' watchers: the connection itself is looked at.
@@ -336,10 +339,19 @@ bool RemoteObject::waitServerExit(std::int64_t limitMs) const {
   });
   busCheck.start(50);
   loop.exec();
+  // An application told to quit (or none at all) runs no inner loop: the rest of the wait asks.
+  while (!left && d_->bus.isConnected() && (limitMs < 0 || waited.elapsed() < limitMs)) {
+    left = !hasOwner();
+    if (!left) QThread::msleep(20);
+  }
   if (left) return true;
   if (!d_->bus.isConnected()) busGone();
-  // An application that was told to quit runs no inner loop: the question decides.
-  return !hasOwner();
+  if (hasOwner()) {
+    // Still there: a release at the object's end would only wait again.
+    d_->broken = true;
+    return false;
+  }
+  return true;
 }
 
 void CloseClientConnections() {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QDBusMessage>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/wait.h>
 
@@ -380,6 +381,45 @@ TEST_F(Ipc, AnObjectsCallsNeverReachANewHolderOfTheName) {
   ipc::SetCallLimit(ipc::kDefaultCallLimit);
   rogue.interface()->unregisterService(name);
   QDBusConnection::disconnectFromBus("rogue");
+}
+
+// A client's connections close when it says so, the first client's too: nothing of them is
+// left to the end of the process.
+TEST_F(Ipc, ClosedClientConnectionsLeaveTheBus) {
+  QDBusConnection lister = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "lister");
+  // This process's connections on the bus.
+  auto ours = [&] {
+    int n = 0;
+    const QStringList names = lister.interface()->registeredServiceNames().value();
+    for (const QString& name : names)
+      if (name.startsWith(':') && lister.interface()->servicePid(name).value() == static_cast<uint>(::getpid())) ++n;
+    return n;
+  };
+  const int before = ours();
+  {
+    auto o = ipc::CreateObject(kProgId);
+    auto p = ipc::CreateObject(kProgId, "second");
+  }
+  EXPECT_GE(ours(), before + 1);
+  // Closed without help of this thread's event loop, as at a program's end.
+  ipc::CloseClientConnections();
+  for (int i = 0; i < 500 && ours() > before; ++i) QThread::msleep(10);
+  EXPECT_LE(ours(), before);
+  QDBusConnection::disconnectFromBus("lister");
+}
+
+// A wait for the server's end goes on while the application is on its way out, when no inner
+// loop runs.
+TEST_F(Ipc, WaitServerExitWaitsWhileTheApplicationQuits) {
+  auto o = ipc::CreateObject(kProgId);
+  bool left = false;
+  QTimer::singleShot(0, [&] {
+    QCoreApplication::quit();
+    o->release();  // with no object left the server ends by itself soon
+    left = o->waitServerExit(20000);
+  });
+  QCoreApplication::exec();
+  EXPECT_TRUE(left);
 }
 
 TEST_F(Ipc, OnlyTheOwnerSeesAnObjectAndErrorsShowTheirTextOnTheBus) {

@@ -132,7 +132,7 @@ public:
   void release();
   // Waits until the server has left the bus; false when it is still there after limitMs (< 0:
   // no limit). Raises RPC_E_DISCONNECTED at once when the bus itself has gone. The event loop runs
-  // meanwhile (an application must exist).
+  // meanwhile.
   bool waitServerExit(std::int64_t limitMs) const;
 
   struct Impl;
@@ -151,7 +151,8 @@ private:
 // process that is not the user's own copy of the registered program.
 com::Ptr<RemoteObject> CreateObject(std::string_view progId, std::string_view connection = {});
 
-// Closes the bus connections this process's clients opened, the shared one included. Called
+// Closes the bus connections this process's clients opened (never the shared session
+// connection, which a server in the same process serves on). Called
 // once the last proxy is gone and while the application still exists, so that nothing of the
 // bus layer (a call still on its way to a lost bus) is left to the static destruction after main.
 void CloseClientConnections();
