@@ -229,9 +229,13 @@ public:
 
   // Running and done with its start: it names itself first, and sets the work area once it has
   // taken over the windows there are (a window mapped in between may be left unmanaged).
+  // The window manager has announced itself and takes the screen's map requests: a window
+  // mapped before it redirects them would never be managed.
   bool managerReady() {
+    XWindowAttributes a{};
     return !cardinals(root_, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty() &&
-           !cardinals(root_, "_NET_WORKAREA", XA_CARDINAL).empty();
+           !cardinals(root_, "_NET_WORKAREA", XA_CARDINAL).empty() && XGetWindowAttributes(d_, root_, &a) &&
+           (a.all_event_masks & SubstructureRedirectMask);
   }
   std::vector<unsigned long> clients() { return cardinals(root_, "_NET_CLIENT_LIST", XA_WINDOW); }
 
@@ -440,8 +444,14 @@ TEST_F(DesktopHelpers, AWindowThatWentIsGoneAndTheFrameIsNotTheWindow) {
   Desktop desk(d);
   openbox = spawn({"openbox", "--sm-disable"}, environment({"WAYLAND_DISPLAY"}, {{"DISPLAY", name}}), folder / "x.log");
   reaper.group(openbox);
-  const auto start = Clock::now();
-  while (!desk.managerReady() && Clock::now() - start < 15s) std::this_thread::sleep_for(50ms);
+  // Each wait is a guard against a hang with a time of its own: a loaded machine may spend long
+  // on any one step.
+  const auto within = [](auto done) {
+    const auto from = Clock::now();
+    while (!done() && Clock::now() - from < 60s) std::this_thread::sleep_for(50ms);
+    return done();
+  };
+  within([&] { return desk.managerReady(); });
   ASSERT_TRUE(desk.managerReady()) << slurp(folder / "x.log");
 
   // A window of one colour, framed by the window manager.
@@ -452,11 +462,23 @@ TEST_F(DesktopHelpers, AWindowThatWentIsGoneAndTheFrameIsNotTheWindow) {
     const auto c = desk.clients();
     return std::find(c.begin(), c.end(), w) != c.end() && desk.viewable(w) && desk.frame(w) != w;
   };
-  while (!listed() && Clock::now() - start < 15s) std::this_thread::sleep_for(50ms);
+  // A map request that reaches the window manager while it starts up may go unanswered: the
+  // window is mapped again now and then until it is managed.
+  auto asked = Clock::now();
+  within([&] {
+    if (listed()) return true;
+    if (Clock::now() - asked > 2s) {
+      XUnmapWindow(other, w);
+      XMapWindow(other, w);
+      XSync(other, False);
+      asked = Clock::now();
+    }
+    return false;
+  });
   ASSERT_TRUE(listed()) << desk.clients().size() << " listed, viewable " << desk.viewable(w) << ", frame " << desk.frame(w)
                         << " of " << w;
   // Its title bar, once the window manager has drawn it.
-  while (!drawn(desk.picture(desk.frame(w))) && Clock::now() - start < 15s) std::this_thread::sleep_for(50ms);
+  within([&] { return drawn(desk.picture(desk.frame(w))); });
   EXPECT_TRUE(drawn(desk.picture(desk.frame(w))));
   EXPECT_FALSE(drawn(desk.clientPicture(w)));       // its own area shows nothing
 
@@ -505,7 +527,7 @@ TEST_F(DesktopHelpers, NothingStaysWhenTheTestIsKilled) {
   ASSERT_EQ(std::sscanf(buf, "%d %d", &xvfb, &job), 2);
   // The job's own child is up.
   const auto start = Clock::now();
-  while (marked(mark).size() < 2 && Clock::now() - start < 15s) std::this_thread::sleep_for(20ms);
+  while (marked(mark).size() < 2 && Clock::now() - start < 60s) std::this_thread::sleep_for(20ms);
   ASSERT_EQ(marked(mark).size(), 2u);
 
   kill(harness, SIGKILL);
@@ -516,7 +538,7 @@ TEST_F(DesktopHelpers, NothingStaysWhenTheTestIsKilled) {
     return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
   };
   const auto killed = Clock::now();
-  while ((!ended(xvfb) || !marked(mark).empty()) && Clock::now() - killed < 15s) std::this_thread::sleep_for(20ms);
+  while ((!ended(xvfb) || !marked(mark).empty()) && Clock::now() - killed < 60s) std::this_thread::sleep_for(20ms);
   EXPECT_TRUE(ended(xvfb)) << "the X server " << xvfb << " stayed";
   const auto left = marked(mark);
   EXPECT_TRUE(left.empty()) << left.size() << " processes of the job stayed";
@@ -565,7 +587,7 @@ TEST(Desktop, TheRoadOnARealDesktop) {
 
   openbox = spawn({"openbox", "--sm-disable"}, environment({"WAYLAND_DISPLAY"}, {{"DISPLAY", name}}), xlog);
   reaper.group(openbox);
-  while (!desk.managerReady() && Clock::now() - start < 15s) std::this_thread::sleep_for(100ms);
+  while (!desk.managerReady() && Clock::now() - start < 60s) std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(desk.managerReady()) << "openbox did not start: " << slurp(xlog);
 
   // The job as a person starts it on this desktop, against this build.
