@@ -5,6 +5,7 @@
 #include "com/scoped_seam.h"
 #include "qx740lib/UserLogin.h"
 #include "DisplayQX.h"
+#include "hosted_display.h"
 #include "DisplayRows.h"
 #include "lns/store.h"
 #include "qx740/testing/ControllerBuilder.h"
@@ -15,31 +16,8 @@ using namespace LNS_CEA_QX740r03_CTL;
 
 namespace {
 
-// A display as a host runs it: placed, sized, bound to the controller and uploaded once.
-class Hosted : public ::testing::Test {
+class Hosted : public HostedDisplay {
 protected:
-  void build(std::string_view description = {}) {
-    builder.describe(description);
-    node = builder.build();
-  }
-  com::Ptr<DisplayQX> place(bool bind = true) {
-    auto d = com::make<DisplayQX>();
-    d->ControlWidget();
-    d->InitNew();
-    d->put_Width(9600);
-    d->put_Height(7200);
-    if (bind) {
-      com::Variant device{com::Ptr<I709Node>(node)}, all;
-      d->SetActiveDevice(device, all);
-    }
-    d->Upload();
-    displays.push_back(d);
-    return d;
-  }
-  void TearDown() override {
-    for (auto& d : displays) d->Terminate();
-  }
-  static void tab(DisplayQX& d, int t) { d.SSTabDisplay->put_Tab(static_cast<std::int16_t>(t)); }
   std::vector<std::int32_t> readRows(ui::VSFlexGrid& grid) {
     std::vector<std::int32_t> rows;
     for (std::int32_t r = grid.get_FixedRows(); r < grid.get_Rows(); ++r)
@@ -51,11 +29,6 @@ protected:
     for (auto r = from; r <= to; ++r) v.push_back(r);
     return v;
   }
-
-  ui::testing::Recorder recorder;
-  qx740::testing::ControllerBuilder builder;
-  com::Ptr<LnsNetLink::CPelNetNode> node;
-  std::vector<com::Ptr<DisplayQX>> displays;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "DisplayQX.h"
 #include "DisplayRows.h"
+#include "hosted_display.h"
 #include "cfrmOverride.h"
 #include "com/classes.h"
 #include "lns/store.h"
@@ -49,12 +50,10 @@ std::vector<std::string> accessChecks(const qx740lib::CallLog& log) {
   return r;
 }
 
-class DisplayOverride : public ::testing::Test {
+class DisplayOverride : public HostedDisplay {
 protected:
+  DisplayOverride() : HostedDisplay("QX-1") {}
   void SetUp() override { com::registerServer(MAKER_CONTROLS_LIB); }
-  void TearDown() override {
-    for (auto& d : displays) d->Terminate();
-  }
   // A controller; without security unless asked for.
   void build(std::string_view description = {}, bool security = false) {
     builder.describe(description);
@@ -63,20 +62,6 @@ protected:
       const auto size = lns::sim::nvBytes(builder.network(), builder.name(), "nciUserNames").size();
       lns::sim::setNvBytes(builder.network(), builder.name(), "nciUserNames", std::vector<std::uint8_t>(size));
     }
-  }
-  com::Ptr<DisplayQX> place(bool bind = true) {
-    auto d = com::make<DisplayQX>();
-    d->ControlWidget();
-    d->InitNew();
-    d->put_Width(9600);
-    d->put_Height(7200);
-    if (bind) {
-      com::Variant device{com::Ptr<I709Node>(node)}, all;
-      d->SetActiveDevice(device, all);
-    }
-    d->Upload();
-    displays.push_back(d);
-    return d;
   }
   // Changes one field of a variable of object 1 in the running controller, behind the model.
   void setLive(const char* nv, std::string_view path, double value) {
@@ -87,7 +72,6 @@ protected:
     image.set(nv, 1, path, value);
     lns::sim::setNvBytes(builder.network(), builder.name(), nv, variable->bytes);
   }
-  static void tab(DisplayQX& d, int t) { d.SSTabDisplay->put_Tab(static_cast<std::int16_t>(t)); }
   // Clicks Override button `index` and answers the dialog with `act` (default: Close).
   std::vector<Shown> click(DisplayQX& d, std::int16_t index,
                            std::function<void(cfrmOverride&)> act = [](cfrmOverride& f) { f.cmdClose.put_Value(true); }) {
@@ -108,11 +92,6 @@ protected:
     recorder.onModal({});
     return shown;
   }
-
-  ui::testing::Recorder recorder;
-  qx740::testing::ControllerBuilder builder{"QX-1"};
-  com::Ptr<LnsNetLink::CPelNetNode> node;
-  std::vector<com::Ptr<DisplayQX>> displays;
 };
 
 }  // namespace
