@@ -149,7 +149,7 @@ void ReportQX::GenerateReport(bool bToFile) {
   auto cache = m_oDeviceCache;
   if (!cache) return backToOptions();
 
-  // The check and the refresh read one state of the device; the Save dialog comes after, outside.
+  // The check and the refresh read one state of the device.
   std::shared_ptr<void> refreshScope;
   com::guard([&] { refreshScope = cache->ReadScope(); });
   // A check that cannot be made counts as not connected.
@@ -209,12 +209,13 @@ void ReportQX::GenerateReport(bool bToFile) {
   const int pointer = com::guardOr(0, [] { return ui::ScreenMousePointer(); });
   com::guard([] { ui::SetScreenMousePointer(ui::vbHourglass); });
 
-  // The sections and the file's device lines read one state of the device too.
+  // The sections read one state of the device too (not held across a message box or dialog).
   std::shared_ptr<void> sectionScope;
   com::guard([&] { sectionScope = cache->ReadScope(); });
   for (int i = 1; i < kReportOptions; ++i) {
     if (m_bOptions[static_cast<std::size_t>(i)]) RunWriters(i);
   }
+  sectionScope.reset();
 
   if (bToFile) {
     SetPrintStatus(com::Variant(kWritingFile), com::Variant(std::int16_t(-1)), com::Variant(std::int16_t(-1)));
@@ -224,7 +225,6 @@ void ReportQX::GenerateReport(bool bToFile) {
     const std::string title = ReportTitle();
     com::guard([&] { vsfgReport.put_Redraw(redraw); });
     com::guard([&] { vsfgReport.AutoSize(0, 3); });
-    sectionScope.reset();  // not across the print dialog
     com::guard([&] { vsfgReport.PrintGrid(title, true, 2, 720, 720); });
     com::guard([&] { vsfgReport.put_Rows(1); });
   }
