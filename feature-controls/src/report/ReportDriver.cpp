@@ -1,6 +1,7 @@
 // The report driver: one run over the chosen options, its progress and status line, and the
 // printed report.
 #include <ctime>
+#include <memory>
 
 #include "MCommonCEAPI.h"
 #include "QX740Ctl.h"
@@ -148,9 +149,13 @@ void ReportQX::GenerateReport(bool bToFile) {
   auto cache = m_oDeviceCache;
   if (!cache) return backToOptions();
 
+  // The check and the refresh read one state of the device.
+  std::shared_ptr<void> refreshScope;
+  com::guard([&] { refreshScope = cache->ReadScope(); });
   // A check that cannot be made counts as not connected.
   const bool connected = com::guardOr(false, [&] { return cache->get_Connection()->get_IsConnected(); });
   if (!connected) {
+    refreshScope.reset();  // not across the message box
     com::guard([&] { showMessage(kNotConnected); });
     return backToOptions();
   }
@@ -158,6 +163,7 @@ void ReportQX::GenerateReport(bool bToFile) {
   com::guard([&] { fraReportOptions.put_Visible(false); });
   com::guard([&] { fraPrinting.put_Visible(true); });
   com::guard([&] { cache->Refresh(true); });
+  refreshScope.reset();
   com::guard([] { ui::DoEvents(); });
 
   std::int32_t steps = 0;
@@ -203,9 +209,13 @@ void ReportQX::GenerateReport(bool bToFile) {
   const int pointer = com::guardOr(0, [] { return ui::ScreenMousePointer(); });
   com::guard([] { ui::SetScreenMousePointer(ui::vbHourglass); });
 
+  // The sections read one state of the device too (not held across a message box or dialog).
+  std::shared_ptr<void> sectionScope;
+  com::guard([&] { sectionScope = cache->ReadScope(); });
   for (int i = 1; i < kReportOptions; ++i) {
     if (m_bOptions[static_cast<std::size_t>(i)]) RunWriters(i);
   }
+  sectionScope.reset();
 
   if (bToFile) {
     SetPrintStatus(com::Variant(kWritingFile), com::Variant(std::int16_t(-1)), com::Variant(std::int16_t(-1)));

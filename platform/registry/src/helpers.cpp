@@ -23,6 +23,14 @@ std::int64_t insertKey(std::int64_t parent, std::string_view name) {
 }
 
 void putValue(std::int64_t key, std::string_view name, DWORD type, const void* data, std::size_t size) {
+  // A value written again as it stands is left alone: the upsert would still touch the
+  // sequence table, and its commit and checkpoint would wait for the disk (settings are saved
+  // on every click, mostly unchanged).
+  {
+    Stmt same("SELECT 1 FROM vals WHERE key = ?1 AND fold = ?2 AND type = ?3 AND data = ?4");
+    same.bind(1, key).bind(2, fold(name)).bind(3, static_cast<std::int64_t>(type)).bindBlob(4, data, size);
+    if (same.step()) return;
+  }
   Stmt st(
       "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
       "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");

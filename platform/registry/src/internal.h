@@ -50,6 +50,8 @@ extern State gState;
 void closeState();
 void openDatabase();
 void exec(const char* sql);
+// The same for a statement of every call (a transaction's start and end): prepared once.
+void execPrepared(const char* sql);
 // Copies what the log holds into the database file, as far as readers allow; never fails.
 void checkpoint();
 
@@ -93,6 +95,7 @@ public:
     if (rc == SQLITE_DONE) return false;
     failSqlite(rc, "query");
   }
+  sqlite3_stmt* handle() const { return st_; }
   std::int64_t integer(int col) const { return sqlite3_column_int64(st_, col); }
   std::string text(int col) const {
     auto p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
@@ -115,12 +118,12 @@ private:
 // that two processes never both read and then both try to write.
 class Tx {
 public:
-  explicit Tx(bool write) { exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+  explicit Tx(bool write) { execPrepared(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
   ~Tx() {
     if (!done_) sqlite3_exec(gState.db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   void commit() {
-    exec("COMMIT");
+    execPrepared("COMMIT");
     done_ = true;
   }
 
@@ -138,12 +141,14 @@ LONG run(bool write, F&& f) {
   try {
     if (!gState.db) openDatabase();
     LONG code;
+    const auto changesBefore = sqlite3_total_changes64(gState.db);
     {
       Tx tx(write);
       code = f();
       if (code == ERROR_SUCCESS || !write) tx.commit();
     }
-    if (write && code == ERROR_SUCCESS) checkpoint();
+    // A write that changed no row left nothing to fold into the file.
+    if (write && code == ERROR_SUCCESS && sqlite3_total_changes64(gState.db) != changesBefore) checkpoint();
     tlsLastError = code == ERROR_SUCCESS ? std::string() : FormatError(code);
     return code;
   } catch (const Failure& e) {

@@ -120,6 +120,14 @@ void exec(const char* sql) {
   }
 }
 
+void execPrepared(const char* sql) {
+  Stmt st(sql);
+  const int rc = sqlite3_step(st.handle());
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    throw Failure{codeOfSqlite(rc), "registry database " + gState.path + ": " + sqlite3_errmsg(gState.db)};
+  }
+}
+
 // Every committed write reaches the database file at once: the log alone would hold it while any
 // process keeps the registry open, and a copy of registry.db (a backup) would lack it.
 void checkpoint() {

@@ -352,6 +352,51 @@ TEST_F(RegistryTest, ACopyOfTheDatabaseFileAloneHoldsWhatWasCommitted) {
   EXPECT_EQ(names, (std::vector<std::string>{"LonWorks Path", "Single", "Value"}));
 }
 
+// Settings are saved on every click, mostly as they were: a value written again unchanged
+// leaves both files as they are (no commit to wait for on the disk); a change still lands.
+TEST_F(RegistryTest, AValueWrittenAgainUnchangedWritesNothing) {
+  HKEY k = create(HKEY_CURRENT_USER, "Software\\Same");
+  setSz(k, "Folder", "/data/reports");
+  const DWORD number = 1;
+  ASSERT_EQ(RegSetValueEx(k, "Option", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number),
+            ERROR_SUCCESS);
+  const std::string db = DatabasePath(), wal = db + "-wal";
+  const std::string dbBefore = readFile(db), walBefore = readFile(wal);
+  ASSERT_FALSE(walBefore.empty());
+
+  setSz(k, "folder", "/data/reports");  // names compare without regard to case
+  ASSERT_EQ(RegSetValueEx(k, "Option", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number),
+            ERROR_SUCCESS);
+  RegCloseKey(k);
+  EXPECT_TRUE(readFile(db) == dbBefore);
+  EXPECT_TRUE(readFile(wal) == walBefore);
+
+  struct Change {
+    const char* what;
+    DWORD type;
+    std::string data;
+  };
+  for (const Change& c : {Change{"other data", REG_SZ, std::string("/data/other\0", 12)},
+                          Change{"same bytes, other type", REG_EXPAND_SZ, std::string("/data/other\0", 12)}}) {
+    k = create(HKEY_CURRENT_USER, "Software\\Same");
+    const std::string walThen = readFile(wal);
+    ASSERT_EQ(RegSetValueEx(k, "Folder", 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
+                            static_cast<DWORD>(c.data.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    EXPECT_FALSE(readFile(wal) == walThen) << c.what;
+    DWORD type = 0, size = 0;
+    char got[32] = {};
+    size = sizeof got;
+    k = nullptr;
+    ASSERT_EQ(open(HKEY_CURRENT_USER, "Software\\Same", &k), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueEx(k, "Folder", nullptr, &type, reinterpret_cast<BYTE*>(got), &size), ERROR_SUCCESS);
+    RegCloseKey(k);
+    EXPECT_EQ(type, c.type) << c.what;
+    EXPECT_EQ(std::string(got, size), c.data) << c.what;
+  }
+}
+
 TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesLoseNothing) {
   RegCloseKey(create(HKEY_CURRENT_USER, "Software\\Race"));
   CloseDatabase();  // each process opens its own connection
