@@ -72,12 +72,14 @@ road() {
   local bin="$build/bin"
 
   step 3 "register every component"
+  local name files=()
   for name in "${libraries[@]}"; do
-    local lib="$build/lib/lib$name.so"
-    [ -f "$lib" ] || fail "the library $lib is missing"
-    must "$bin/regsvr" -s "$lib"
-    echo "registered $name"
+    files+=("$build/lib/lib$name.so")
+    [ -f "${files[-1]}" ] || fail "the library ${files[-1]} is missing"
   done
+  # One run for all of them: the libraries they share are loaded once.
+  must "$bin/regsvr" -s "${files[@]}"
+  for name in "${libraries[@]}"; do echo "registered $name"; done
   # The LonWorks tools the plug-in programs start, in the tool folder the registry names.
   local lonworks
   lonworks=$("$bin/reg" query 'HKLM\SOFTWARE\LonWorks' /v "LonWorks Path" | sed -n 's/^ *LonWorks Path *REG_SZ *//p') ||
@@ -143,7 +145,7 @@ road() {
     local picture any=0
     for picture in "$LONPLUG_PICTURES"/*.png; do
       [ -f "$picture" ] || continue
-      echo "  $(basename "$picture")"
+      echo "  ${picture##*/}"
       any=1
     done
     [ $any -eq 1 ] || fail "no picture was made"
@@ -153,8 +155,10 @@ road() {
                    open-service-window-frmSecurity open-service-window-frmCopySched QX-1-report-page-1; do
       [ -s "$LONPLUG_PICTURES/$picture.png" ] || fail "the window picture $picture.png was not made"
     done
-    local tabs
-    tabs=$(find "$LONPLUG_PICTURES" -maxdepth 1 -name 'QX-1-status-*.png' | wc -l)
+    local tabs=0
+    for picture in "$LONPLUG_PICTURES"/QX-1-status-*.png; do
+      if [ -f "$picture" ]; then tabs=$((tabs + 1)); fi
+    done
     [ "$tabs" -eq 9 ] || fail "$tabs of the status display's nine tabs were pictured"
   else
     echo "Pictures: none (the windows were on the display)"
@@ -162,7 +166,9 @@ road() {
   for file in "$csv" "$pdf"; do
     [ -s "$file" ] || fail "the report $file was not made"
   done
-  echo "Report: $csv ($(grep -c '' "$csv") lines)"
+  local lines
+  mapfile -t lines <"$csv"
+  echo "Report: $csv (${#lines[@]} lines)"
   echo "Report: $pdf ($(wc -c <"$pdf") bytes)"
   echo "AHU-1's self-documentation, as \"netdb list Demo AHU-1\" shows it:"
   local listed

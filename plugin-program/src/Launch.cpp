@@ -1,5 +1,7 @@
 #include "plugin_program/Launch.h"
 
+#include <optional>
+
 #include "com/dispatch.h"
 #include "com/locale.h"
 #include "com/text.h"
@@ -147,8 +149,14 @@ void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj) {
       com::Ptr<com::Object> device = deviceInterface->get_AppDevice();
       ui::SetAppTitle(plugInName() + " (" + com::getProperty(device, "name").toString() + ")");
 
+      // The checks and the self-documentation read the network database as one snapshot (a
+      // write still ends it, and the reads after it see the write): one read transaction and its
+      // locks instead of one per statement. Let go before anything waits for a person.
+      std::optional<lns::ReadTransaction> snapshot;
+      if (auto appDevice = com::query<lns::AppDevice>(device)) snapshot.emplace(*appDevice);
       std::vector<std::int32_t> codes;
       if (!CheckLaunchConditions(device, codes)) {
+        snapshot.reset();
         notLaunchable(codes);
         keepOpenWindowsTitle();
         return;
@@ -160,6 +168,7 @@ void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj) {
       CreateCPsRefNVsCol();
       DeviceFixSelfDocumentation(deviceInterface);
       DeviceFixCPDescriptions(deviceInterface);
+      snapshot.reset();
 
       code = errHandOver;
       std::int32_t commandId = record.commandId;

@@ -256,19 +256,25 @@ HRESULT detail::registerClasses(const std::vector<ClassInfo>& classes, const voi
     if (!isClsid(c.clsid)) return serverFailure("\"" + c.clsid + "\" is not a CLSID");
     if (!c.progId.empty() && !safeKeyName(c.progId)) return serverFailure("\"" + c.progId + "\" is not a ProgID");
   }
-  try {
-    for (const auto& c : classes) {
-      std::string key = "HKCR\\CLSID\\" + c.clsid;
-      reg::WriteString(key + "\\InprocServer32", "", path);
-      reg::WriteString(key + "\\InprocServer32", "ThreadingModel", "Apartment");
-      if (!c.progId.empty()) {
-        reg::WriteString(key + "\\ProgID", "", c.progId);
-        reg::WriteString("HKCR\\" + c.progId + "\\CLSID", "", c.clsid);
-      }
+  // Every key of the library in one transaction: all of it or nothing, and one wait for the disk.
+  auto text = [](std::string name, const std::string& value) {
+    reg::BatchValue v;
+    v.name = std::move(name);
+    v.type = reg::REG_SZ;
+    v.data.assign(value.begin(), value.end());
+    v.data.push_back(0);
+    return v;
+  };
+  std::vector<reg::BatchKey> keys;
+  for (const auto& c : classes) {
+    const std::string key = "CLSID\\" + c.clsid;
+    keys.push_back({reg::HKEY_CLASSES_ROOT, key + "\\InprocServer32", {text("", path), text("ThreadingModel", "Apartment")}});
+    if (!c.progId.empty()) {
+      keys.push_back({reg::HKEY_CLASSES_ROOT, key + "\\ProgID", {text("", c.progId)}});
+      keys.push_back({reg::HKEY_CLASSES_ROOT, c.progId + "\\CLSID", {text("", c.clsid)}});
     }
-  } catch (const reg::Error& e) {
-    return serverFailure(std::string("registry: ") + e.what());
   }
+  if (reg::WriteBatch(keys) != reg::ERROR_SUCCESS) return serverFailure("registry: " + reg::LastErrorText());
   return S_OK;
 }
 

@@ -121,7 +121,7 @@ std::string DataFolder() {
   return folder.string();
 }
 
-std::string WriteAtomically(const std::string& path, std::string_view data, unsigned mode) {
+std::string WriteAtomically(const std::string& path, std::string_view data, unsigned mode, Flush flush) {
   const fs::path target(path);
   if (path.empty() || !target.has_filename()) return "cannot write \"" + path + "\": not a file name";
   mode_t keep = static_cast<mode_t>(-1);
@@ -145,7 +145,7 @@ std::string WriteAtomically(const std::string& path, std::string_view data, unsi
     return "cannot write " + path + ": " + reason(err);
   };
   if (keep != static_cast<mode_t>(-1) && ::fchmod(fd, keep) != 0) return fail(errno);
-  if (!writeAll(fd, data) || ::fsync(fd) != 0) return fail(errno);
+  if (!writeAll(fd, data) || (flush == Flush::ToDisk && ::fsync(fd) != 0)) return fail(errno);
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);
@@ -156,6 +156,7 @@ std::string WriteAtomically(const std::string& path, std::string_view data, unsi
     return why;
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  if (flush == Flush::Cache) return {};
   // The rename itself reaches the disk with the folder.
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

@@ -117,21 +117,32 @@ TEST_F(FilesTest, DataFolderIsAbsoluteAndKeepsAnExistingFolderAsItIs) {
 }
 
 TEST_F(FilesTest, WritesANewFileAndReplacesAnOldOneKeepingItsMode) {
-  const fs::path target = dir / "out.txt";
-  ASSERT_EQ(files::WriteAtomically(target.string(), "first"), "");
-  EXPECT_EQ(slurp(target), "first");
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  EXPECT_EQ(modeOf(target), 0666u & ~mask);
+  // Left in the cache or flushed to the disk, a write replaces the file the same way.
+  for (files::Flush flush : {files::Flush::ToDisk, files::Flush::Cache}) {
+    SCOPED_TRACE(flush == files::Flush::ToDisk ? "to disk" : "cache");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path target = dir / "out.txt";
+    ASSERT_EQ(files::WriteAtomically(target.string(), "first", 0666, flush), "");
+    EXPECT_EQ(slurp(target), "first");
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(modeOf(target), 0666u & ~mask);
 
-  fs::permissions(target, fs::perms(0600));
-  ASSERT_EQ(files::WriteAtomically(target.string(), std::string("second\0x", 8)), "");
-  EXPECT_EQ(slurp(target), std::string("second\0x", 8));
-  EXPECT_EQ(modeOf(target), 0600u);
-  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.txt"});
+    fs::permissions(target, fs::perms(0600));
+    ASSERT_EQ(files::WriteAtomically(target.string(), std::string("second\0x", 8), 0666, flush), "");
+    EXPECT_EQ(slurp(target), std::string("second\0x", 8));
+    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.txt"});
 
-  ASSERT_EQ(files::WriteAtomically(target.string(), ""), "");
-  EXPECT_EQ(slurp(target), "");
+    ASSERT_EQ(files::WriteAtomically(target.string(), "", 0666, flush), "");
+    EXPECT_EQ(slurp(target), "");
+
+    // A link in the target's place is refused either way.
+    fs::create_symlink(target, dir / "link");
+    EXPECT_NE(files::WriteAtomically((dir / "link").string(), "new", 0666, flush), "");
+    EXPECT_EQ(slurp(target), "");
+  }
 }
 
 TEST_F(FilesTest, RefusesATargetThatIsNotARegularFile) {

@@ -1,8 +1,10 @@
 #include "ui/controls.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,10 +20,18 @@
 namespace ui {
 
 QPixmap pixmapOf(const com::Ptr<com::Object>& picture) {
-  QPixmap pixmap;
-  if (auto p = com::query<res::Picture>(picture); p && !p->bytes().empty())
-    pixmap.loadFromData(p->bytes().data(), static_cast<uint>(p->bytes().size()));
-  return pixmap;
+  auto p = com::query<res::Picture>(picture);
+  if (!p || p->bytes().empty()) return {};
+  // Read as the format it is, never guessed from the bytes: a guess loads every image plug-in
+  // to ask it first.
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(p->bytes().data()),
+                                                   static_cast<qsizetype>(p->bytes().size()));
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, p->format() == res::Picture::Format::Ico ? "ico" : "bmp");
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
 }
 
 QColor qtColor(OleColor color) { return qtColor(color, QApplication::palette()); }

@@ -293,11 +293,7 @@ void Form::put_Icon(const QIcon& icon) { window_->setWindowIcon(icon); }
 
 void Form::putref_Icon(const com::Ptr<com::Object>& picture) {
   QIcon icon;
-  if (auto p = com::query<res::Picture>(picture); p && !p->bytes().empty()) {
-    QPixmap pixmap;
-    const auto& bytes = p->bytes();
-    if (pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) icon = QIcon(pixmap);
-  }
+  if (const QPixmap pixmap = pixmapOf(picture); !pixmap.isNull()) icon = QIcon(pixmap);
   put_Icon(icon);
 }
 bool Form::get_Enabled() { return window_->isEnabled(); }

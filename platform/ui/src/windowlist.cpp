@@ -110,8 +110,9 @@ void writeEntry(HWND h, const Local& l) {
   if (dir.empty()) return;
   std::string data = std::to_string(::getpid()) + " " + selfStart() + " " + (l.widget->isVisible() ? "1" : "0") +
                      "\n" + l.className + "\n" + ss(l.widget->windowTitle());
-  // Readers see the old entry or the new one, never half of one.
-  files::WriteAtomically(entryPath(h), data, 0600);
+  // Readers see the old entry or the new one, never half of one. An entry names a running
+  // process, so it is never waited for to reach the disk.
+  files::WriteAtomically(entryPath(h), data, 0600, files::Flush::Cache);
 }
 
 // A handle no live or ended process of the user has: claimed by creating its entry exclusively.
@@ -307,7 +308,7 @@ bool PostMessage(HWND h, std::uint32_t message) {
     closeLater(w);
     return true;
   }
-  return files::WriteAtomically(closeRequestPath(h), "", 0600).empty();
+  return files::WriteAtomically(closeRequestPath(h), "", 0600, files::Flush::Cache).empty();
 }
 
 bool IsWindow(HWND h) {

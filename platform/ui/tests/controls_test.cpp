@@ -1,5 +1,6 @@
 // The common controls: VB's events and errors, access keys, the design-order control list and
 // the life of a user control.
+#include <fstream>
 #include <functional>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include "res/res.h"
 #include "test_control.h"
 #include "ui/controls_common.h"
 #include "ui/testing/recorder.h"
@@ -452,6 +454,24 @@ TEST(PictureBox, TheWarningIconFillsTheBox) {
     EXPECT_EQ(icon.width(), c.side) << c.width << "x" << c.height;
     EXPECT_EQ(icon.height(), c.side) << c.width << "x" << c.height;
   }
+}
+
+// A bitmap resource is read as what it is: no image plug-in is loaded to find out (each costs
+// the loader a library or two before a window's first picture).
+TEST(PictureBox, ABitmapResourceLoadsNoImagePlugIn) {
+  // A 2 x 2 bitmap of 24 bits: file header, info header, two rows of 6 bytes padded to 8.
+  std::vector<std::uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+                                   40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+                                   16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int row = 0; row < 2; ++row) bmp.insert(bmp.end(), {0, 0, 255, 0, 255, 0, 0, 0});
+  auto picture = res::Picture::fromBytes(bmp);
+  ASSERT_TRUE(picture);
+  QWidget host;
+  ui::PictureBox box(&host);
+  box.putref_Picture(picture);
+  EXPECT_EQ(box.get_Picture().size(), QSize(2, 2));
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
 }
 
 TEST(ControlEvents, LabelAndPictureClicksWithDoubleClicks) {

@@ -66,6 +66,30 @@ TEST(RegsvrTool, ErrorsShowTheLibraryNameCutAndEscaped) {
   }
 }
 
+// Several libraries go in order in one run; the first failure ends it, naming its library, and
+// what came before it stays registered.
+TEST(RegsvrTool, TakesSeveralLibrariesInOrderUpToTheFirstFailure) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    bool registered;
+  } cases[] = {
+      {{FIXTURE_NO_ENTRY, FIXTURE_GREETER}, 1, false},
+      {{FIXTURE_GREETER, FIXTURE_NO_ENTRY}, 1, true},
+      {{"-s", FIXTURE_GREETER, FIXTURE_GREETER}, 0, true},
+  };
+  for (const auto& c : cases) {
+    reg::DeleteKeyTree("HKCR\\LonplugTest.Greeter");
+    Outcome r = tool(REGSVR_PROGRAM, c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(reg::KeyExists("HKCR\\LonplugTest.Greeter"), c.registered) << r.err;
+    if (c.code != 0) {
+      EXPECT_TRUE(contains(r.err, "entry point DllRegisterServer was not found")) << r.err;
+      EXPECT_TRUE(contains(r.err, "fixture_no_entry")) << r.err;
+    }
+  }
+}
+
 TEST(RegsvrTool, RefusesWhatIsNoComponentLibrary) {
   struct Case {
     std::vector<std::string> args;

@@ -25,7 +25,12 @@ std::string DataFolder();
 // the umask); a replaced file keeps its permission bits. The temporary file's name holds the
 // writer's process id: what a killed writer of the same target left is removed by the next one.
 // Empty on success, otherwise the reason (naming the file).
-std::string WriteAtomically(const std::string& path, std::string_view data, unsigned mode = 0666);
+// Flush::Cache leaves out the waits for the disk: for files that describe running processes
+// (the window list), which mean nothing after the system has stopped; readers still see the old
+// file or the new one.
+enum class Flush { ToDisk, Cache };
+std::string WriteAtomically(const std::string& path, std::string_view data, unsigned mode = 0666,
+                            Flush flush = Flush::ToDisk);
 
 // Outside input as a message shows it: at most 80 characters (then "..."), control characters
 // and bytes that are not UTF-8 as \xNN, so that a name cannot flood or drive a terminal.
