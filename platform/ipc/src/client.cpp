@@ -193,8 +193,9 @@ void awaitBusThreadEnd() {
 
 void detail::OrderBusEnd() {
   // Exit handlers run in reverse order: registered before the layer's static destruction is, this
-  // runs after it and before QtCore's end.
-  static const bool registered = std::atexit(awaitBusThreadEnd) == 0;
+  // runs after it and before QtCore's end. Once the layer runs (started by a direct use of Qt's
+  // bus classes), that order cannot be had: the wait would only hold up the exit.
+  static const bool registered = !busThreadRunning() && std::atexit(awaitBusThreadEnd) == 0;
   (void)registered;
 }
 
