@@ -13,14 +13,18 @@
 
 #include <QDBusArgument>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "com/classes.h"
@@ -120,6 +124,7 @@ std::vector<QString> g_opened;
 // The clients' connections are their own, never the shared session connection that a server in
 // the same process serves on: closing them (CloseClientConnections) closes them for real.
 QDBusConnection connectionNamed(std::string_view name) {
+  detail::OrderBusEnd();
   const QString id = name.empty() ? QStringLiteral("lonplug-client") : QStringLiteral("lonplug-client-") + qs(name);
   QDBusConnection c(id);
   if (!c.isConnected()) c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, id);
@@ -161,7 +166,37 @@ bool endingServer(const QString& errorName) {
   throw com::Error(otherwise, what + ": " + ss(reply.errorMessage()), ss(reply.errorName()));
 }
 
+// Whether Qt's bus thread (named after its class, cut to the kernel's 15 bytes) still runs.
+bool busThreadRunning() {
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (!tasks) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(tasks)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("QDBusConnection", 0) == 0) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(tasks);
+  return found;
+}
+
+void awaitBusThreadEnd() {
+  for (int waited = 0; waited < 2000 && busThreadRunning(); ++waited) ::usleep(1000);
+}
+
 }  // namespace
+
+void detail::OrderBusEnd() {
+  // Exit handlers run in reverse order: registered before the layer's static destruction is, this
+  // runs after it and before QtCore's end. Once the layer runs (started by a direct use of Qt's
+  // bus classes), that order cannot be had: the wait would only hold up the exit.
+  static const bool registered = !busThreadRunning() && std::atexit(awaitBusThreadEnd) == 0;
+  (void)registered;
+}
 
 struct RemoteObject::Impl {
   QDBusConnection bus = QDBusConnection(QString());

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "com/classes.h"
 #include "files/files.h"
@@ -268,6 +270,42 @@ TEST_F(Ipc, AServedRunThatEndsEarlyClosesItsBusConnection) {
     EXPECT_EQ(copy.err.find("left open"), std::string::npos) << copy.err;
     if (c.nameTaken) holder.interface()->unregisterService(name);
     QDBusConnection::disconnectFromBus("holder");
+  }
+}
+
+// Qt's bus thread may still be on its way out when the exit goes on from the bus layer's static
+// destruction (a loaded machine); QtCore's own end must not come before that thread has gone, or
+// its thread data is lost (a leak report from the sanitizers). A preloaded library makes the
+// thread linger there and says when QtCore ended first. A run that never used the bus (a
+// registration switch) starts no bus thread at all.
+TEST_F(Ipc, AnExitWaitsForTheBusThreadsEnd) {
+  struct Case {
+    const char* how;
+    std::vector<std::string> args;
+    bool endEarly;
+    int code;
+  } cases[] = {
+      {"registration", {PROBE_SERVER, "/regserver"}, false, 0},
+      {"a served run that ends before its loop", {PROBE_SERVER, "-Embedding", "-DataFolder", home()}, true, 4},
+      {"a director", {DIRECTOR, kProgId, "pid", "set", "EndOnRelease", "True", "release", "wait-exit"}, false, 0},
+      {"removal of the registration", {PROBE_SERVER, "/unregserver"}, false, 0},
+  };
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanKept = asan ? asan : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (c.endEarly) ::setenv("PROBE_END_EARLY", "1", 1);
+    ::setenv("LD_PRELOAD", SLOW_BUS_END, 1);
+    // The sanitizers' runtime comes after the preloaded library here.
+    ::setenv("ASAN_OPTIONS", (asanKept + (asanKept.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+    auto r = finishWithin(testing_tools::start(c.args));
+    ::unsetenv("LD_PRELOAD");
+    if (asan) ::setenv("ASAN_OPTIONS", asan, 1);
+    else ::unsetenv("ASAN_OPTIONS");
+    ::unsetenv("PROBE_END_EARLY");
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(r.err.find("QtCore ended before the bus thread"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
   }
 }
 
