@@ -1,5 +1,5 @@
 // PrintGrid: the grid on paged paper, through the print seam. A PDF is painted in memory and
-// written whole (files::WriteAtomically); a printer gets the pages through QPrinter.
+// written whole (files::WriteAtomically); a printer gets the pages through the print backend.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -11,11 +11,11 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 #include "files/files.h"
 #include "grid_view.h"
 #include "internal.h"
+#include "print_backend.h"
 #include "ui/print.h"
 #include "ui/vsflexgrid.h"
 
@@ -187,15 +187,9 @@ void VSFlexGrid::PrintGrid(std::string_view docName, bool showDialog, int orient
     return;
   }
 
-  QPrinter printer(QPrinter::HighResolution);
-  if (!d.printer.empty()) printer.setPrinterName(qs(d.printer));
-  printer.setDocName(qs(request.documentName));
-  printer.setCreator("lonplug");
-  printer.setCopyCount(std::max(1, d.copies));
-  printer.setFullPage(true);
-  printer.setPageOrientation(qtOrientation(d.orientation));
-  if (!printer.isValid()) com::Raise(errPrinter, "Printer error: the printer '" + d.printer + "' is not available");
-  paintPages(printer, model_, font, request.documentName, marginLR, marginTB);
+  printBackend().printPages(d, request, [&](QPagedPaintDevice& printer) {
+    paintPages(printer, model_, font, request.documentName, marginLR, marginTB);
+  });
 }
 
 }  // namespace ui

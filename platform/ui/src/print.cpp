@@ -1,12 +1,14 @@
-// The print seam of a run with a display: the print dialog when asked, else the default printer;
-// a PDF in the data folder's prints folder when no printer is set up.
-#include <cstdio>
+// The print seam of a run with a display, and the loading of the printer side (lp_ui_print) at
+// its first use: Qt's print support is a large library that a window which never prints would
+// otherwise map and relocate at its start.
+#include <dlfcn.h>
 
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <filesystem>
+#include <mutex>
+#include <string>
 
-#include "internal.h"
+#include "com/error.h"
+#include "print_backend.h"
 #include "ui/application.h"
 #include "ui/print.h"
 
@@ -14,43 +16,13 @@ namespace ui {
 
 namespace {
 
+constexpr std::int32_t errPrinter = 482;
+
 class WindowPrint final : public PrintSeam {
 public:
   PrintDestination choosePrinter(const PrintRequest& r) override {
     if (headless()) return headlessPrintSeam().choosePrinter(r);
-    PrintDestination d;
-    d.orientation = r.orientation;
-    const bool noPrinter = QPrinterInfo::availablePrinters().isEmpty();
-    if (!r.showDialog) {
-      if (noPrinter) {
-        d.kind = PrintDestination::PdfFile;
-        d.pdfFile = newPrintFile();
-        std::fprintf(stderr, "[print] no printer set up; %s: %s\n", r.documentName.c_str(), d.pdfFile.c_str());
-      } else {
-        d.kind = PrintDestination::Printer;
-      }
-      return d;
-    }
-    QPrinter printer;
-    printer.setDocName(qs(r.documentName));
-    if (r.orientation != printDefault)
-      printer.setPageOrientation(r.orientation == printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (noPrinter) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(qs(newPrintFile()));
-    }
-    QPrintDialog dialog(&printer);
-    if (dialog.exec() != QDialog::Accepted) return PrintDestination{};
-    d.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? printLandscape : printPortrait;
-    d.copies = printer.copyCount();
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-      d.kind = PrintDestination::PdfFile;
-      d.pdfFile = printer.outputFileName().isEmpty() ? newPrintFile() : ss(printer.outputFileName());
-    } else {
-      d.kind = PrintDestination::Printer;
-      d.printer = ss(printer.printerName());
-    }
-    return d;
+    return printBackend().choosePrinter(r);
   }
 };
 
@@ -61,5 +33,29 @@ const bool g_installed = [] {
 }();
 
 }  // namespace
+
+PrintBackend& printBackend() {
+  static std::mutex lock;
+  static PrintBackend* backend = nullptr;
+  std::lock_guard<std::mutex> hold(lock);
+  if (backend) return *backend;
+  // Beside this library, never by the search path.
+  Dl_info where{};
+  std::string why = "cannot tell the folder of the window library";
+  if (dladdr(reinterpret_cast<const void*>(&printBackend), &where) && where.dli_fname && *where.dli_fname) {
+    const auto file = std::filesystem::path(where.dli_fname).parent_path() / "liblp_ui_print.so";
+    if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      if (auto entry = reinterpret_cast<PrintBackend* (*)()>(dlsym(handle, "lp_ui_print_backend"))) {
+        backend = entry();
+        return *backend;
+      }
+      why = file.string() + " has no print backend";
+    } else {
+      const char* error = dlerror();
+      why = error ? error : file.string() + " cannot be loaded";
+    }
+  }
+  com::Raise(errPrinter, "Printer error: printing is not available: " + why);
+}
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,41 @@ TEST(GridPrint, AFolderThatCannotTakeThePdfIsAnErrorNamingIt) {
   auto e = com::guard([&] { g->PrintGrid("t", false, 2, 9000, 720); });
   ASSERT_TRUE(e);
   EXPECT_EQ(e->number(), 380);
+}
+
+bool mapped(const std::string& library) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(library) != std::string::npos) return true;
+  return false;
+}
+
+// Qt's print support is mapped at the first print to a printer, not before: a PDF needs none.
+// A printer that is not there is a printer error (482).
+TEST(GridPrint, PrintSupportLoadsAtTheFirstPrintToAPrinter) {
+  QWidget host;
+  QTemporaryDir dir;
+  auto g = reportGrid(host, 3);
+  {
+    ui::testing::PrintCapture capture(dir.path().toStdString());
+    g->PrintGrid("t", false, 2, 720, 720);
+    ASSERT_EQ(capture.files().size(), 1u);
+  }
+  EXPECT_FALSE(mapped("libQt6PrintSupport"));
+
+  struct ToPrinter : ui::PrintSeam {
+    ui::PrintDestination choosePrinter(const ui::PrintRequest&) override {
+      ui::PrintDestination d;
+      d.kind = ui::PrintDestination::Printer;
+      d.printer = "no-such-printer";
+      return d;
+    }
+  } toPrinter;
+  com::ScopedSeam<ui::PrintSeam*> seam(ui::setPrintSeam, &toPrinter);
+  auto e = com::guard([&] { g->PrintGrid("t", false, 2, 720, 720); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->number(), 482);
+  EXPECT_TRUE(mapped("libQt6PrintSupport"));
 }
 
 }  // namespace

@@ -78,8 +78,11 @@ L::Slot slotOf(const L::Variable& layout, const At& at) {
     if (it != resolved.end() && it->second.name == at.name && it->second.sub == (at.sub ? at.sub : ""))
       return it->second.slot;
   }
+  // Resolved here, not through the cache by path: the status display's thousands of fields
+  // would otherwise be kept twice.
   const std::string path = Path(at.name, at.index, at.sub);
-  const L::Slot slot = slotOf(layout, path);
+  const L::Slot slot = L::resolve(layout, path);
+  if (!slot.field) com::Raise(com::vbErrInvalidCall, "No field " + path + " in " + layout.name);
   std::lock_guard<std::mutex> hold(lock);
   resolved.insert_or_assign(key, Entry{at.name, at.sub ? at.sub : "", slot});
   return slot;
