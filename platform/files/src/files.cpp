@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -241,6 +242,44 @@ std::string Echo(std::string_view text) {
     ++chars;
   }
   return r;
+}
+
+bool ThreadRunning(std::string_view prefix) {
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (!tasks) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(tasks)) {
+    if (e->d_name[0] == '.') continue;
+    char name[32] = {};
+    const int fd = ::open((std::string("/proc/self/task/") + e->d_name + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    const ssize_t n = ::read(fd, name, sizeof name - 1);
+    ::close(fd);
+    if (n > 0 && std::string_view(name, static_cast<size_t>(n)).starts_with(prefix)) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(tasks);
+  return found;
+}
+
+namespace {
+const char* g_awaitedThread = nullptr;
+
+void awaitThreadEnd() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (ThreadRunning(g_awaitedThread) && std::chrono::steady_clock::now() < deadline) ::usleep(1000);
+}
+}  // namespace
+
+void AwaitThreadEndAtExit(const char* prefix) {
+  static const bool registered = [prefix] {
+    if (ThreadRunning(prefix)) return false;
+    g_awaitedThread = prefix;
+    return std::atexit(awaitThreadEnd) == 0;
+  }();
+  (void)registered;
 }
 
 }  // namespace files

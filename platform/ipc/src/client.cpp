@@ -13,7 +13,6 @@
 
 #include <QDBusArgument>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,13 +20,13 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "com/classes.h"
+#include "files/files.h"
 #include "com/text.h"
 #include "internal.h"
 #include "ipc/ipc.h"
@@ -124,7 +123,6 @@ std::vector<QString> g_opened;
 // The clients' connections are their own, never the shared session connection that a server in
 // the same process serves on: closing them (CloseClientConnections) closes them for real.
 QDBusConnection connectionNamed(std::string_view name) {
-  detail::OrderBusEnd();
   const QString id = name.empty() ? QStringLiteral("lonplug-client") : QStringLiteral("lonplug-client-") + qs(name);
   QDBusConnection c(id);
   if (!c.isConnected()) c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, id);
@@ -166,37 +164,18 @@ bool endingServer(const QString& errorName) {
   throw com::Error(otherwise, what + ": " + ss(reply.errorMessage()), ss(reply.errorName()));
 }
 
-// Whether Qt's bus thread (named after its class, cut to the kernel's 15 bytes) still runs.
-bool busThreadRunning() {
-  DIR* tasks = ::opendir("/proc/self/task");
-  if (!tasks) return false;
-  bool found = false;
-  while (const dirent* e = ::readdir(tasks)) {
-    if (e->d_name[0] == '.') continue;
-    std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
-    std::string name;
-    if (std::getline(comm, name) && name.rfind("QDBusConnection", 0) == 0) {
-      found = true;
-      break;
-    }
-  }
-  ::closedir(tasks);
-  return found;
-}
-
-void awaitBusThreadEnd() {
-  for (int waited = 0; waited < 2000 && busThreadRunning(); ++waited) ::usleep(1000);
-}
+// At exit, QThread::wait() in the static destruction of Qt's bus layer returns before the
+// layer's thread has dropped its thread data, a drop that goes through a key QtCore deletes at its
+// own end: a thread still on its way out leaves its data behind (a leak at exit under load). The
+// wait for that thread (named after its class, cut to 15 bytes) is registered while this library
+// loads: after QtCore's own set-up, before Qt's bus layer can exist.
+const bool g_busEndOrdered = [] {
+  files::AwaitThreadEndAtExit("QDBusConnection");
+  return true;
+}();
 
 }  // namespace
 
-void detail::OrderBusEnd() {
-  // Exit handlers run in reverse order: registered before the layer's static destruction is, this
-  // runs after it and before QtCore's end. Once the layer runs (started by a direct use of Qt's
-  // bus classes), that order cannot be had: the wait would only hold up the exit.
-  static const bool registered = !busThreadRunning() && std::atexit(awaitBusThreadEnd) == 0;
-  (void)registered;
-}
 
 struct RemoteObject::Impl {
   QDBusConnection bus = QDBusConnection(QString());

@@ -23,11 +23,4 @@ QVariant toWire(const com::Variant& v, char t);
 // A received value as a Variant of the contract's type t; false when it is not of that type.
 bool fromWire(const QVariant& q, char t, com::Variant& out);
 
-// Called before every use of Qt's bus layer: the process's exit then waits (briefly, bounded)
-// for the layer's own thread to be gone before QtCore's end. QThread::wait() in the layer's static
-// destruction returns before that thread has dropped its hold on its thread data, a drop that
-// goes through a key QtCore deletes at its own end: a thread still on its way out then leaves its
-// data behind, reported as a leak at exit on a loaded machine.
-void OrderBusEnd();
-
 }  // namespace ipc::detail

@@ -474,10 +474,7 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
   // Only a start by the bus serves anybody: a hand start (a switch run, the registration
   // window) makes no connection, so nothing of the bus layer is left to the end of the process.
   std::optional<QDBusConnection> bus;
-  if (g_startedByCom) {
-    detail::OrderBusEnd();
-    bus.emplace(QDBusConnection::sessionBus());
-  }
+  if (g_startedByCom) bus.emplace(QDBusConnection::sessionBus());
   const bool connected = bus && bus->isConnected();
   std::optional<Host> host;
   OwnerWatch* watch = nullptr;

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "com/dispatch.h"
@@ -106,21 +104,11 @@ private:
 }  // namespace
 
 namespace {
-// Whether Qt's bus layer was started at all: asking it about a connection would start it (and
-// its thread) in a run that never used the bus, such as a registration switch's.
-bool busLayerStarted() {
-  std::error_code ec;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    if (std::getline(comm, name) && name.rfind("QDBusConnection", 0) == 0) return true;
-  }
-  return false;
-}
-
 // Whether the run left its connection to the bus open for the static destruction after main.
 bool busLeftOpen() {
-  if (!busLayerStarted() || !QDBusConnection(QStringLiteral("qt_default_session_bus")).isConnected()) return false;
+  // Asking Qt's bus layer about a connection would start it (and its thread) in a run that never
+  // used the bus, such as a registration switch's.
+  if (!files::ThreadRunning("QDBusConnection") || !QDBusConnection(QStringLiteral("qt_default_session_bus")).isConnected()) return false;
   std::fputs("the bus connection is left open\n", stderr);
   return true;
 }

@@ -16,10 +16,6 @@ namespace ui {
 
 namespace {
 
-constexpr std::int32_t errPrinter = 482;
-
-QPageLayout::Orientation qtOrientation(int o) { return o == printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait; }
-
 class QtPrint final : public PrintBackend {
 public:
   PrintDestination choosePrinter(const PrintRequest& r) override {
@@ -39,7 +35,7 @@ public:
     QPrinter printer;
     printer.setDocName(qs(r.documentName));
     if (r.orientation != printDefault)
-      printer.setPageOrientation(r.orientation == printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+      printer.setPageOrientation(qtOrientation(r.orientation));
     if (noPrinter) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(qs(newPrintFile()));

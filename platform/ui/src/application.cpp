@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "files/files.h"
 #include "internal.h"
 #include "ui/twips.h"
 #include "ui/windowlist.h"
@@ -25,6 +26,14 @@ bool headless() {
 }
 
 namespace {
+// On a display with a session bus Qt starts its bus layer (and its thread) by itself; at exit
+// that thread must be gone before QtCore ends, or its thread data is left behind. Registered
+// while this library loads, after QtCore's set-up and before the bus layer can exist.
+const bool g_busEndOrdered = [] {
+  files::AwaitThreadEndAtExit("QDBusConnection");
+  return true;
+}();
+
 std::optional<std::string> g_appTitle;
 QPointer<QWidget> g_appWindow;
 ui::HWND g_appWindowHandle = 0;

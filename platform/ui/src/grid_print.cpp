@@ -23,7 +23,6 @@ namespace ui {
 
 namespace {
 
-constexpr std::int32_t errPrinter = 482;
 constexpr std::int32_t errPathAccess = 75;
 constexpr double kTitleGapTwips = 120;
 
@@ -145,8 +144,6 @@ void paintPages(QPagedPaintDevice& dev, const GridModel& m, const QFont& gridFon
   }
   p.end();
 }
-
-QPageLayout::Orientation qtOrientation(int o) { return o == printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait; }
 
 std::string folderOf(const std::string& file) {
   auto folder = std::filesystem::path(file).parent_path().string();

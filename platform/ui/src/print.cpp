@@ -16,7 +16,15 @@ namespace ui {
 
 namespace {
 
-constexpr std::int32_t errPrinter = 482;
+// The folder of this library, made absolute while it loads: the loader may have found it by a
+// relative search path, which a later change of the working folder would send elsewhere.
+const std::filesystem::path g_folder = [] {
+  Dl_info where{};
+  if (!dladdr(reinterpret_cast<const void*>(&printBackend), &where) || !where.dli_fname || !*where.dli_fname) return std::filesystem::path();
+  std::error_code ec;
+  auto file = std::filesystem::absolute(where.dli_fname, ec);
+  return ec ? std::filesystem::path() : file.parent_path();
+}();
 
 class WindowPrint final : public PrintSeam {
 public:
@@ -40,10 +48,9 @@ PrintBackend& printBackend() {
   std::lock_guard<std::mutex> hold(lock);
   if (backend) return *backend;
   // Beside this library, never by the search path.
-  Dl_info where{};
   std::string why = "cannot tell the folder of the window library";
-  if (dladdr(reinterpret_cast<const void*>(&printBackend), &where) && where.dli_fname && *where.dli_fname) {
-    const auto file = std::filesystem::path(where.dli_fname).parent_path() / "liblp_ui_print.so";
+  if (!g_folder.empty()) {
+    const auto file = g_folder / "liblp_ui_print.so";
     if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
       if (auto entry = reinterpret_cast<PrintBackend* (*)()>(dlsym(handle, "lp_ui_print_backend"))) {
         backend = entry();

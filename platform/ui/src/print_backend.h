@@ -2,13 +2,23 @@
 // The printer side of printing, in a library of its own (lp_ui_print, on Qt's print support)
 // that lp_ui loads at the first print that needs a printer or the print dialog: a window that
 // never prints never maps it. A PDF needs neither.
+#include <cstdint>
 #include <functional>
+
+#include <QPageLayout>
 
 #include "ui/print.h"
 
 class QPagedPaintDevice;
 
 namespace ui {
+
+// "Printer error": no printer, or no printer side to reach one.
+constexpr std::int32_t errPrinter = 482;
+
+inline QPageLayout::Orientation qtOrientation(int o) {
+  return o == printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
 
 class PrintBackend {
 public:
