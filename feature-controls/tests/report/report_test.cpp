@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QWidget>
 #include <filesystem>
+#include <sqlite3.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "com/classes.h"
 #include "com/scoped_seam.h"
 #include "interfaces/testing/fake_node.h"
+#include "lns/store.h"
 #include "lnsplughost/FFeatureDisplay.h"
 #include "maker/SettingsStore.h"
 #include "qx740/layout/image.h"
@@ -434,6 +436,122 @@ TEST_F(Report, RunsCountTheStepsOfTheChosenOptionsOrTellWhyNot) {
   EXPECT_TRUE(r->fraReportOptions.get_Visible());
   EXPECT_FALSE(r->fraPrinting.get_Visible());
   EXPECT_TRUE(enabled(*r, 3));
+}
+
+// Whether a read transaction is open on a network's file: another connection writes (as
+// another process may while a box waits for the user) and folds the whole log into the file,
+// which a reader's snapshot holds back.
+class NetworkReaders {
+public:
+  explicit NetworkReaders(const std::string& network) {
+    const std::string folder = lns::dataFolder() + "/lns/";
+    sqlite3* catalog = nullptr;
+    sqlite3_open_v2((folder + "catalog.db").c_str(), &catalog, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(catalog, "SELECT file FROM networks WHERE name = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, network.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) file_ = folder + reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(catalog);
+    EXPECT_FALSE(file_.empty()) << network;
+  }
+  // An empty text when nothing holds the log back, else what did.
+  std::string held() const {
+    sqlite3* db = nullptr;
+    std::string why;
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      why = std::string("cannot open: ") + sqlite3_errmsg(db);
+    } else if (sqlite3_exec(db,
+                            "INSERT OR REPLACE INTO meta(key, value) SELECT 'traffic_log', "
+                            "coalesce((SELECT value FROM meta WHERE key = 'traffic_log'), 'off')",
+                            nullptr, nullptr, nullptr) != SQLITE_OK) {
+      why = std::string("cannot write: ") + sqlite3_errmsg(db);
+    } else {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &st, nullptr);
+      if (sqlite3_step(st) != SQLITE_ROW) {
+        why = std::string("no checkpoint: ") + sqlite3_errmsg(db);
+      } else if (sqlite3_column_int(st, 0) != 0 || sqlite3_column_int(st, 1) != sqlite3_column_int(st, 2)) {
+        why = "a reader holds the log (busy " + std::to_string(sqlite3_column_int(st, 0)) + ", frames " +
+              std::to_string(sqlite3_column_int(st, 1)) + ", copied " + std::to_string(sqlite3_column_int(st, 2)) + ")";
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return why;
+  }
+
+private:
+  std::string file_;
+};
+
+// Notes, at every box, file dialog and print dialog, what held the network's log, then lets the
+// test's recorder and print capture answer.
+class StopsOfARun : public ui::Seams, public ui::testing::PrintCapture {
+public:
+  StopsOfARun(ui::testing::Recorder& recorder, const NetworkReaders& readers, const std::string& folder)
+      : PrintCapture(folder), recorder_(recorder), readers_(readers), installed_(ui::setSeams, this) {}
+  int msgBox(const ui::MsgBoxRequest& r) override {
+    note("box");
+    return recorder_.msgBox(r);
+  }
+  ui::FileDialogResult fileDialog(const ui::FileDialogRequest& r) override {
+    note("file dialog");
+    return recorder_.fileDialog(r);
+  }
+  void sleep(std::uint32_t ms) override { recorder_.sleep(ms); }
+  void showHelp(const ui::HelpRequest& r) override { recorder_.showHelp(r); }
+  void modalShown(ui::Form& form, const std::string& name) override { recorder_.modalShown(form, name); }
+  ui::PrintDestination choosePrinter(const ui::PrintRequest& r) override {
+    note("print dialog");
+    return PrintCapture::choosePrinter(r);
+  }
+  // What each stop met since the last call: "box: " and what held the log, if anything.
+  std::vector<std::string> take() { return std::exchange(stops_, {}); }
+
+private:
+  void note(const char* stop) { stops_.push_back(std::string(stop) + ": " + readers_.held()); }
+  ui::testing::Recorder& recorder_;
+  const NetworkReaders& readers_;
+  std::vector<std::string> stops_;
+  com::ScopedSeam<ui::Seams*> installed_;
+};
+
+// The report reads the device in snapshots, and lets go of them before anything waits for the
+// user or the disk: another process writing meanwhile is never kept from folding its log.
+TEST_F(Report, NoReadIsHeldOpenWhileABoxOrDialogWaits) {
+  auto r = control();
+  bind(*r, build());
+  auto& rec = recorder();
+  NetworkReaders readers(builder.network());
+  ASSERT_EQ(readers.held(), "");
+  StopsOfARun stops(rec, readers, home());
+
+  const std::string unwritable = home() + "/missing/site.csv";
+  const struct {
+    const char* what;
+    bool reachable;
+    std::initializer_list<int> options;
+    std::int16_t button;
+    const char* file;  // the Save dialog's answer (empty: cancelled)
+    const char* box;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"not connected", false, {1}, 2, nullptr, "Device must be Online", {"box: "}},
+      {"no option", true, {}, 3, nullptr, "You must select at least one report option", {"box: "}},
+      {"Save cancelled", true, {1}, 3, "", nullptr, {"file dialog: "}},
+      {"write failed", true, {1}, 3, unwritable.c_str(), "An Error has occurred in writing CSV", {"file dialog: ", "box: "}},
+      {"printed", true, {1}, 2, nullptr, nullptr, {"print dialog: "}},
+  };
+  for (const auto& c : cases) {
+    lns::sim::setReachable(builder.network(), builder.name(), c.reachable);
+    choose(*r, c.options);
+    if (c.file) rec.expectFile(c.file);
+    if (c.box) rec.expectBox(c.box, ui::vbOK);
+    r->cmdConfig(c.button).put_Value(true);
+    EXPECT_EQ(stops.take(), c.expected) << c.what;
+    EXPECT_TRUE(r->fraReportOptions.get_Visible()) << c.what;
+  }
 }
 
 TEST_F(Report, AnUnreachableDeviceStopsPrintAndSaveAlike) {

@@ -47,8 +47,13 @@ void Db::control(const char* sql) {
 }
 
 void Db::beginRead() {
-  if (readDepth_++ > 0 || depth_ > 0 || !sqlite3_get_autocommit(h_)) return;
+  if (readDepth_ > 0 || depth_ > 0 || !sqlite3_get_autocommit(h_)) {
+    ++readDepth_;
+    return;
+  }
+  // Counted only once begun: a BEGIN that failed has no endRead to match it.
   control("BEGIN");
+  ++readDepth_;
   snapshot_ = true;
   noteOthersWrites();
 }

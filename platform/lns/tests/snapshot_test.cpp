@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "db.h"
 #include "fixture.h"
 
 using com::Variant;
@@ -139,3 +140,20 @@ TEST_F(Snapshot, AWriteTransactionSeesWritesOfAnotherProcessBeforeItsOwn) {
 }
 
 }  // namespace
+
+// A snapshot whose BEGIN failed is not counted: the next one begins, and ends with its endRead.
+TEST(SnapshotCount, ABeginThatFailedLeavesNoSnapshotOpen) {
+  lns::detail::Db db(lns::dataFolder() + "/begin-fails.db");
+  // The authorizer refuses the BEGIN as it is prepared, as a failing BEGIN would.
+  auto refuseBegin = [](void*, int action, const char*, const char*, const char*, const char*) {
+    return action == SQLITE_TRANSACTION ? SQLITE_DENY : SQLITE_OK;
+  };
+  sqlite3_set_authorizer(db.handle(), refuseBegin, nullptr);
+  EXPECT_ANY_THROW(db.beginRead());
+  sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
+
+  db.beginRead();
+  EXPECT_FALSE(sqlite3_get_autocommit(db.handle())) << "the snapshot began";
+  db.endRead();
+  EXPECT_TRUE(sqlite3_get_autocommit(db.handle())) << "and ended";
+}

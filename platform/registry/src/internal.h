@@ -41,6 +41,7 @@ struct State {
   std::unordered_map<const char*, sqlite3_stmt*> statements;  // by the call site's SQL text
   std::unordered_map<std::uintptr_t, std::int64_t> handles;
   std::uintptr_t nextHandle = 0x10000;
+  bool checkpointOwed = false;  // the last checkpoint left frames in the log (a reader held them)
 };
 
 extern std::recursive_mutex gMutex;
@@ -53,6 +54,7 @@ void exec(const char* sql);
 // The same for a statement of every call (a transaction's start and end): prepared once.
 void execPrepared(const char* sql);
 // Copies what the log holds into the database file, as far as readers allow; never fails.
+// What readers held back is owed, and tried again at the next write call.
 void checkpoint();
 
 // A cached prepared statement, reset when the scope ends.
@@ -147,8 +149,12 @@ LONG run(bool write, F&& f) {
       code = f();
       if (code == ERROR_SUCCESS || !write) tx.commit();
     }
-    // A write that changed no row left nothing to fold into the file.
-    if (write && code == ERROR_SUCCESS && sqlite3_total_changes64(gState.db) != changesBefore) checkpoint();
+    // A write that changed no row left nothing to fold into the file, unless an earlier
+    // checkpoint stopped short.
+    if (write && ((code == ERROR_SUCCESS && sqlite3_total_changes64(gState.db) != changesBefore) ||
+                  gState.checkpointOwed)) {
+      checkpoint();
+    }
     tlsLastError = code == ERROR_SUCCESS ? std::string() : FormatError(code);
     return code;
   } catch (const Failure& e) {

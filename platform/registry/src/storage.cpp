@@ -108,6 +108,7 @@ void closeState() {
   gState.db = nullptr;
   gState.opener = 0;
   gState.handles.clear();
+  gState.checkpointOwed = false;
 }
 
 void exec(const char* sql) {
@@ -131,7 +132,10 @@ void execPrepared(const char* sql) {
 // Every committed write reaches the database file at once: the log alone would hold it while any
 // process keeps the registry open, and a copy of registry.db (a backup) would lack it.
 void checkpoint() {
-  if (gState.db) sqlite3_wal_checkpoint_v2(gState.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (!gState.db) return;
+  int logFrames = -1, copied = -1;
+  const int rc = sqlite3_wal_checkpoint_v2(gState.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+  gState.checkpointOwed = rc != SQLITE_OK || logFrames != copied;
 }
 
 void openDatabase() {

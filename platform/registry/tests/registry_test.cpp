@@ -55,6 +55,31 @@ protected:
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // The type and data of a value as a copy of registry.db alone (a backup) holds it; empty
+  // when the copy lacks it.
+  static std::string copiedValue(const char* name) {
+    const fs::path folder = fs::path(DataFolder()) / "copy";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(DatabasePath(), folder / "registry.db");
+    sqlite3* h = nullptr;
+    std::string out;
+    if (sqlite3_open_v2((folder / "registry.db").c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(h, "SELECT type, data FROM vals WHERE name = ?1 COLLATE NOCASE", -1, &st, nullptr) ==
+          SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+          out = std::to_string(sqlite3_column_int64(st, 0)) + ":" +
+                std::string(static_cast<const char*>(sqlite3_column_blob(st, 1)),
+                            static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+        }
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return out;
+  }
 };
 
 TEST_F(RegistryTest, FirstUseCreatesDatabaseInDataFolderWithLonWorksPath) {
@@ -377,7 +402,8 @@ TEST_F(RegistryTest, AValueWrittenAgainUnchangedWritesNothing) {
     std::string data;
   };
   for (const Change& c : {Change{"other data", REG_SZ, std::string("/data/other\0", 12)},
-                          Change{"same bytes, other type", REG_EXPAND_SZ, std::string("/data/other\0", 12)}}) {
+                          Change{"same bytes, other type", REG_EXPAND_SZ, std::string("/data/other\0", 12)},
+                          Change{"one byte more", REG_EXPAND_SZ, std::string("/data/other\0\0", 13)}}) {
     k = create(HKEY_CURRENT_USER, "Software\\Same");
     const std::string walThen = readFile(wal);
     ASSERT_EQ(RegSetValueEx(k, "Folder", 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
@@ -385,6 +411,7 @@ TEST_F(RegistryTest, AValueWrittenAgainUnchangedWritesNothing) {
               ERROR_SUCCESS);
     RegCloseKey(k);
     EXPECT_FALSE(readFile(wal) == walThen) << c.what;
+    EXPECT_EQ(copiedValue("Folder"), std::to_string(c.type) + ":" + c.data) << c.what;
     DWORD type = 0, size = 0;
     char got[32] = {};
     size = sizeof got;
@@ -395,6 +422,23 @@ TEST_F(RegistryTest, AValueWrittenAgainUnchangedWritesNothing) {
     EXPECT_EQ(type, c.type) << c.what;
     EXPECT_EQ(std::string(got, size), c.data) << c.what;
   }
+}
+
+// A reader of another process can hold a checkpoint short; the next write call, even one that
+// changes nothing, finishes it, so registry.db alone holds what was committed.
+TEST_F(RegistryTest, ACheckpointHeldShortByAReaderIsFinishedByTheNextWrite) {
+  WriteString("HKCU\\Software\\Held", "Held", "before");
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(DatabasePath().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM vals;", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(reader);
+  WriteString("HKCU\\Software\\Held", "Held", "after");
+  EXPECT_EQ(copiedValue("Held"), std::to_string(REG_SZ) + ":" + std::string("before\0", 7)) << "the reader holds it";
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+
+  WriteString("HKCU\\Software\\Held", "Held", "after");  // as it stands
+  EXPECT_EQ(copiedValue("Held"), std::to_string(REG_SZ) + ":" + std::string("after\0", 6));
 }
 
 TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesLoseNothing) {
