@@ -257,21 +257,14 @@ HRESULT detail::registerClasses(const std::vector<ClassInfo>& classes, const voi
     if (!c.progId.empty() && !safeKeyName(c.progId)) return serverFailure("\"" + c.progId + "\" is not a ProgID");
   }
   // Every key of the library in one transaction: all of it or nothing, and one wait for the disk.
-  auto text = [](std::string name, const std::string& value) {
-    reg::BatchValue v;
-    v.name = std::move(name);
-    v.type = reg::REG_SZ;
-    v.data.assign(value.begin(), value.end());
-    v.data.push_back(0);
-    return v;
-  };
+  using reg::TextValue;
   std::vector<reg::BatchKey> keys;
   for (const auto& c : classes) {
     const std::string key = "CLSID\\" + c.clsid;
-    keys.push_back({reg::HKEY_CLASSES_ROOT, key + "\\InprocServer32", {text("", path), text("ThreadingModel", "Apartment")}});
+    keys.push_back({reg::HKEY_CLASSES_ROOT, key + "\\InprocServer32", {TextValue("", path), TextValue("ThreadingModel", "Apartment")}});
     if (!c.progId.empty()) {
-      keys.push_back({reg::HKEY_CLASSES_ROOT, key + "\\ProgID", {text("", c.progId)}});
-      keys.push_back({reg::HKEY_CLASSES_ROOT, c.progId + "\\CLSID", {text("", c.clsid)}});
+      keys.push_back({reg::HKEY_CLASSES_ROOT, key + "\\ProgID", {TextValue("", c.progId)}});
+      keys.push_back({reg::HKEY_CLASSES_ROOT, c.progId + "\\CLSID", {TextValue("", c.clsid)}});
     }
   }
   if (reg::WriteBatch(keys) != reg::ERROR_SUCCESS) return serverFailure("registry: " + reg::LastErrorText());

@@ -153,6 +153,19 @@ TEST_F(ClassesTest, RegisterServerRefusesWhatIsNoComponent) {
   EXPECT_NE(e.description().find("DllUnregisterServer"), std::string::npos) << e.description();
 }
 
+// The keys of all of a library's classes are written together: a class refused half way
+// through leaves none of the classes before it registered.
+TEST_F(ClassesTest, ARefusedRegistrationWritesNothing) {
+  Error e = errorOf([] { registerServer(FIXTURE_HALF_BAD); });
+  EXPECT_EQ(e.number(), errCreationFailed);
+  EXPECT_NE(e.description().find("null byte"), std::string::npos) << e.description();
+  const std::string clsids = "HKCR\\CLSID\\";
+  for (const std::string& key :
+       {std::string("HKCR\\LonplugTest.HalfGood"), clsids + fixture::kHalfGoodClsid, clsids + fixture::kHalfBadClsid}) {
+    EXPECT_FALSE(reg::KeyExists(key)) << key;
+  }
+}
+
 TEST_F(ClassesTest, CreationLogIsOffUntilSwitchedOn) {
   EXPECT_TRUE(setCreationLogEnabled(false)) << "the fixture switched it on";
   CreateObject("LonplugTest.Greeter");

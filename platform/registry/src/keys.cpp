@@ -185,6 +185,12 @@ LONG CheckValueName(std::string_view name, std::string* why) {
   return ERROR_INVALID_PARAMETER;
 }
 
+BatchValue TextValue(std::string name, std::string_view text) {
+  BatchValue v{std::move(name), REG_SZ, std::vector<BYTE>(text.begin(), text.end())};
+  v.data.push_back(0);
+  return v;
+}
+
 LONG WriteBatch(const std::vector<BatchKey>& keys) {
   for (const auto& k : keys) {
     std::string why;

@@ -9,9 +9,13 @@
 #include <QByteArray>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QIcon>
+#include <QImageReader>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QVariant>
 #include <QWhatsThis>
 #include <QWidget>
@@ -98,7 +102,40 @@ void forgetForm(Form* form) {
 }
 }  // namespace
 
+namespace {
+// The style's icon for the menu bar's extension button, built from the same pictures read as
+// PNG: the style adds them by file name, and Qt then asks every image plug-in (loading each) for
+// the format before a window with a menu can show.
+class MenuBarIconStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+    if (which != SP_ToolBarHorizontalExtensionButton) return QProxyStyle::standardIcon(which, option, widget);
+    const bool rtl = option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+    QIcon icon;
+    for (int size : {8, 16, 32}) {
+      QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1%2.png")
+                              .arg(rtl ? QStringLiteral("rtl-") : QString())
+                              .arg(size),
+                          "png");
+      reader.setAutoDetectImageFormat(false);
+      const QImage image = reader.read();
+      if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon.isNull() ? QProxyStyle::standardIcon(which, option, widget) : icon;
+  }
+};
+
+// Once, before the first form's window: every menu bar built later finds it.
+void useMenuBarIconStyle() {
+  QStyle* current = QApplication::style();
+  if (!current || dynamic_cast<MenuBarIconStyle*>(current)) return;
+  QApplication::setStyle(new MenuBarIconStyle(current->name()));
+}
+}  // namespace
+
 Form::Form(std::string name) : name_(std::move(name)) {
+  if (HasWidgetApplication()) useMenuBarIconStyle();
   window_ = new FormWindow(this);
   window_->setObjectName(qs(name_));
   window_->setWindowTitle(qs(name_));

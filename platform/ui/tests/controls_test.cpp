@@ -1,6 +1,5 @@
 // The common controls: VB's events and errors, access keys, the design-order control list and
 // the life of a user control.
-#include <fstream>
 #include <functional>
 
 #include <QApplication>
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "res/res.h"
+#include "image_plugins.h"
 #include "test_control.h"
 #include "ui/controls_common.h"
 #include "ui/testing/recorder.h"
@@ -468,10 +468,10 @@ TEST(PictureBox, ABitmapResourceLoadsNoImagePlugIn) {
   ASSERT_TRUE(picture);
   QWidget host;
   ui::PictureBox box(&host);
+  const auto before = ui_test::imagePlugInMappings();
   box.putref_Picture(picture);
   EXPECT_EQ(box.get_Picture().size(), QSize(2, 2));
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
+  EXPECT_EQ(ui_test::imagePlugInMappings(), before);
 }
 
 TEST(ControlEvents, LabelAndPictureClicksWithDoubleClicks) {

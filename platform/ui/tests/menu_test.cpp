@@ -1,7 +1,11 @@
+#include <QCommonStyle>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "image_plugins.h"
 #include "ui/testing/recorder.h"
 #include "ui/ui.h"
 
@@ -26,6 +30,24 @@ public:
   ui::Menu mnuExit{mnuFeature, "E&xit"};
   std::vector<int> clicks;
 };
+
+// A menu bar's extension button gets Qt's own icon, read without asking every image plug-in
+// (each a library or two to load) what its pictures are.
+TEST(Menus, AMenuBarLoadsNoImagePlugInAndKeepsItsIcon) {
+  const auto before = ui_test::imagePlugInMappings();
+  MenuForm f;
+  auto* bar = f.window()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(ui_test::imagePlugInMappings(), before);
+
+  auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  ASSERT_NE(extension, nullptr);
+  const QIcon qtIcon = QCommonStyle().standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+  ASSERT_FALSE(qtIcon.isNull());
+  for (int side : {8, 16, 32}) {
+    EXPECT_EQ(extension->icon().pixmap(side).toImage(), qtIcon.pixmap(side).toImage()) << side;
+  }
+}
 
 TEST(Menus, ArrayItemsLoadInIndexOrderBeforeTheItemsAfterTheArray) {
   MenuForm f;

@@ -95,14 +95,7 @@ void MeasureUnits::Save() const {
   std::string sub;
   if (!reg::ParseKeyPath(kRegistryKey, key.hive, sub)) com::Raise(com::vbErrInvalidCall, "Bad key");
   key.subKey = sub;
-  for (std::size_t i = 0; i < table().size(); ++i) {
-    reg::BatchValue v;
-    v.name = table()[i].name;
-    v.type = reg::REG_SZ;
-    v.data.assign(chosen_[i].begin(), chosen_[i].end());
-    v.data.push_back(0);
-    key.values.push_back(std::move(v));
-  }
+  for (std::size_t i = 0; i < table().size(); ++i) key.values.push_back(reg::TextValue(table()[i].name, chosen_[i]));
   if (reg::WriteBatch({key}) != reg::ERROR_SUCCESS)
     com::Raise(com::vbErrInvalidCall, std::string("The display units cannot be kept in ") + kRegistryKey + ": " +
                                           reg::LastErrorText());

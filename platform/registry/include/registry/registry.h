@@ -120,6 +120,9 @@ struct BatchValue {
   std::vector<BYTE> data;
 };
 
+// A REG_SZ value for a batch: the text with its closing null byte.
+BatchValue TextValue(std::string name, std::string_view text);
+
 struct BatchKey {
   HKEY hive = nullptr;  // one of the predefined keys
   std::string subKey;   // empty: the hive itself
