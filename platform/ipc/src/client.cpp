@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
