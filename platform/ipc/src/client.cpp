@@ -171,9 +171,10 @@ bool endingServer(const QString& errorName) {
 // loads, before the bus layer can exist, so it runs after that layer's destruction. A handler
 // registered while libraries load runs when the library that registered it ends, and the loader
 // ends a library before those it links: registered from here, the wait comes before QtCore's end;
-// registered from a library that links no Qt (lp_files), it may come after it.
+// registered from a library that links no Qt (lp_files), it may come after it. Opened when the
+// thread already runs, this library registers nothing: its wait would come before the layer's end.
 void awaitBusThreadEnd() { files::AwaitThreadEnd("QDBusConnection"); }
-const bool g_busEndOrdered = std::atexit(awaitBusThreadEnd) == 0;
+const bool g_busEndOrdered = !files::ThreadRunning("QDBusConnection") && std::atexit(awaitBusThreadEnd) == 0;
 
 }  // namespace
 

@@ -30,9 +30,9 @@ namespace {
 // On a display with a session bus Qt starts its bus layer (and its thread) by itself; at exit
 // that thread must be gone before QtCore ends, or its thread data is left behind. Registered
 // while this library loads, before the bus layer can exist, and from this library, which links
-// QtCore and so ends before it (as lp_ipc does its own).
+// QtCore and so ends before it (as lp_ipc does its own); nothing when the thread already runs.
 void awaitBusThreadEnd() { files::AwaitThreadEnd("QDBusConnection"); }
-const bool g_busEndOrdered = std::atexit(awaitBusThreadEnd) == 0;
+const bool g_busEndOrdered = !files::ThreadRunning("QDBusConnection") && std::atexit(awaitBusThreadEnd) == 0;
 
 std::optional<std::string> g_appTitle;
 QPointer<QWidget> g_appWindow;
