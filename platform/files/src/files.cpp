@@ -264,22 +264,9 @@ bool ThreadRunning(std::string_view prefix) {
   return found;
 }
 
-namespace {
-const char* g_awaitedThread = nullptr;
-
-void awaitThreadEnd() {
+void AwaitThreadEnd(std::string_view prefix) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (ThreadRunning(g_awaitedThread) && std::chrono::steady_clock::now() < deadline) ::usleep(1000);
-}
-}  // namespace
-
-void AwaitThreadEndAtExit(const char* prefix) {
-  static const bool registered = [prefix] {
-    if (ThreadRunning(prefix)) return false;
-    g_awaitedThread = prefix;
-    return std::atexit(awaitThreadEnd) == 0;
-  }();
-  (void)registered;
+  while (ThreadRunning(prefix) && std::chrono::steady_clock::now() < deadline) ::usleep(1000);
 }
 
 }  // namespace files

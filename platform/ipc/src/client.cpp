@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -167,11 +168,13 @@ bool endingServer(const QString& errorName) {
 // layer's thread has dropped its thread data, a drop that goes through a key QtCore deletes at its
 // own end: a thread still on its way out leaves its data behind (a leak at exit under load). The
 // wait for that thread (named after its class, cut to 15 bytes) is registered while this library
-// loads: after QtCore's own set-up, before Qt's bus layer can exist.
-const bool g_busEndOrdered = [] {
-  files::AwaitThreadEndAtExit("QDBusConnection");
-  return true;
-}();
+// loads, before the bus layer can exist, so it runs after that layer's destruction. A handler
+// registered while libraries load runs when the library that registered it ends, and the loader
+// ends a library before those it links: registered from here, the wait comes before QtCore's end;
+// registered from a library that links no Qt (lp_files), it may come after it. Opened when the
+// thread already runs, this library registers nothing: its wait would come before the layer's end.
+void awaitBusThreadEnd() { files::AwaitThreadEnd("QDBusConnection"); }
+const bool g_busEndOrdered = !files::ThreadRunning("QDBusConnection") && std::atexit(awaitBusThreadEnd) == 0;
 
 }  // namespace
 

@@ -118,6 +118,13 @@ int main(int argc, char** argv) {
   // PROBE_END_EARLY: the program ends (EndProcess) before its loop runs, as a start-up that
   // finds nothing to do does.
   const bool endEarly = std::getenv("PROBE_END_EARLY") != nullptr;
+  // PROBE_BUS_FIRST: Qt's bus layer (and its thread) is started before anything of ours uses the
+  // bus, as Qt on a display does by itself; no connection is left open. A switch run then ends
+  // with that thread and without any Qt plug-in loaded.
+  if (std::getenv("PROBE_BUS_FIRST")) {
+    (void)QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("early"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("early"));
+  }
   const int code = ipc::ServerMain(argc, argv,
                                    {ipc::ServerClass{"{5B0C7E21-93A4-4E4B-9D2A-6C1F0E7A4B11}", "LonplugTest.Probe",
                                                      probeContract, [] { return com::make<Probe>(); }}},

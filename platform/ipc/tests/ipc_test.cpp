@@ -282,19 +282,22 @@ TEST_F(Ipc, AnExitWaitsForTheBusThreadsEnd) {
   struct Case {
     const char* how;
     std::vector<std::string> args;
-    bool endEarly;
+    const char* env;  // a switch of the probe's, set for the run
     int code;
   } cases[] = {
-      {"registration", {PROBE_SERVER, "/regserver"}, false, 0},
-      {"a served run that ends before its loop", {PROBE_SERVER, "-Embedding", "-DataFolder", home()}, true, 4},
-      {"a director", {DIRECTOR, kProgId, "pid", "set", "EndOnRelease", "True", "release", "wait-exit"}, false, 0},
-      {"removal of the registration", {PROBE_SERVER, "/unregserver"}, false, 0},
+      {"registration", {PROBE_SERVER, "/regserver"}, nullptr, 0},
+      {"a served run that ends before its loop", {PROBE_SERVER, "-Embedding", "-DataFolder", home()}, "PROBE_END_EARLY", 4},
+      {"a director", {DIRECTOR, kProgId, "pid", "set", "EndOnRelease", "True", "release", "wait-exit"}, nullptr, 0},
+      {"removal of the registration", {PROBE_SERVER, "/unregserver"}, nullptr, 0},
+      // The bus thread runs at the end of a run that loads no Qt plug-in: here the loader ends
+      // QtCore before lp_files, a library that links no Qt.
+      {"a switch run with the bus thread and no Qt plug-in", {PROBE_SERVER, "/regserver"}, "PROBE_BUS_FIRST", 0},
   };
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string asanKept = asan ? asan : "";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
-    if (c.endEarly) ::setenv("PROBE_END_EARLY", "1", 1);
+    if (c.env) ::setenv(c.env, "1", 1);
     ::setenv("LD_PRELOAD", SLOW_BUS_END, 1);
     // The sanitizers' runtime comes after the preloaded library here.
     ::setenv("ASAN_OPTIONS", (asanKept + (asanKept.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
@@ -302,7 +305,7 @@ TEST_F(Ipc, AnExitWaitsForTheBusThreadsEnd) {
     ::unsetenv("LD_PRELOAD");
     if (asan) ::setenv("ASAN_OPTIONS", asan, 1);
     else ::unsetenv("ASAN_OPTIONS");
-    ::unsetenv("PROBE_END_EARLY");
+    if (c.env) ::unsetenv(c.env);
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_EQ(r.err.find("QtCore ended before the bus thread"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;

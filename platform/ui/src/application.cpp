@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -28,11 +29,10 @@ bool headless() {
 namespace {
 // On a display with a session bus Qt starts its bus layer (and its thread) by itself; at exit
 // that thread must be gone before QtCore ends, or its thread data is left behind. Registered
-// while this library loads, after QtCore's set-up and before the bus layer can exist.
-const bool g_busEndOrdered = [] {
-  files::AwaitThreadEndAtExit("QDBusConnection");
-  return true;
-}();
+// while this library loads, before the bus layer can exist, and from this library, which links
+// QtCore and so ends before it (as lp_ipc does its own); nothing when the thread already runs.
+void awaitBusThreadEnd() { files::AwaitThreadEnd("QDBusConnection"); }
+const bool g_busEndOrdered = !files::ThreadRunning("QDBusConnection") && std::atexit(awaitBusThreadEnd) == 0;
 
 std::optional<std::string> g_appTitle;
 QPointer<QWidget> g_appWindow;

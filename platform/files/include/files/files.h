@@ -51,11 +51,7 @@ void RemoveLeftovers(const std::string& folder, const std::function<long(std::st
 
 // Whether a thread of this process has a name that starts with prefix (false without /proc).
 bool ThreadRunning(std::string_view prefix);
-// Registers, once per process, an exit handler that waits (at most 2 s) until no thread named
-// prefix runs. Exit handlers and static destructors run in the reverse order of their
-// registration: registered before the threads' owner exists, the wait runs after that owner's
-// destruction and before the end of what was set up earlier. Registers nothing when such a
-// thread already runs: the wait would then come before the owner ends it and only delay the exit.
-void AwaitThreadEndAtExit(const char* prefix);
+// Waits (at most 2 s) until no thread of this process has a name that starts with prefix.
+void AwaitThreadEnd(std::string_view prefix);
 
 }  // namespace files
