@@ -292,6 +292,8 @@ TEST_F(Ipc, AnExitWaitsForTheBusThreadsEnd) {
       // The bus thread runs at the end of a run that loads no Qt plug-in: here the loader ends
       // QtCore before lp_files, a library that links no Qt.
       {"a switch run with the bus thread and no Qt plug-in", {PROBE_SERVER, "/regserver"}, "PROBE_BUS_FIRST", 0},
+      // The window layer waits as well: the caller tool has it without lp_ipc.
+      {"a program with the window layer alone", {UI_BUS_USER}, nullptr, 0},
   };
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string asanKept = asan ? asan : "";

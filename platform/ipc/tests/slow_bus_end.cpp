@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -36,9 +37,11 @@ bool busThreadRunning() {
   return found;
 }
 
+// At most 300 ms by the clock, well within the exit wait's bound however loaded the machine.
 void linger(void*) {
   g_lingering = 1;
-  for (int i = 0; i < 300 && !g_coreEnded; ++i) ::usleep(1000);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (!g_coreEnded && std::chrono::steady_clock::now() < until) ::usleep(1000);
   g_lingering = 2;
 }
 
