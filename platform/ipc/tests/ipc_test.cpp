@@ -284,16 +284,17 @@ TEST_F(Ipc, AnExitWaitsForTheBusThreadsEnd) {
     std::vector<std::string> args;
     const char* env;  // a switch of the probe's, set for the run
     int code;
+    bool busThread;  // whether the run starts Qt's bus thread, which the helper then holds
   } cases[] = {
-      {"registration", {PROBE_SERVER, "/regserver"}, nullptr, 0},
-      {"a served run that ends before its loop", {PROBE_SERVER, "-Embedding", "-DataFolder", home()}, "PROBE_END_EARLY", 4},
-      {"a director", {DIRECTOR, kProgId, "pid", "set", "EndOnRelease", "True", "release", "wait-exit"}, nullptr, 0},
-      {"removal of the registration", {PROBE_SERVER, "/unregserver"}, nullptr, 0},
+      {"registration", {PROBE_SERVER, "/regserver"}, nullptr, 0, false},
+      {"a served run that ends before its loop", {PROBE_SERVER, "-Embedding", "-DataFolder", home()}, "PROBE_END_EARLY", 4, true},
+      {"a director", {DIRECTOR, kProgId, "pid", "set", "EndOnRelease", "True", "release", "wait-exit"}, nullptr, 0, true},
+      {"removal of the registration", {PROBE_SERVER, "/unregserver"}, nullptr, 0, false},
       // The bus thread runs at the end of a run that loads no Qt plug-in: here the loader ends
       // QtCore before lp_files, a library that links no Qt.
-      {"a switch run with the bus thread and no Qt plug-in", {PROBE_SERVER, "/regserver"}, "PROBE_BUS_FIRST", 0},
+      {"a switch run with the bus thread and no Qt plug-in", {PROBE_SERVER, "/regserver"}, "PROBE_BUS_FIRST", 0, true},
       // The window layer waits as well: the caller tool has it without lp_ipc.
-      {"a program with the window layer alone", {UI_BUS_USER}, nullptr, 0},
+      {"a program with the window layer alone", {UI_BUS_USER}, nullptr, 0, true},
   };
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string asanKept = asan ? asan : "";
@@ -311,6 +312,7 @@ TEST_F(Ipc, AnExitWaitsForTheBusThreadsEnd) {
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_EQ(r.err.find("QtCore ended before the bus thread"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("the bus thread lingered") != std::string::npos, c.busThread) << r.err;
   }
 }
 

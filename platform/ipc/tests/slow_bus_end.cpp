@@ -37,12 +37,15 @@ bool busThreadRunning() {
   return found;
 }
 
-// At most 300 ms by the clock, well within the exit wait's bound however loaded the machine.
+// 300 ms by the clock: well within the exit wait's bound, and long enough for an exit without
+// that wait to reach QtCore's end meanwhile (a heavily loaded machine may take longer: a miss,
+// never a false failure). Said on standard error, so that a run is known to have staged it.
 void linger(void*) {
   g_lingering = 1;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
   while (!g_coreEnded && std::chrono::steady_clock::now() < until) ::usleep(1000);
   g_lingering = 2;
+  std::fputs("slow bus end: the bus thread lingered\n", stderr);
 }
 
 __attribute__((constructor)) void init() { pthread_key_create(&g_key, linger); }
