@@ -210,7 +210,7 @@ public:
       }
       for (const auto& file : {csv_, pdf_}) {
         if (!writtenNow(file)) {
-          std::fprintf(stderr, "open-service-window: the report %s was not written\n", files::Echo(file).c_str());
+          std::fprintf(stderr, "open-service-window: the report %s was not written\n", files::Echo(file.string()).c_str());
           made = false;
         }
       }
