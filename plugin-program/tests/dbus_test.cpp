@@ -366,7 +366,7 @@ TEST(HandStart, WithNoDisplayALineThatIsNoSwitchEndsWithAUsageError) {
   const std::vector<std::vector<std::string>> lines = {
       {"/regplugn"},          {"/regplugin", "/silent"}, {"/deregplugin", "/deregmode:5"}, {"-" + std::string(100000, 'x')},
       {"/\xff\xfe"},          {"regplugin"},             {"setup.log"},                   {std::string(100000, 'x')},
-      {"\xff\xfe"},           {"deregplugin", "deregmode:2"}};
+      {"\xff\xfe"},           {"deregplugin", "deregmode:2"}, {"-reverse"},                   {"regplugin", "-style", "fusion"}};
   // All at once: each ends by itself or is ended after the wait.
   std::vector<testing_tools::Started> programs;
   for (const auto& line : lines) {

@@ -163,7 +163,7 @@ TEST(DemoJob, ItsBuildMakesWhatItRunsAndNoTest) {
     EXPECT_NE(r.out.find(std::string("-o ") + made + " "), std::string::npos) << made;
   std::istringstream commands(r.out);
   for (std::string line; std::getline(commands, line);)
-    for (const char* foreign : {"/tests/", "/bench/", "gtest", "benchmark"})
+    for (const char* foreign : {"/tests/", "/testing/", "/bench/", "gtest", "benchmark"})
       EXPECT_EQ(line.find(foreign), std::string::npos) << foreign << " in: " << line.substr(0, 300);
 #endif
 }

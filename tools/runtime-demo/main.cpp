@@ -126,7 +126,7 @@ public:
     const std::string file = (out_ / name).string();
     std::string why;
     if (!ui::SavePicturePng(window, file, &why)) {
-      std::fprintf(stderr, "runtime-demo: cannot save the picture %s: %s\n", file.c_str(), why.c_str());
+      std::fprintf(stderr, "runtime-demo: cannot save the picture %s: %s\n", files::Echo(file).c_str(), why.c_str());
       return false;
     }
     std::printf("picture: %s\n", file.c_str());
