@@ -131,6 +131,7 @@ TEST(RegTool, ErrorsShowTheCallersTextCutAndEscaped) {
       {{"delete", missing, "/f"}, "does not exist"},
       {{"delete", missing, "/va", "/f"}, "does not exist"},
       {{"export", missing, home() + "/out.reg"}, "does not exist"},
+      {{"export", "HKCU\\K", home() + "/missing/" + hostile}, "cannot write"},
       {{"import", badHive}, "unknown hive"},
       {{"import", badByte}, "bad byte"},
   };
