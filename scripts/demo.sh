@@ -201,7 +201,8 @@ if [ $no_build -eq 1 ]; then
 else
   must bash "$here/scripts/deps.sh"
   must cmake -S "$here" -B "$build" -G Ninja >/dev/null
-  must cmake --build "$build" --parallel "$(nproc)"
+  # What the job runs, not the tests and benchmarks: the test command builds those.
+  must cmake --build "$build" --parallel "$(nproc)" --target main-job
 fi
 [ -d "$build/bin" ] && [ -d "$build/lib" ] || fail "no build in $build"
 build=$(cd "$build" && pwd)

@@ -70,17 +70,6 @@ void failureLine(std::string why) {
   std::cerr << Profile().plugInName << ": " << why << std::endl;
 }
 
-// A word that looks like a switch ("/" or "-" first) in a line that is no switch: a typing
-// error, or a switch this program does not know.
-bool looksLikeSwitch(const std::string& line) {
-  std::size_t at = 0;
-  while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
-    if (line[at] == '/' || line[at] == '-') return true;
-    at = line.find(' ', at);
-  }
-  return false;
-}
-
 void usageLine(const std::string& commandLine) {
   const std::string program = ui::AppEXEName();
   std::cerr << program << ": \"" << files::Echo(com::Trim(commandLine)) << "\" is no switch of this program\n"
@@ -104,9 +93,10 @@ int Main(const std::string& commandLine, bool startedByCom) {
     }
     if (isSwitch && !succeeded) failureLine(RegistrationFailure());
     if (isSwitch) return succeeded ? 0 : 1;
-    // With no display nobody could close the registration window: a near-miss switch would
-    // leave the caller waiting for ever, so it hears of its mistake instead.
-    if (ui::headless() && looksLikeSwitch(commandLine)) {
+    // With no display nobody could close the registration window: any word that makes no
+    // switch would leave the caller waiting for ever, so it hears of its mistake instead. An
+    // empty line is a person's start.
+    if (ui::headless() && !com::Trim(commandLine).empty()) {
       usageLine(commandLine);
       return kUsageError;
     }

@@ -13,12 +13,13 @@ int RunProgram(int argc, char** argv, const DeviceProfile& profile, const char* 
   SetProfile(&profile);
   ipc::ServerClass api{profile.classId, profile.progId, contract,
                        [] { return com::Ptr<com::IDispatch>(com::make<LNSPlugInAPI>()); }};
-  return ipc::ServerMain(argc, argv, {api}, [argc, argv] {
+  // The whole command line as given: the application takes its own options out of argv.
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+  return ipc::ServerMain(argc, argv, {api}, [commandLine] {
     ui::InstallEndHandlers();
     // Left by every director with no window shown, the program ends in its orderly way.
     ipc::SetIdleEnd([] { EndPlugIn(); });
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     return Main(commandLine, ipc::StartedByCom());
   });
 }

@@ -360,12 +360,13 @@ TEST(HandStart, SwitchRunsMakeNoBusConnection) {
   EXPECT_EQ(bus.connections, 0);
 }
 
-// With no display nobody could close the registration window: a near-miss switch ends at once
-// with status 2 and names the switches, instead of waiting for ever.
-TEST(HandStart, WithNoDisplayANearMissSwitchEndsWithAUsageError) {
+// With no display nobody could close the registration window: a line that is no switch, a near
+// miss or a bare word, ends at once with status 2 and names the switches, instead of waiting for ever.
+TEST(HandStart, WithNoDisplayALineThatIsNoSwitchEndsWithAUsageError) {
   const std::vector<std::vector<std::string>> lines = {
-      {"/regplugn"}, {"/regplugin", "/silent"}, {"/deregplugin", "/deregmode:5"}, {"-" + std::string(100000, 'x')},
-      {"/\xff\xfe"}};
+      {"/regplugn"},          {"/regplugin", "/silent"}, {"/deregplugin", "/deregmode:5"}, {"-" + std::string(100000, 'x')},
+      {"/\xff\xfe"},          {"regplugin"},             {"setup.log"},                   {std::string(100000, 'x')},
+      {"\xff\xfe"},           {"deregplugin", "deregmode:2"}, {"-reverse"},                   {"regplugin", "-style", "fusion"}};
   // All at once: each ends by itself or is ended after the wait.
   std::vector<testing_tools::Started> programs;
   for (const auto& line : lines) {
@@ -388,9 +389,9 @@ TEST(HandStart, WithNoDisplayANearMissSwitchEndsWithAUsageError) {
   EXPECT_EQ(ui::FindWindow("fRegisterPlugIn", kTitle), 0);
 }
 
-TEST(HandStart, AnyOtherCommandLineOpensTheRegistrationWindowWhoseCloseEnds) {
-  // With no display only a line without a word like a switch opens it.
-  auto program = testing_tools::start({PROGRAM, "deregplugin", "deregmode:2"});
+TEST(HandStart, AStartWithNoSwitchOpensTheRegistrationWindowWhoseCloseEnds) {
+  // With no display only an empty line opens it: a person's start.
+  auto program = testing_tools::start({PROGRAM});
   const ui::HWND window = windowOf("fRegisterPlugIn", kTitle);
   ASSERT_NE(window, 0);
   EXPECT_TRUE(eventually([&] { return ui::IsWindowVisible(window); }));

@@ -57,7 +57,6 @@ TEST_F(Start, TheCommandLineRunsOneSwitchAndEndsWithItsOutcome) {
       {"/deregplugin /deregmode:-1", "deregister -1"},
       {"/deregplugin /deregmode:0", "deregister 0"},
       {"/DeregPlugin /DEREGMODE:1", "deregister 1"},
-      {"regplugin now", ""},
       {"   ", ""},
       {"", ""},
   };
@@ -85,13 +84,14 @@ TEST_F(Start, TheCommandLineRunsOneSwitchAndEndsWithItsOutcome) {
   }
 }
 
-// The tests run with no display: where nobody could close the registration window, a word that
-// looks like a switch but makes none is a usage error that names the switches.
-TEST_F(Start, WithNoDisplayANearMissSwitchIsAUsageErrorAndOpensNoWindow) {
+// The tests run with no display: where nobody could close the registration window, any line
+// that is no switch is a usage error that names the switches, a bare word as much as a near miss.
+TEST_F(Start, WithNoDisplayALineThatIsNoSwitchIsAUsageErrorAndOpensNoWindow) {
   ASSERT_TRUE(ui::headless());
   const char* const lines[] = {
       "/deregplugin  /deregmode:1", "/deregplugin /deregmode:2", "/regplugin now", "/regplugn",
       "/regplugin /silent",         "-x",                        "/deregmode:1",   "now /regplugin",
+      "regplugin",                  "regplugin now",             "setup.log",      " deregplugin ",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);

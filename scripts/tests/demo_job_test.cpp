@@ -147,3 +147,23 @@ TEST(DemoJob, AWindowProcessEndedByASignalFailsItsStep) {
 }
 
 }  // namespace
+
+// The job's own build makes what it runs and leaves the tests and benchmarks to the test command.
+TEST(DemoJob, ItsBuildMakesWhatItRunsAndNoTest) {
+#ifndef NINJA_PROGRAM
+  GTEST_SKIP() << "this build is not made by Ninja";
+#else
+  const auto r = testing_tools::run({NINJA_PROGRAM, "-C", BUILD_DIR, "-t", "commands", "main-job"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* made : {"bin/LNS_KR220r2_PI", "bin/LNS_VT903r3_PI", "bin/director", "bin/netdb", "bin/regsvr",
+                           "bin/reg", "bin/XIF32BIN", "bin/open-service-window", "lib/liblp_lns_control.so",
+                           "lib/liblp_maker_controls.so", "lib/libLnsNetLink.so", "lib/libLnsPlugHost.so",
+                           "lib/libLNS_CEA_QX740r03_PI.so", "lib/libLNS_CEA_QX740r03_CTL.so",
+                           "lib/libLNSPindleD5Proxy.so", "lib/liblp_ui_print.so"})
+    EXPECT_NE(r.out.find(std::string("-o ") + made + " "), std::string::npos) << made;
+  std::istringstream commands(r.out);
+  for (std::string line; std::getline(commands, line);)
+    for (const char* foreign : {"/tests/", "/testing/", "/bench/", "gtest", "benchmark"})
+      EXPECT_EQ(line.find(foreign), std::string::npos) << foreign << " in: " << line.substr(0, 300);
+#endif
+}

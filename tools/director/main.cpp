@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/text.h"
+#include "files/files.h"
 #include "ipc/ipc.h"
 
 namespace {
@@ -56,9 +57,10 @@ int statusOf(const com::Error& e) {
              : kComError;
 }
 
+// The source is often the caller's ProgID: shown as outside input.
 int fail(const com::Error& e) {
-  std::fprintf(stderr, "error 0x%08X (source: %s): %s\n", static_cast<unsigned>(e.hresult()), e.source().c_str(),
-               e.description().c_str());
+  std::fprintf(stderr, "error 0x%08X (source: %s): %s\n", static_cast<unsigned>(e.hresult()),
+               files::Echo(e.source()).c_str(), e.description().c_str());
   return statusOf(e);
 }
 
@@ -95,12 +97,12 @@ std::string parse(const std::vector<std::string>& words, const ipc::Contract* co
       if (i + 1 >= words.size()) return "call needs a NAME";
       if (!contract) return "";
       const ipc::ContractMethod* m = methodOf(*contract, words[i + 1]);
-      if (!m) return "the contract has no method \"" + words[i + 1] + "\"";
+      if (!m) return "the contract has no method \"" + files::Echo(words[i + 1]) + "\"";
       n = 1 + m->in.size();
       if (i + 1 + n > words.size()) return words[i + 1] + " takes " + std::to_string(m->in.size()) + " argument(s)";
     } else {
       const int count = fixedCount(verb);
-      if (count < 0) return "unknown step \"" + verb + "\"";
+      if (count < 0) return "unknown step \"" + files::Echo(verb) + "\"";
       n = static_cast<std::size_t>(count);
       if (i + 1 + n > words.size()) return verb + " needs " + std::to_string(n) + " argument(s)";
     }
@@ -122,9 +124,10 @@ int main(int argc, char** argv) {
     if (option == "--timeout" && first + 1 < argc) value = argv[++first];
     else if (option.rfind("--timeout=", 0) == 0) value = option.substr(10);
     else if (option == "--timeout") return usage("--timeout needs SECONDS");
-    else return usage("unknown option \"" + option + "\"");
+    else return usage("unknown option \"" + files::Echo(option) + "\"");
     long long seconds = 0;
-    if (!parseSeconds(value, seconds)) return usage("--timeout takes whole seconds from 1 to 2000000, not \"" + value + "\"");
+    if (!parseSeconds(value, seconds))
+      return usage("--timeout takes whole seconds from 1 to 2000000, not \"" + files::Echo(value) + "\"");
     ipc::SetCallLimit(std::chrono::seconds(seconds));
   }
   if (first >= argc) return usage("");

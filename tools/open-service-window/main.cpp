@@ -210,7 +210,7 @@ public:
       }
       for (const auto& file : {csv_, pdf_}) {
         if (!writtenNow(file)) {
-          std::fprintf(stderr, "open-service-window: the report %s was not written\n", file.c_str());
+          std::fprintf(stderr, "open-service-window: the report %s was not written\n", files::Echo(file.string()).c_str());
           made = false;
         }
       }
@@ -311,7 +311,7 @@ int run(const Options& o, ToolSeams& seams) {
   if (ui::headless()) {
     QWidget* window = mainWindow(description);
     if (!window) {
-      std::fprintf(stderr, "open-service-window: no window captioned \"%s\" is shown\n", description.c_str());
+      std::fprintf(stderr, "open-service-window: no window captioned \"%s\" is shown\n", files::Echo(description).c_str());
       rc = kServiceWindowFailed;
     }
     if (rc == 0 && o.pictures && !ui::PicturesFolder().empty()) {
@@ -410,7 +410,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder)) {
-      std::fprintf(stderr, "open-service-window: cannot make the output folder %s\n", folder.c_str());
+      std::fprintf(stderr, "open-service-window: cannot make the output folder %s\n", files::Echo(folder.string()).c_str());
       return kBadInput;
     }
   }

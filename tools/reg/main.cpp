@@ -95,6 +95,8 @@ struct KeyName {
   HKEY hive;
   std::string sub;
   std::string full() const { return sub.empty() ? HiveName(hive) : HiveName(hive) + "\\" + sub; }
+  // As a message shows it: the path below the hive is the caller's text.
+  std::string shown() const { return sub.empty() ? HiveName(hive) : HiveName(hive) + "\\" + files::Echo(sub); }
 };
 
 KeyName parseKey(const std::string& text) {
@@ -111,8 +113,8 @@ class Key {
 public:
   explicit Key(const KeyName& name) {
     LONG rc = RegOpenKeyEx(name.hive, name.sub.c_str(), 0, KEY_ALL_ACCESS, &key_);
-    if (rc == ERROR_FILE_NOT_FOUND) fail("the registry key " + name.full() + " does not exist");
-    if (rc != ERROR_SUCCESS) failCode(rc, name.full());
+    if (rc == ERROR_FILE_NOT_FOUND) fail("the registry key " + name.shown() + " does not exist");
+    if (rc != ERROR_SUCCESS) failCode(rc, name.shown());
   }
   ~Key() { RegCloseKey(key_); }
   Key(const Key&) = delete;
@@ -217,8 +219,8 @@ void printValue(const Value& v) {
 void queryKey(const KeyName& name, bool recurse) {
   Key key(name);
   std::cout << "\n" << name.full() << "\n";
-  for (const auto& v : values(key.get(), name.full())) printValue(v);
-  auto subs = subkeyNames(key.get(), name.full());
+  for (const auto& v : values(key.get(), name.shown())) printValue(v);
+  auto subs = subkeyNames(key.get(), name.shown());
   if (recurse) {
     for (const auto& s : subs) queryKey({name.hive, name.sub.empty() ? s : name.sub + "\\" + s}, true);
   } else {
@@ -237,11 +239,11 @@ int cmdQuery(int argc, char** argv) {
     Key key(name);
     // Shown with the name it was created with.
     std::optional<Value> found;
-    for (auto& v : values(key.get(), name.full())) {
+    for (auto& v : values(key.get(), name.shown())) {
       if (iequal(v.name, vname)) found = std::move(v);
     }
     if (!found) {
-      fail("the value " + (vname.empty() ? std::string("(Default)") : "\"" + files::Echo(vname) + "\"") + " of " + name.full() +
+      fail("the value " + (vname.empty() ? std::string("(Default)") : "\"" + files::Echo(vname) + "\"") + " of " + name.shown() +
            " does not exist");
     }
     const Value& v = *found;
@@ -326,15 +328,15 @@ int cmdAdd(int argc, char** argv) {
   bool setsValue = a.has("v") || a.has("ve") || a.has("t") || a.has("d");
   // The key and its value are checked first and written together: all or nothing.
   std::string why;
-  if (LONG rc = CheckSubKey(name.sub, &why); rc != ERROR_SUCCESS) fail(name.full() + ": " + FormatError(rc) + " (" + why + ")");
+  if (LONG rc = CheckSubKey(name.sub, &why); rc != ERROR_SUCCESS) fail(name.shown() + ": " + FormatError(rc) + " (" + why + ")");
   BatchKey key{name.hive, name.sub, {}};
   if (setsValue) {
     std::string vname = a.value("v").value_or("");
-    if (LONG rc = CheckValueName(vname, &why); rc != ERROR_SUCCESS) fail(name.full() + ": " + FormatError(rc) + " (" + why + ")");
+    if (LONG rc = CheckValueName(vname, &why); rc != ERROR_SUCCESS) fail(name.shown() + ": " + FormatError(rc) + " (" + why + ")");
     key.values.push_back({vname, type, dataOf(type, a.value("d").value_or(""), a.value("s").value_or(""))});
   }
   LONG rc = WriteBatch({key});
-  if (rc != ERROR_SUCCESS) failCode(rc, name.full());
+  if (rc != ERROR_SUCCESS) failCode(rc, name.shown());
   std::cout << "The operation completed successfully.\n";
   return 0;
 }
@@ -350,19 +352,19 @@ int cmdDelete(int argc, char** argv) {
     std::string vname = a.value("v").value_or("");
     Key key(name);
     LONG rc = RegDeleteValue(key.get(), vname.c_str());
-    if (rc == ERROR_FILE_NOT_FOUND) fail("the value \"" + files::Echo(vname) + "\" of " + name.full() + " does not exist");
-    if (rc != ERROR_SUCCESS) failCode(rc, name.full());
+    if (rc == ERROR_FILE_NOT_FOUND) fail("the value \"" + files::Echo(vname) + "\" of " + name.shown() + " does not exist");
+    if (rc != ERROR_SUCCESS) failCode(rc, name.shown());
   } else if (a.has("va")) {
     Key key(name);
-    for (const auto& v : values(key.get(), name.full())) {
+    for (const auto& v : values(key.get(), name.shown())) {
       LONG rc = RegDeleteValue(key.get(), v.name.c_str());
-      if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) failCode(rc, name.full());
+      if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) failCode(rc, name.shown());
     }
   } else {
-    if (name.sub.empty()) fail("a hive (" + name.full() + ") cannot be deleted");
+    if (name.sub.empty()) fail("a hive (" + name.shown() + ") cannot be deleted");
     LONG rc = RegDeleteTree(name.hive, name.sub.c_str());
-    if (rc == ERROR_FILE_NOT_FOUND) fail("the registry key " + name.full() + " does not exist");
-    if (rc != ERROR_SUCCESS) failCode(rc, name.full());
+    if (rc == ERROR_FILE_NOT_FOUND) fail("the registry key " + name.shown() + " does not exist");
+    if (rc != ERROR_SUCCESS) failCode(rc, name.shown());
   }
   std::cout << "The operation completed successfully.\n";
   return 0;
@@ -385,10 +387,10 @@ bool quotable(const std::string& s) { return s.find_first_of(std::string("\r\n\0
 
 void exportKey(std::ostream& out, const KeyName& name) {
   Key key(name);
-  if (!quotable(name.full())) fail("the key name " + name.full() + " has a line break and cannot be exported");
+  if (!quotable(name.full())) fail("the key name " + name.shown() + " has a line break and cannot be exported");
   out << "\n[" << name.full() << "]\n";
-  for (const auto& v : values(key.get(), name.full())) {
-    if (!quotable(v.name)) fail("a value name of " + name.full() + " has a line break and cannot be exported");
+  for (const auto& v : values(key.get(), name.shown())) {
+    if (!quotable(v.name)) fail("a value name of " + name.shown() + " has a line break and cannot be exported");
     out << (v.name.empty() ? std::string("@") : quoted(v.name)) << "=";
     std::string text(v.data.begin(), v.data.end());
     bool plainText = v.type == REG_SZ && !text.empty() && text.back() == '\0' &&
@@ -410,7 +412,7 @@ void exportKey(std::ostream& out, const KeyName& name) {
     }
     out << "\n";
   }
-  for (const auto& s : subkeyNames(key.get(), name.full())) {
+  for (const auto& s : subkeyNames(key.get(), name.shown())) {
     exportKey(out, {name.hive, name.sub.empty() ? s : name.sub + "\\" + s});
   }
 }
@@ -453,7 +455,7 @@ int cmdImport(int argc, char** argv) {
     fail(files::Echo(file) + (e.line() ? ":" + std::to_string(e.line()) : std::string()) + ": " + e.what());
   }
   LONG rc = WriteBatch(keys);
-  if (rc != ERROR_SUCCESS) failCode(rc, file);
+  if (rc != ERROR_SUCCESS) failCode(rc, files::Echo(file));
   std::cout << "The operation completed successfully.\n";
   return 0;
 }

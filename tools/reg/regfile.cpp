@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "files/files.h"
+
 namespace regfile {
 
 namespace {
@@ -53,7 +55,7 @@ std::vector<BYTE> parseHexList(std::string_view text) {
     std::string_view item = text.substr(start, comma - start);
     std::size_t a = item.find_first_not_of(" \t"), b = item.find_last_not_of(" \t");
     item = a == std::string_view::npos ? std::string_view() : item.substr(a, b - a + 1);
-    if (item.empty() || item.size() > 2 || !hexDigits(item)) bad("bad byte \"" + std::string(item) + "\" in a hex list");
+    if (item.empty() || item.size() > 2 || !hexDigits(item)) bad("bad byte \"" + files::Echo(item) + "\" in a hex list");
     out.push_back(static_cast<BYTE>(hexValue(item)));
     if (comma == text.size()) break;
     start = comma + 1;
@@ -109,9 +111,9 @@ BatchKey parseKeyLine(std::string_view line) {
   if (line[last] != ']') bad("a key line ends with \"]\"");
   std::string path(line.substr(1, last - 1));
   BatchKey k;
-  if (!reg::ParseKeyPath(path, k.hive, k.subKey)) bad("unknown hive in \"" + path + "\"");
+  if (!reg::ParseKeyPath(path, k.hive, k.subKey)) bad("unknown hive in \"" + files::Echo(path) + "\"");
   std::string why;
-  if (reg::CheckSubKey(k.subKey, &why) != reg::ERROR_SUCCESS) bad(why + " in \"" + path + "\"");
+  if (reg::CheckSubKey(k.subKey, &why) != reg::ERROR_SUCCESS) bad(why + " in \"" + files::Echo(path) + "\"");
   return k;
 }
 

@@ -25,6 +25,7 @@
 #include "com/classes.h"
 #include "com/com.h"
 #include "com/scoped_seam.h"
+#include "files/files.h"
 #include "lns/demo.h"
 #include "lns/lns.h"
 #include "lns/store.h"
@@ -108,7 +109,7 @@ public:
         if (fs::exists(file)) {
           std::printf("report: %s\n", file.c_str());
         } else {
-          std::fprintf(stderr, "runtime-demo: the report %s was not written\n", file.c_str());
+          std::fprintf(stderr, "runtime-demo: the report %s was not written\n", files::Echo(file).c_str());
           pressed = false;
         }
       }
@@ -125,7 +126,7 @@ public:
     const std::string file = (out_ / name).string();
     std::string why;
     if (!ui::SavePicturePng(window, file, &why)) {
-      std::fprintf(stderr, "runtime-demo: cannot save the picture %s: %s\n", file.c_str(), why.c_str());
+      std::fprintf(stderr, "runtime-demo: cannot save the picture %s: %s\n", files::Echo(file).c_str(), why.c_str());
       return false;
     }
     std::printf("picture: %s\n", file.c_str());
@@ -305,14 +306,14 @@ int main(int argc, char** argv) {
   const fs::path out = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path("runtime-demo-out"), ec);
   if (!ec) fs::create_directories(out, ec);
   if (ec || !fs::is_directory(out)) {
-    std::fprintf(stderr, "runtime-demo: cannot make the output folder %s: %s\n", out.c_str(),
+    std::fprintf(stderr, "runtime-demo: cannot make the output folder %s: %s\n", files::Echo(out.string()).c_str(),
                  ec ? ec.message().c_str() : "a file of that name is in the way");
     return 1;
   }
 
   const std::string temp = tempFolder();
   if (!fs::is_directory(temp, ec)) {
-    std::fprintf(stderr, "runtime-demo: the temporary folder %s (TMPDIR) is not a folder\n", temp.c_str());
+    std::fprintf(stderr, "runtime-demo: the temporary folder %s (TMPDIR) is not a folder\n", files::Echo(temp).c_str());
     return 1;
   }
   std::string home = (fs::path(temp) / "lonplug-runtime-demo.XXXXXX").string();

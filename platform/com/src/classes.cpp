@@ -77,7 +77,7 @@ std::string unsafeLibrary(const std::string& path) {
   for (const auto& place : places) {
     struct stat st{};
     if (::stat(place.c_str(), &st) != 0) continue;
-    const std::string what = (&place == &places[0] ? "the library file " : "the library's folder ") + place.string();
+    const std::string what = (&place == &places[0] ? "the library file " : "the library's folder ") + files::Echo(place.string());
     if (st.st_uid != ::geteuid() && st.st_uid != 0) return what + " belongs to another user";
     if (st.st_mode & (S_IWGRP | S_IWOTH)) return what + " can be written by other users";
   }
@@ -96,7 +96,11 @@ void* loadLibrary(const std::string& path, std::string& why) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* text = dlerror();
-    why = text ? text : "unknown error";
+    std::string_view said = text ? text : "unknown error";
+    // The loader names the file first, whole; the caller names it already, as outside input.
+    if (said.size() > path.size() + 2 && said.substr(0, path.size()) == path && said.substr(path.size(), 2) == ": ")
+      said.remove_prefix(path.size() + 2);
+    why = files::Echo(said);
     return nullptr;
   }
   gLibraries.emplace(path, handle);
@@ -108,12 +112,13 @@ const ClassInfo& classOf(const std::string& path, const std::string& clsid, std:
   std::lock_guard lock(gLibMutex);
   std::string why;
   void* handle = loadLibrary(path, why);
-  if (!handle) raiseFailed(asked, "cannot load " + path + ": " + why);
+  // The path is the registry's text.
+  if (!handle) raiseFailed(asked, "cannot load " + files::Echo(path) + ": " + why);
   auto get = reinterpret_cast<GetClassObjectFn>(ownSymbol(handle, "DllGetClassObject"));
-  if (!get) raiseFailed(asked, path + " has no entry point DllGetClassObject");
+  if (!get) raiseFailed(asked, files::Echo(path) + " has no entry point DllGetClassObject");
   const ClassInfo* info = nullptr;
   HRESULT hr = get(clsid.c_str(), &info);
-  if (hr != S_OK || !info) raiseFailed(asked, path + " does not provide the class " + clsid);
+  if (hr != S_OK || !info) raiseFailed(asked, files::Echo(path) + " does not provide the class " + clsid);
   return *info;
 }
 
@@ -137,7 +142,7 @@ Ptr<Object> createFromClsid(const std::string& clsid, std::string_view asked) {
   if (!path || path->empty()) raiseNotRegistered(asked);
   // The registered path is used as it is; a relative one would let the loader search for it.
   if (!std::filesystem::path(*path).is_absolute()) {
-    raiseFailed(asked, "the registered library path \"" + *path + "\" is not absolute");
+    raiseFailed(asked, "the registered library path \"" + files::Echo(*path) + "\" is not absolute");
   }
   const ClassInfo& info = classOf(*path, clsid, asked);
   if (!info.create) raiseFailed(asked, "the class " + clsid + " has no factory");

@@ -8,6 +8,7 @@
 
 #include "com/scoped_seam.h"
 #include "com/classes.h"
+#include "files/files.h"
 #include "greeter.h"
 #include "registry/registry.h"
 
@@ -192,13 +193,14 @@ TEST_F(ClassesTest, LibrariesOthersCanWriteAreRefused) {
     std::string name;
     fs::perms folderMode, fileMode;
     bool otherOwner;
+    bool namesFolder;
     std::string reason;
   } cases[] = {
-      {"file-group", fs::perms(0755), fs::perms(0775), false, "/file-group/libplain.so can be written by other users"},
-      {"file-world", fs::perms(0700), fs::perms(0757), false, "/file-world/libplain.so can be written by other users"},
-      {"folder-world", fs::perms(0777), fs::perms(0755), false, "folder-world can be written by other users"},
-      {"folder-group", fs::perms(0775), fs::perms(0755), false, "folder-group can be written by other users"},
-      {"owner", fs::perms(0755), fs::perms(0755), true, "libplain.so belongs to another user"},
+      {"file-group", fs::perms(0755), fs::perms(0775), false, false, "can be written by other users"},
+      {"file-world", fs::perms(0700), fs::perms(0757), false, false, "can be written by other users"},
+      {"folder-world", fs::perms(0777), fs::perms(0755), false, true, "can be written by other users"},
+      {"folder-group", fs::perms(0775), fs::perms(0755), false, true, "can be written by other users"},
+      {"owner", fs::perms(0755), fs::perms(0755), true, false, "belongs to another user"},
   };
   for (const auto& c : cases) {
     const fs::path folder = base / c.name, library = folder / "libplain.so";
@@ -208,12 +210,16 @@ TEST_F(ClassesTest, LibrariesOthersCanWriteAreRefused) {
     fs::permissions(library, c.fileMode);
     fs::permissions(folder, c.folderMode);
     reg::WriteString("HKCR\\CLSID\\" + clsid + "\\InprocServer32", "", library.string());
+    // The place is named as outside input is.
+    const std::string reason = (c.namesFolder ? "the library's folder " + files::Echo(fs::canonical(folder).string())
+                                              : "the library file " + files::Echo(fs::canonical(library).string())) +
+                               " " + c.reason;
     Error e = errorOf([&] { CreateInstance(clsid); });
     EXPECT_EQ(e.number(), errCreationFailed) << c.name;
-    EXPECT_NE(e.description().find(c.reason), std::string::npos) << e.description();
+    EXPECT_NE(e.description().find(reason), std::string::npos) << e.description();
     e = errorOf([&] { registerServer(library.string()); });
     EXPECT_EQ(e.number(), errCreationFailed) << c.name;
-    EXPECT_NE(e.description().find(c.reason), std::string::npos) << e.description();
+    EXPECT_NE(e.description().find(reason), std::string::npos) << e.description();
   }
   // The same library kept to its owner loads.
   const fs::path safe = base / "safe";

@@ -36,7 +36,8 @@ bool makeFolders(const fs::path& folder) {
     } else if (errno == EEXIST) {
       made = false;
     } else {
-      throw Error("cannot create the data folder " + folder.string() + ": " + at.string() + ": " + reason(errno));
+      // The folder is the environment's text.
+      throw Error("cannot create the data folder " + Echo(folder.string()) + ": " + Echo(at.string()) + ": " + reason(errno));
     }
   }
   return made;
@@ -86,10 +87,10 @@ bool writeAll(int fd, std::string_view data) {
 std::string checkTarget(const std::string& path, mode_t& mode) {
   struct stat st{};
   if (::lstat(path.c_str(), &st) != 0) {
-    return errno == ENOENT ? std::string() : "cannot write " + path + ": " + reason(errno);
+    return errno == ENOENT ? std::string() : "cannot write " + Echo(path) + ": " + reason(errno);
   }
   if (!S_ISREG(st.st_mode)) {
-    return "cannot write " + path + ": it exists and is not a regular file (" +
+    return "cannot write " + Echo(path) + ": it exists and is not a regular file (" +
            (S_ISLNK(st.st_mode) ? "a symbolic link" : S_ISDIR(st.st_mode) ? "a folder" : "a special file") +
            "); it was left as it is";
   }
@@ -112,19 +113,20 @@ std::string DataFolder() {
   }
   std::error_code ec;
   folder = fs::absolute(folder, ec).lexically_normal();
-  if (ec) throw Error("data folder " + folder.string() + ": " + ec.message());
+  if (ec) throw Error("data folder " + Echo(folder.string()) + ": " + ec.message());
   if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
   if (makeFolders(folder)) ::chmod(folder.c_str(), 0700);  // exactly 0700, whatever the umask
   struct stat st{};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    throw Error("the data folder " + folder.string() + " is not a folder");
+    throw Error("the data folder " + Echo(folder.string()) + " is not a folder");
   }
   return folder.string();
 }
 
 std::string WriteAtomically(const std::string& path, std::string_view data, unsigned mode, Flush flush) {
   const fs::path target(path);
-  if (path.empty() || !target.has_filename()) return "cannot write \"" + path + "\": not a file name";
+  // The target is usually the caller's text: named in a reason as outside input is.
+  if (path.empty() || !target.has_filename()) return "cannot write \"" + Echo(path) + "\": not a file name";
   mode_t keep = static_cast<mode_t>(-1);
   if (std::string why = checkTarget(path, keep); !why.empty()) return why;
 
@@ -136,14 +138,14 @@ std::string WriteAtomically(const std::string& path, std::string_view data, unsi
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     temp = (folder / tempName(target.filename().string())).string();
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
-    if (fd < 0 && errno != EEXIST) return "cannot write " + path + ": " + reason(errno);
+    if (fd < 0 && errno != EEXIST) return "cannot write " + Echo(path) + ": " + reason(errno);
   }
-  if (fd < 0) return "cannot write " + path + ": no free temporary name in " + folder.string();
+  if (fd < 0) return "cannot write " + Echo(path) + ": no free temporary name in " + Echo(folder.string());
 
   auto fail = [&](int err) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    return "cannot write " + path + ": " + reason(err);
+    return "cannot write " + Echo(path) + ": " + reason(err);
   };
   if (keep != static_cast<mode_t>(-1) && ::fchmod(fd, keep) != 0) return fail(errno);
   if (!writeAll(fd, data) || (flush == Flush::ToDisk && ::fsync(fd) != 0)) return fail(errno);

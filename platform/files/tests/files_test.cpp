@@ -99,6 +99,21 @@ TEST_F(FilesTest, DataFolderFailsWithoutAPlaceOrOverAFile) {
     EXPECT_THROW(files::DataFolder(), files::Error);
   }
   std::ofstream(dir / "plain") << "x";
+  // The reason names the folder as outside input is shown, over a file and under one.
+  const std::string hostile = "x\x1b[2J" + std::string(200, 'a');
+  std::ofstream(dir / hostile) << "x";
+  for (const fs::path& folder : {dir / "plain" / hostile, dir / hostile}) {
+    Env env(folder.string(), std::nullopt, std::nullopt);
+    try {
+      files::DataFolder();
+      ADD_FAILURE() << "no error";
+    } catch (const files::Error& e) {
+      const std::string why = e.what();
+      EXPECT_NE(why.find("x\\x1B[2J"), std::string::npos) << why;
+      EXPECT_EQ(why.find('\x1b'), std::string::npos) << why;
+      EXPECT_LT(why.size(), 300u) << why;
+    }
+  }
   Env env((dir / "plain").string(), std::nullopt, std::nullopt);
   EXPECT_THROW(files::DataFolder(), files::Error);
 }
@@ -175,7 +190,7 @@ TEST_F(FilesTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   std::string why = files::WriteAtomically(target.string(), std::string(4096, 'x'));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
-  EXPECT_NE(why.find("kept.txt"), std::string::npos) << why;
+  EXPECT_NE(why.find("cannot write " + files::Echo(target.string()) + ": "), std::string::npos) << why;
   EXPECT_EQ(slurp(target), "old");
   EXPECT_EQ(namesIn(dir), std::vector<std::string>{"kept.txt"});
 

@@ -70,6 +70,34 @@ TEST_F(Director, ExitStatusTellsWhatFailed) {
   }
 }
 
+// The caller's text in an error is shown cut short and with its control bytes as \xNN: a long or
+// hostile word cannot flood the error stream or drive the terminal.
+TEST_F(Director, ErrorsShowTheCallersTextCutAndEscaped) {
+  const std::string hostile = "x\x1b[2J\x07y" + std::string(100000, 'A');
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{hostile, "pid"}, 3, "error 0x80040154 (source: x\\x1B[2J\\x07yAAA"},
+      {{"LonplugTest.Probe", hostile}, 2, "unknown step \"x\\x1B[2J\\x07yAAA"},
+      {{"LonplugTest.Probe", "pid", "call", hostile}, 2, "no method \"x\\x1B[2J\\x07yAAA"},
+      {{"-" + hostile, "LonplugTest.Probe", "pid"}, 2, "unknown option \"-x\\x1B[2J\\x07yAAA"},
+      {{"--timeout", hostile, "LonplugTest.Probe", "pid"}, 2, "not \"x\\x1B[2J\\x07yAAA"},
+      {{"--timeout=" + hostile, "LonplugTest.Probe", "pid"}, 2, "not \"x\\x1B[2J\\x07yAAA"},
+  };
+  for (const auto& c : cases) {
+    auto r = director(c.args);
+    SCOPED_TRACE(c.err);
+    EXPECT_EQ(r.code, c.code) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("AAA..."), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_LT(r.err.size(), 1500u);
+  }
+}
+
 TEST_F(Director, HelpGivesUsage) {
   for (const char* asked : {"--help", "-h"}) {
     auto r = director({asked});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "com/classes.h"
+#include "files/files.h"
 #include "lns/demo.h"
 #include "testing_tools/run_program.h"
 
@@ -116,7 +117,8 @@ TEST_F(OpenServiceWindow, ACsvTargetThatIsAFolderIsNoReport) {
                  (out / "folder").string()});
   EXPECT_EQ(r.code, 2) << r.out << r.err;
   EXPECT_EQ(r.out.find("report:"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("the report " + (out / "folder").string() + " was not written"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the report " + files::Echo((out / "folder").string()) + " was not written"), std::string::npos)
+      << r.err;
   EXPECT_TRUE(fs::is_directory(out / "folder"));
 }
 

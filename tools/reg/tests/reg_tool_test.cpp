@@ -107,6 +107,11 @@ TEST(RegTool, ErrorsShowTheCallersTextCutAndEscaped) {
   const std::string hostile = "\x1b[2J" + std::string(300, 'a');
   const std::string existing = home() + "/\x1b[2J" + std::string(100, 'f') + ".reg";
   std::ofstream(existing) << "kept";
+  // A key that does not exist, and export files whose key line or hex list is damaged.
+  const std::string missing = "HKCU\\K\\" + hostile.substr(0, 200);
+  const std::string badHive = home() + "/hive.reg", badByte = home() + "/byte.reg";
+  std::ofstream(badHive) << "Lonplug Registry Export 1\n[X" << hostile << "]\n";
+  std::ofstream(badByte) << "Lonplug Registry Export 1\n[HKEY_CURRENT_USER\\K]\n\"B\"=hex:" << hostile << "\n";
   struct Case {
     std::vector<std::string> args;
     std::string reason;
@@ -121,6 +126,14 @@ TEST(RegTool, ErrorsShowTheCallersTextCutAndEscaped) {
       {{"add", "HKCU\\K", "/v", "T", "/t", hostile, "/d", "1"}, "unknown value type"},
       {{"export", "HKCU\\K", existing}, "exists"},
       {{"import", home() + "/" + hostile}, "cannot open"},
+      {{"query", missing}, "does not exist"},
+      {{"query", missing, "/v", "V"}, "does not exist"},
+      {{"delete", missing, "/f"}, "does not exist"},
+      {{"delete", missing, "/va", "/f"}, "does not exist"},
+      {{"export", missing, home() + "/out.reg"}, "does not exist"},
+      {{"export", "HKCU\\K", home() + "/missing/" + hostile}, "cannot write"},
+      {{"import", badHive}, "unknown hive"},
+      {{"import", badByte}, "bad byte"},
   };
   for (const auto& c : cases) {
     Outcome r = reg(c.args);

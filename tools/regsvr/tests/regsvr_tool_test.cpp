@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "com/classes.h"
@@ -51,18 +54,32 @@ TEST(RegsvrTool, RegistersALibraryWhoseClassIsThenCreated) {
 }
 
 // The library's name in an error is the caller's text: cut short, control bytes as \xNN.
+// The loader's reasons and the refusal of a library others can change name it the same way.
 TEST(RegsvrTool, ErrorsShowTheLibraryNameCutAndEscaped) {
   const std::string hostile = "/nonexistent/\x1b[2J" + std::string(300, 'l') + ".so";
+  const std::string home = std::getenv("LONPLUG_HOME");
+  const std::string name = "\x1b[2J" + std::string(200, 'l') + ".so";
+  const std::string notALibrary = home + "/" + name, open = home + "/open/" + name;
+  std::filesystem::create_directories(home + "/open");
+  std::ofstream(notALibrary) << "plain text";
+  std::filesystem::copy_file(FIXTURE_GREETER, open);
+  std::filesystem::permissions(open, std::filesystem::perms(0775));
   struct Case {
     std::vector<std::string> args;
-  } cases[] = {{{hostile}}, {{"-u", hostile}}, {{"-s", hostile}}};
+    std::string reason;
+  } cases[] = {
+      {{hostile}, "no such library file"},    {{"-u", hostile}, "no such library file"},
+      {{"-s", hostile}, "no such library file"}, {{notALibrary}, "cannot load"},
+      {{open}, "can be written by other users"},
+  };
   for (const auto& c : cases) {
     Outcome r = tool(REGSVR_PROGRAM, c.args);
+    SCOPED_TRACE(c.reason);
     EXPECT_EQ(r.code, 1) << r.err;
-    EXPECT_TRUE(contains(r.err, "/nonexistent/\\x1B[2J")) << r.err;
-    EXPECT_TRUE(contains(r.err, "no such library file")) << r.err;
+    EXPECT_TRUE(contains(r.err, "\\x1B[2J")) << r.err;
+    EXPECT_TRUE(contains(r.err, c.reason)) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
-    EXPECT_LT(r.err.size(), 200u) << r.err;
+    EXPECT_LT(r.err.size(), 400u) << r.err;
   }
 }
 
