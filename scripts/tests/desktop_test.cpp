@@ -238,6 +238,14 @@ public:
            (a.all_event_masks & SubstructureRedirectMask);
   }
   std::vector<unsigned long> clients() { return cardinals(root_, "_NET_CLIENT_LIST", XA_WINDOW); }
+  // The same windows as the window manager stacks them, the bottom one first.
+  std::vector<unsigned long> stacking() { return cardinals(root_, "_NET_CLIENT_LIST_STACKING", XA_WINDOW); }
+
+  // Shown as a modal window (as Qt marks one): it blocks the other windows of its program.
+  bool modal(Window w) {
+    const auto states = cardinals(w, "_NET_WM_STATE", XA_ATOM);
+    return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_MODAL")) != states.end();
+  }
 
   pid_t pidOf(Window w) {
     auto v = cardinals(w, "_NET_WM_PID", XA_CARDINAL);
@@ -385,6 +393,52 @@ public:
 private:
   std::map<unsigned long, Seen> seen_;
 };
+
+// A shown window of the current step, as the window manager stacks it.
+struct Candidate {
+  unsigned long id = 0;
+  bool modal = false;
+  bool held = false;  // the job still works in it
+  Clock::time_point since;
+};
+
+// The window a person closes next among the step's windows (bottom one first): the one in front,
+// the topmost modal window before any other, since it blocks the others of its program. Closed
+// once it has been looked at; meanwhile, or while the job still works in it, none is.
+std::optional<unsigned long> nextToClose(const std::vector<Candidate>& stacked, Clock::time_point now) {
+  const Candidate* front = nullptr;
+  for (const auto& c : stacked)
+    if (!front || c.modal || !front->modal) front = &c;
+  if (!front || front->held || now - front->since < kLookAt) return std::nullopt;
+  return front->id;
+}
+
+// The window in front waits for its look; an older window behind it never goes first.
+TEST(DesktopHarness, TheWindowInFrontIsClosedFirst) {
+  const auto t0 = Clock::now();
+  const unsigned long owner = 0x600006, dialog = 0x600010, other = 0x600020;
+  const auto plain = [&](unsigned long id, auto after) { return Candidate{id, false, false, t0 + after}; };
+  const auto modal = [&](unsigned long id, auto after) { return Candidate{id, true, false, t0 + after}; };
+  auto heldDialog = modal(dialog, 0ms);
+  heldDialog.held = true;
+  struct Case {
+    const char* what;
+    std::vector<Candidate> stacked;  // the bottom one first
+    Clock::time_point now;
+    std::optional<unsigned long> next;
+  };
+  const Case cases[] = {
+      {"a modal dialog over its owner, not yet looked at long enough",
+       {plain(owner, 0ms), modal(dialog, 200ms)}, t0 + 1600ms, std::nullopt},
+      {"the dialog once looked at", {plain(owner, 0ms), modal(dialog, 200ms)}, t0 + 1800ms, dialog},
+      {"a modal dialog below a newer window", {modal(dialog, 0ms), plain(other, 100ms)}, t0 + 2s, dialog},
+      {"the topmost of two modal dialogs", {modal(owner, 0ms), modal(dialog, 100ms)}, t0 + 2s, dialog},
+      {"the topmost, not the newest", {plain(other, 100ms), plain(owner, 0ms)}, t0 + 2s, owner},
+      {"the window in front is held", {plain(other, 0ms), heldDialog}, t0 + 2s, std::nullopt},
+      {"none shown", {}, t0 + 2s, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(nextToClose(c.stacked, c.now), c.next) << c.what;
+}
 
 // A window seen again under its id is the same window only while it stays listed and belongs
 // to the same process.
@@ -638,9 +692,9 @@ TEST(Desktop, TheRoadOnARealDesktop) {
     const bool reportMade = since.find("report: ") != std::string::npos &&
                             since.find("QX-1-report.pdf") != std::string::npos;
 
-    // The newest window of the step that has been looked at long enough.
-    std::optional<unsigned long> pick;
-    const auto clients = desk.clients();
+    // The step's windows as they are stacked; the one in front is closed next.
+    std::vector<Candidate> stacked;
+    const auto clients = desk.stacking();
     seen.listed(clients);
     for (unsigned long w : clients) {
       if (!desk.viewable(w)) continue;
@@ -649,12 +703,11 @@ TEST(Desktop, TheRoadOnARealDesktop) {
       s.title = desk.title(w);  // a window may be captioned after it shows
       const bool ofStep = (step == 6 && pid == stepPid) || (step == 7 && comm(pid) == "open-service-wi");
       if (!ofStep || s.closing) continue;
-      if (Clock::now() - s.since < kLookAt) continue;
       // QX-1's windows stay until the report is made (a box on the way is answered first).
-      if (step == 7 && !reportMade && (s.title == "QX-1 Reports" || s.title == "Service Window (QX-1)")) continue;
-      if (!pick || seen.at(*pick).since < s.since) pick = w;
+      const bool held = step == 7 && !reportMade && (s.title == "QX-1 Reports" || s.title == "Service Window (QX-1)");
+      stacked.push_back({w, desk.modal(w), held, s.since});
     }
-    if (pick) {
+    if (const auto pick = nextToClose(stacked, Clock::now())) {
       const Window w = *pick;
       auto& s = seen.at(w);
       const Window frame = desk.frame(w);
@@ -682,9 +735,8 @@ TEST(Desktop, TheRoadOnARealDesktop) {
   EXPECT_NE(log.find("== Step 8:"), std::string::npos) << log;
 
   // AHU-1's window, then QX-1's report window and its service window.
-  EXPECT_EQ(closed.size(), 3u) << testing::PrintToString(closed) << "\n" << log;
-  for (const char* title : {"QX-1 Reports"})
-    EXPECT_NE(std::find(closed.begin(), closed.end(), title), closed.end()) << testing::PrintToString(closed);
+  const std::vector<std::string> order{"Halvor Sentor KR220r2 (AHU-1)", "QX-1 Reports", "Service Window (QX-1)"};
+  EXPECT_EQ(closed, order) << log;
 
   // Nothing of the job stays behind.
   const auto after = Clock::now();
