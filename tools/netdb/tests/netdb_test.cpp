@@ -445,6 +445,18 @@ TEST(DeviceDescription, EveryNumberIsRangeCheckedWithItsItemAndLine) {
   EXPECT_EQ(d.networkVariables.at(0).selector, 0x3FFF);
 }
 
+// No device path could reach such a device, and its name would go into file names as it stands.
+TEST(NetdbAdd, RefusesADeviceNameNoDevicePathCanHold) {
+  ASSERT_EQ(netdb({"create", "N"}).code, 0);
+  for (const std::string& name : {std::string("../../outside/pwn"), std::string("a/b"), std::string(300, 'x')}) {
+    auto r = netdbAs(Call({"add", "N", "-"}, home(), "device " + name + " pid=80009C503C03041A\nnv nvoX len=2 out\n"));
+    EXPECT_EQ(r.code, 1) << name;
+    EXPECT_THAT(r.err, HasSubstr("A device name has 1 to 64 characters, without \"/\" or control characters: "));
+    EXPECT_LT(r.err.size(), 200u) << "the name is echoed cut";
+  }
+  EXPECT_THAT(netdb({"list", "N"}).out, Not(HasSubstr("program ID")));
+}
+
 TEST(NetdbAdd, RefusesAnOutOfRangeDescriptionAndStoresNothing) {
   ASSERT_EQ(netdb({"create", "N"}).code, 0);
   for (const char* body : {"cp big size=65536 count=65536", "cp c holder=123456789012", "nv n len=999999999999",
