@@ -428,9 +428,19 @@ void setServerVersion(const std::string& version) {
 
 namespace {
 // Reading asks nothing of a data folder that has no networks yet, so that it may be read-only.
+// A networks' folder that is no folder is damage, not the absence of networks; a catalog that
+// is a link, even to nowhere, is there (and refused when opened).
 bool haveCatalog() {
+  namespace fs = std::filesystem;
+  const std::string folder = dataFolder() + "/lns";
   std::error_code ec;
-  return std::filesystem::exists(dataFolder() + "/lns/catalog.db", ec);
+  const auto kind = fs::status(folder, ec).type();
+  if (kind == fs::file_type::not_found) return false;
+  if (kind != fs::file_type::directory)
+    com::Raise(com::vbErrInvalidCall, "The folder of the networks " + folder +
+                                          (kind == fs::file_type::none ? ": " + ec.message() : " is not a folder"));
+  const auto catalogKind = fs::symlink_status(folder + "/catalog.db", ec).type();
+  return catalogKind != fs::file_type::not_found && catalogKind != fs::file_type::none;
 }
 }  // namespace
 
