@@ -308,63 +308,72 @@ int run(const Options& o, ToolSeams& seams) {
   QApplication::processEvents();
 
   int rc = 0;
-  if (ui::headless()) {
-    QWidget* window = mainWindow(description);
-    if (!window) {
-      std::fprintf(stderr, "open-service-window: no window captioned \"%s\" is shown\n", files::Echo(description).c_str());
-      rc = kServiceWindowFailed;
-    }
-    if (rc == 0 && o.pictures && !ui::PicturesFolder().empty()) {
-      const std::string folder = ui::PicturesFolder();
-      const int tabs = osw::pictureStatusTabs(window, folder, o.device);
-      say("pictured " + std::to_string(tabs) + " tabs of the status display");
-      if (tabs == 0) {
-        std::fprintf(stderr, "open-service-window: the window shows no status display to picture\n");
+  // A step that fails still has the windows closed in order below: a window left to the static
+  // destruction after the application's end crashed the tool.
+  auto steps = [&] {
+    if (ui::headless()) {
+      QWidget* window = mainWindow(description);
+      if (!window) {
+        std::fprintf(stderr, "open-service-window: no window captioned \"%s\" is shown\n", files::Echo(description).c_str());
         rc = kServiceWindowFailed;
-      } else {
-        for (const char* caption : {"&Override Unit ...", "Set Date/Ti&me ..."}) {
-          if (auto* button = findButton(window, caption)) {
-            button->click();  // returns when the dialog has been closed, pictured as it unloaded
-            say(std::string("pictured the dialog of \"") + caption + "\"");
-          } else {
-            std::fprintf(stderr, "open-service-window: no button \"%s\" to picture its dialog\n", caption);
-            rc = kServiceWindowFailed;
-          }
-        }
-        if (osw::showControllerDialogs())
-          say("pictured the security and schedule-copy dialogs");
-        else
+      }
+      if (rc == 0 && o.pictures && !ui::PicturesFolder().empty()) {
+        const std::string folder = ui::PicturesFolder();
+        const int tabs = osw::pictureStatusTabs(window, folder, o.device);
+        say("pictured " + std::to_string(tabs) + " tabs of the status display");
+        if (tabs == 0) {
+          std::fprintf(stderr, "open-service-window: the window shows no status display to picture\n");
           rc = kServiceWindowFailed;
-      }
-    }
-    if (rc == 0 && !o.feature.empty()) {
-      if (auto* button = findButton(window, o.feature)) {
-        seams.armReport();
-        button->click();  // returns when the feature window has closed
-        if (!seams.featureReported()) rc = kServiceWindowFailed;
-        say("feature window closed");
-      } else {
-        std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n",
-                     files::Echo(o.feature).c_str());
-        rc = kBadInput;
-      }
-    }
-    if (exits == 0) server->ExitApp();
-  } else {
-    if (!o.feature.empty()) {
-      QTimer::singleShot(0, [&] {
-        QWidget* window = mainWindow(description);
-        if (auto* button = window ? findButton(window, o.feature) : nullptr) {
-          seams.armReport();
-          button->click();
         } else {
-          std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n", files::Echo(o.feature).c_str());
+          for (const char* caption : {"&Override Unit ...", "Set Date/Ti&me ..."}) {
+            if (auto* button = findButton(window, caption)) {
+              button->click();  // returns when the dialog has been closed, pictured as it unloaded
+              say(std::string("pictured the dialog of \"") + caption + "\"");
+            } else {
+              std::fprintf(stderr, "open-service-window: no button \"%s\" to picture its dialog\n", caption);
+              rc = kServiceWindowFailed;
+            }
+          }
+          if (osw::showControllerDialogs())
+            say("pictured the security and schedule-copy dialogs");
+          else
+            rc = kServiceWindowFailed;
         }
-      });
+      }
+      if (rc == 0 && !o.feature.empty()) {
+        if (auto* button = findButton(window, o.feature)) {
+          seams.armReport();
+          button->click();  // returns when the feature window has closed
+          if (!seams.featureReported()) rc = kServiceWindowFailed;
+          say("feature window closed");
+        } else {
+          std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n",
+                       files::Echo(o.feature).c_str());
+          rc = kBadInput;
+        }
+      }
+    } else {
+      if (!o.feature.empty()) {
+        QTimer::singleShot(0, [&] {
+          QWidget* window = mainWindow(description);
+          if (auto* button = window ? findButton(window, o.feature) : nullptr) {
+            seams.armReport();
+            button->click();
+          } else {
+            std::fprintf(stderr, "open-service-window: the window offers no feature \"%s\"\n",
+                         files::Echo(o.feature).c_str());
+          }
+        });
+      }
+      while (exits == 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      if (seams.featureRan() && !seams.featureReported()) rc = kServiceWindowFailed;
     }
-    while (exits == 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (seams.featureRan() && !seams.featureReported()) rc = kServiceWindowFailed;
+  };
+  if (auto failed = com::guard(steps)) {
+    std::fprintf(stderr, "open-service-window: error %d: %s\n", failed->number(), failed->description().c_str());
+    rc = kServiceWindowFailed;
   }
+  if (exits == 0) server->ExitApp();
   QApplication::processEvents();
   heard.reset();
   server.reset();

@@ -54,8 +54,12 @@ com::Ptr<qx740lib::DeviceCache> statusDisplayModel() {
 }  // namespace
 
 std::string fileNamePart(const std::string& text) {
+  // Short enough that a picture's whole name, made of two parts, stays far below the system's
+  // limit on a file name.
+  constexpr std::size_t kMaxLength = 64;
   std::string out;
   for (char c : text) {
+    if (out.size() == kMaxLength) break;
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
       out += c;
     else if (c == ' ' && !out.empty() && out.back() != '-')
@@ -84,7 +88,8 @@ int pictureStatusTabs(QWidget* window, const std::string& folder, const std::str
     tabs->setCurrentIndex(i);
     settle();
     const std::string caption = tabs->tabText(i).remove('&').toStdString();
-    if (savePicture(window, folder, device + "-status-" + std::to_string(i + 1) + "-" + fileNamePart(caption)))
+    if (savePicture(window, folder,
+                    fileNamePart(device) + "-status-" + std::to_string(i + 1) + "-" + fileNamePart(caption)))
       ++pictured;
   }
   tabs->setCurrentIndex(current);

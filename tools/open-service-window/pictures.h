@@ -9,11 +9,12 @@ class QWidget;
 
 namespace osw {
 
-// A picture file name part: letters, digits and "-" only.
+// A picture file name part: letters, digits and "-" only, at most 64 of them, never empty.
 std::string fileNamePart(const std::string& text);
 // Saves the window as folder/name.png; says why not on failure.
 bool savePicture(QWidget* window, const std::string& folder, const std::string& name);
-// Each tab of the status display in the main window, as <device>-status-<n>-<caption>.png;
+// Each tab of the status display in the main window, as <device>-status-<n>-<caption>.png, the
+// device's name and the caption each made a file name part;
 // then presses the buttons that open its dialogs (press answers whether the button was there).
 // Answers the number of tabs pictured.
 int pictureStatusTabs(QWidget* window, const std::string& folder, const std::string& device);

@@ -83,6 +83,22 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
+// The database file of a network, by the catalog's row.
+std::string networkFile(const std::string& network) {
+  const std::string folder = lns::dataFolder() + "/lns/";
+  std::string file;
+  sqlite3* catalog = nullptr;
+  sqlite3_open_v2((folder + "catalog.db").c_str(), &catalog, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(catalog, "SELECT file FROM networks WHERE name = ?1", -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, network.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(st) == SQLITE_ROW) file = folder + reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(catalog);
+  EXPECT_FALSE(file.empty()) << network;
+  return file;
+}
+
 std::string pdfText(const std::string& pdf) {
   QProcess p;
   p.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
@@ -126,6 +142,22 @@ protected:
   com::Ptr<LnsNetLink::CPelNetNode> build(std::string_view location = "Room 12") {
     builder = qx740::testing::ControllerBuilder(std::string(location));
     return builder.reachable(reachable).build();
+  }
+  // The same with a name that no device may be given now (line breaks), written into the
+  // network's database as an older build or a hand edit left it.
+  com::Ptr<LnsNetLink::CPelNetNode> buildNamedInDatabase(const std::string& location) {
+    auto node = build("Unnamed");
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(networkFile(builder.network()).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE devices SET name = ?1 WHERE name = ?2", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, location.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, builder.name().c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return node;
   }
   // Checks exactly the given options (0 to 13).
   static void choose(ReportQX& r, std::initializer_list<int> on) {
@@ -443,18 +475,7 @@ TEST_F(Report, RunsCountTheStepsOfTheChosenOptionsOrTellWhyNot) {
 // which a reader's snapshot holds back.
 class NetworkReaders {
 public:
-  explicit NetworkReaders(const std::string& network) {
-    const std::string folder = lns::dataFolder() + "/lns/";
-    sqlite3* catalog = nullptr;
-    sqlite3_open_v2((folder + "catalog.db").c_str(), &catalog, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(catalog, "SELECT file FROM networks WHERE name = ?1", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, network.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_ROW) file_ = folder + reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    sqlite3_close(catalog);
-    EXPECT_FALSE(file_.empty()) << network;
-  }
+  explicit NetworkReaders(const std::string& network) : file_(networkFile(network)) {}
   // An empty text when nothing holds the log back, else what did.
   std::string held() const {
     sqlite3* db = nullptr;
@@ -637,11 +658,11 @@ TEST_F(Report, StatusLineAndTitleFillTheirPlaceholdersOnce) {
   EXPECT_EQ(r->lblStatus.get_Caption(), "Printing Daily Schedule ...");
 
   // Online: the location now, also when the host never called Upload; a "%s" in it stays, and
-  // line breaks give one blank each run.
+  // line breaks (in a name from an older or edited network) give one blank each run.
   const std::pair<std::string, std::string> locations[] = {
       {"50%s", "50%s"}, {"Room\r\n12", "Room 12"}, {"A\n\n\rB\r", "A B "}, {"\nWing", " Wing"}};
   for (const auto& [location, shown] : locations) {
-    bind(*r, build(location));
+    bind(*r, buildNamedInDatabase(location));
     EXPECT_EQ(Probe::title(*r), "QX740/741 Report For - " + shown + "      " + kNowText) << location;
   }
 

@@ -207,6 +207,14 @@ void RemoveLeftovers(const std::string& folder, const std::function<long(std::st
   ::closedir(listing);  // closes dir too
 }
 
+std::string ResolveFolderLinks(const std::string& path) {
+  const fs::path given(path);
+  if (!given.has_filename()) return path;
+  std::error_code ec;
+  const fs::path folder = fs::canonical(given.has_parent_path() ? given.parent_path() : fs::path("."), ec);
+  return ec ? path : (folder / given.filename()).string();
+}
+
 std::string Echo(std::string_view text) {
   constexpr int kMaxChars = 80;
   std::string r;

@@ -243,7 +243,7 @@ std::string neuronIdFor(const std::string& network, const std::string& device) {
 }
 
 void checkDevice(const DeviceDescription& device) {
-  if (com::Trim(device.name).empty()) raise(lnsErrInvalidArg, "A device needs a name");
+  checkDeviceName(device.name);
   if (device.programId.size() != 16 || device.programId.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
     raise(lnsErrInvalidArg,
           "The program ID of " + files::Echo(device.name) + " is not 16 hexadecimal digits: " + files::Echo(device.programId));

@@ -1,13 +1,18 @@
 #include "db.h"
 
 #include "com/error.h"
+#include "files/files.h"
 
 namespace lns::detail {
 
 Db::Db(const std::string& path) : path_(path) {
-  if (sqlite3_open_v2(path.c_str(), &h_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
+  // A database replaced by a link would take the network's writes elsewhere: refused, as the
+  // file writers refuse one.
+  if (sqlite3_open_v2(files::ResolveFolderLinks(path).c_str(), &h_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) != SQLITE_OK) {
     std::string msg = h_ ? sqlite3_errmsg(h_) : "out of memory";
+    if (h_ && sqlite3_extended_errcode(h_) == SQLITE_CANTOPEN_SYMLINK) msg = "it is a symbolic link";
     if (h_) sqlite3_close(h_);
     h_ = nullptr;
     com::Raise(com::vbErrInvalidCall, "Cannot open the network database " + path + ": " + msg);

@@ -1,5 +1,6 @@
 // Application devices and their interface, and the collections of what a device holds.
 #include "com/text.h"
+#include "lns/store.h"
 #include "objects.h"
 #include "rows.h"
 
@@ -144,7 +145,7 @@ const com::DispatchTable<DeviceCounters>& DeviceCounters::dispatchTable() {
 std::string AppDevice::get_Name() const { return db_->deviceName(id_); }
 
 void AppDevice::put_Name(const std::string& name) {
-  if (com::Trim(name).empty()) raise(lnsErrInvalidArg, "A device needs a name");
+  checkDeviceName(name);
   db_->exec("UPDATE devices SET name = ? WHERE id = ?", {name, id_});
 }
 

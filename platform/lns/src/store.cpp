@@ -428,9 +428,19 @@ void setServerVersion(const std::string& version) {
 
 namespace {
 // Reading asks nothing of a data folder that has no networks yet, so that it may be read-only.
+// A networks' folder that is no folder is damage, not the absence of networks; a catalog that
+// is a link, even to nowhere, is there (and refused when opened).
 bool haveCatalog() {
+  namespace fs = std::filesystem;
+  const std::string folder = dataFolder() + "/lns";
   std::error_code ec;
-  return std::filesystem::exists(dataFolder() + "/lns/catalog.db", ec);
+  const auto kind = fs::status(folder, ec).type();
+  if (kind == fs::file_type::not_found) return false;
+  if (kind != fs::file_type::directory)
+    com::Raise(com::vbErrInvalidCall, "The folder of the networks " + folder +
+                                          (kind == fs::file_type::none ? ": " + ec.message() : " is not a folder"));
+  const auto catalogKind = fs::symlink_status(folder + "/catalog.db", ec).type();
+  return catalogKind != fs::file_type::not_found && catalogKind != fs::file_type::none;
 }
 }  // namespace
 
@@ -445,6 +455,20 @@ std::vector<std::string> networkNames() {
 bool networkExists(const std::string& name) {
   if (!haveCatalog()) return false;
   return catalog()->queryInt("SELECT id FROM networks WHERE name = ?", {name}).has_value();
+}
+
+void checkDeviceName(std::string_view name) {
+  if (com::Trim(name).empty()) raise(lnsErrInvalidArg, "A device needs a name");
+  bool control = false;
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    const auto c = static_cast<unsigned char>(name[k]);
+    // C0, DEL, and C1 as UTF-8 (U+0080 to U+009F).
+    const auto next = k + 1 < name.size() ? static_cast<unsigned char>(name[k + 1]) : 0;
+    if (c < 0x20 || c == 0x7F || (c == 0xC2 && next >= 0x80 && next < 0xA0)) control = true;
+  }
+  if (control || name.find('/') != std::string_view::npos || com::Len(name) > kDeviceNameMax)
+    raise(lnsErrInvalidArg, "A device name has 1 to " + std::to_string(kDeviceNameMax) +
+                                " characters, without \"/\" or control characters: " + files::Echo(name));
 }
 
 void deleteNetwork(const std::string& name) {

@@ -1,4 +1,6 @@
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "fixture.h"
 
@@ -38,6 +40,41 @@ TEST_F(Device, StateFailuresCarryTheirSubsystemTexts) {
   device->put_State(6);
   EXPECT_EQ(lns::sim::state("Test", "Dev"), 6);
   EXPECT_EQ(errorOf([&] { device->put_State(5); }), lns::lnsErrInvalidArg);
+}
+
+// A device is reached by its path, network/system/subsystem/device, and its name goes into file
+// names: a name with "/", a control character or too many characters is refused wherever a
+// device is named, added (netdb add, the demo builder) or renamed (typed or late bound), and
+// nothing is stored.
+TEST_F(Device, ANameNoDevicePathCanHoldIsRefusedWhereverADeviceIsNamed) {
+  const std::string longest(lns::kDeviceNameMax, 'x');
+  const std::string rule = "A device name has 1 to 64 characters, without \"/\" or control characters: ";
+  for (const std::string& bad : std::vector<std::string>{"../../outside/pwn", "a/b", "/", longest + "x", "tab\there",
+                                                         "esc\x1b[2J", "c1 \xC2\x85"}) {
+    SCOPED_TRACE(bad);
+    auto description = lns::parseDevice("device D pid=80009C560A030403 subsystem=Sub");
+    description.name = bad;
+    for (const std::function<void()>& named : std::vector<std::function<void()>>{
+             [&] { lns::addDevice("Test", description); },
+             [&] { lns::makeNetwork("Other", {description}); },
+             [&] { device->put_Name(bad); },
+             [&] { com::putProperty(device, "Name", Variant(bad)); },
+         }) {
+      auto e = com::guard(named);
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->number(), lns::lnsErrInvalidArg);
+      EXPECT_EQ(e->description().rfind(rule, 0), 0u) << e->description();
+    }
+    EXPECT_EQ(device->get_Name(), "Dev");
+    EXPECT_EQ(system->get_Subsystems()->Item(Variant("Sub"))->get_AppDevices()->get_Count(), 1);
+    EXPECT_FALSE(lns::networkExists("Other"));
+  }
+  // The rule counts characters, not bytes.
+  for (const std::string& good :
+       std::vector<std::string>{longest, std::string(lns::kDeviceNameMax - 1, 'x') + "\xC3\xBC", "QX-1 (spare)"}) {
+    device->put_Name(good);
+    EXPECT_EQ(device->get_Name(), good);
+  }
 }
 
 TEST_F(Device, DeviceAndDatabaseTextsAreApart) {

@@ -148,10 +148,14 @@ void openDatabase() {
     throw Failure{e.code(), e.what()};
   }
   gState.path = (fs::path(folder) / "registry.db").string();
-  int rc = sqlite3_open_v2(gState.path.c_str(), &gState.db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // A registry.db replaced by a link would take the registry's writes elsewhere: refused.
+  int rc =
+      sqlite3_open_v2(files::ResolveFolderLinks(gState.path).c_str(), &gState.db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   gState.opener = ::getpid();
   try {
+    if (rc != SQLITE_OK && gState.db && sqlite3_extended_errcode(gState.db) == SQLITE_CANTOPEN_SYMLINK)
+      throw Failure{ERROR_CANTOPEN, "registry database " + gState.path + ": cannot open: it is a symbolic link"};
     if (rc != SQLITE_OK) failSqlite(rc, "cannot open");
     sqlite3_busy_timeout(gState.db, kBusyTimeoutMs);
     // A file of another kind is refused before anything (the journal mode included) touches it.

@@ -353,6 +353,35 @@ TEST_F(RegistryTest, UnreadableDatabaseIsReported) {
   fs::remove(db);  // the tests that follow in this process get a database again
 }
 
+// A registry.db replaced by a link would take the registry's writes into the file elsewhere:
+// refused, naming the file, the file elsewhere left as it was. A data folder reached through a
+// link is no such case: its database opens as before.
+TEST_F(RegistryTest, ADatabaseFileThatIsALinkIsRefused) {
+  WriteString("HKCU\\Software\\Linked", "Value", "kept");
+  const fs::path home = DataFolder(), db = DatabasePath(), elsewhere = home / "elsewhere";
+  CloseDatabase();
+  fs::create_directories(elsewhere);
+  fs::rename(db, elsewhere / "registry.db");
+  for (const char* side : {"-wal", "-shm"}) fs::remove(db.string() + side);
+  fs::create_symlink(elsewhere / "registry.db", db);
+  const std::string before = readFile(elsewhere / "registry.db");
+
+  HKEY k = nullptr;
+  EXPECT_EQ(open(HKEY_LOCAL_MACHINE, "SOFTWARE", &k), ERROR_CANTOPEN);
+  EXPECT_NE(LastErrorText().find(db.string() + ": cannot open: it is a symbolic link"), std::string::npos)
+      << LastErrorText();
+  EXPECT_THROW(WriteString("HKCU\\Software\\Linked", "Value", "changed"), Error);
+  EXPECT_TRUE(readFile(elsewhere / "registry.db") == before);
+  EXPECT_FALSE(fs::exists(elsewhere / "registry.db-wal"));
+  EXPECT_TRUE(fs::is_symlink(db));
+
+  fs::create_directory_symlink(elsewhere, home / "through");
+  setenv("LONPLUG_HOME", (home / "through").c_str(), 1);
+  EXPECT_EQ(ReadString("HKCU\\Software\\Linked", "Value"), "kept");
+  CloseDatabase();
+  setenv("LONPLUG_HOME", home.c_str(), 1);
+}
+
 // A committed write, and a batch as a whole, reach registry.db itself while the connection stays
 // open (as in a server that runs for hours): a copy of that one file, as a backup takes it,
 // holds them.

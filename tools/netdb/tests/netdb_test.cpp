@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -148,6 +149,50 @@ TEST(NetdbCatalog, OpeningItRemovesTheFilesOfAStoppedBuild) {
   EXPECT_TRUE(fs::is_symlink(lns / (dead + "00000000ffffffff.db")));
   EXPECT_EQ(testing_tools::slurp((lns / "victim").string()), "keep");
   EXPECT_EQ(netdb({"list", "Kept"}).code, 0);
+}
+
+// A networks' folder that is a file is damage, as a damaged catalog is: said, with a failure,
+// never an empty list.
+TEST(NetdbList, ANetworksFolderThatIsAFileIsAnError) {
+  std::ofstream(home() + "/lns") << "not a folder";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"list", "Demo"}}) {
+    auto r = netdb(args);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_THAT(r.err, HasSubstr("The folder of the networks " + home() + "/lns is not a folder"));
+    EXPECT_THAT(r.out, Not(HasSubstr("No networks")));
+  }
+}
+
+// A database of the store replaced by a link would take the writes into the file elsewhere (with
+// its -wal and -shm beside it): refused, naming the file, the file elsewhere left as it was.
+TEST(NetdbCatalog, ADatabaseFileThatIsALinkIsRefused) {
+  const fs::path lns = fs::path(home()) / "lns", elsewhere = fs::path(home()) / "elsewhere";
+  struct Case {
+    const char* file;
+    std::vector<std::string> read, write;
+  } cases[] = {
+      {"net-1.db", {"list", "N"}, {"traffic-log", "N", "on"}},
+      {"catalog.db", {}, {"create", "M"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(lns);
+    fs::remove_all(elsewhere);
+    ASSERT_EQ(netdb({"create", "N"}).code, 0);
+    fs::create_directories(elsewhere);
+    fs::rename(lns / c.file, elsewhere / c.file);
+    for (const char* side : {"-wal", "-shm"}) fs::remove(lns / (std::string(c.file) + side));
+    fs::create_symlink(elsewhere / c.file, lns / c.file);
+    const std::string before = testing_tools::slurp((elsewhere / c.file).string());
+    for (const auto& args : {c.read, c.write}) {
+      auto r = netdb(args);
+      EXPECT_EQ(r.code, 1) << r.out;
+      EXPECT_THAT(r.err, HasSubstr((lns / c.file).string() + ": it is a symbolic link"));
+    }
+    EXPECT_EQ(testing_tools::slurp((elsewhere / c.file).string()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1) << "no -wal, no -shm";
+    EXPECT_TRUE(fs::is_symlink(lns / c.file));
+  }
 }
 
 // A network made by an older build, whose catalog row came before its system.
@@ -443,6 +488,18 @@ TEST(DeviceDescription, EveryNumberIsRangeCheckedWithItsItemAndLine) {
       "device D pid=80009C560A030403 state=-32768\nlm 65535 Obj\nnv n len=228 sel=0x3FFF\ncp c size=65535 count=1");
   EXPECT_EQ(d.configProperties.at(0).elemSize, 65535);
   EXPECT_EQ(d.networkVariables.at(0).selector, 0x3FFF);
+}
+
+// No device path could reach such a device, and its name would go into file names as it stands.
+TEST(NetdbAdd, RefusesADeviceNameNoDevicePathCanHold) {
+  ASSERT_EQ(netdb({"create", "N"}).code, 0);
+  for (const std::string& name : {std::string("../../outside/pwn"), std::string("a/b"), std::string(300, 'x')}) {
+    auto r = netdbAs(Call({"add", "N", "-"}, home(), "device " + name + " pid=80009C503C03041A\nnv nvoX len=2 out\n"));
+    EXPECT_EQ(r.code, 1) << name;
+    EXPECT_THAT(r.err, HasSubstr("A device name has 1 to 64 characters, without \"/\" or control characters: "));
+    EXPECT_LT(r.err.size(), 200u) << "the name is echoed cut";
+  }
+  EXPECT_THAT(netdb({"list", "N"}).out, Not(HasSubstr("program ID")));
 }
 
 TEST(NetdbAdd, RefusesAnOutOfRangeDescriptionAndStoresNothing) {

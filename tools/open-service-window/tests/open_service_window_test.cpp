@@ -2,6 +2,7 @@
 // registered and the demo network made: its answers to bad input, QX-1 with the report feature
 // and AHU-1 without a device plug-in.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -106,6 +107,49 @@ TEST_F(OpenServiceWindow, PicturesEachTabAndEachDialogOnce) {
     for (const auto& f : files)
       if (f.find(dialog) != std::string::npos) of.push_back(f);
     EXPECT_EQ(of, std::vector<std::string>{"open-service-window-" + std::string(dialog) + ".png"});
+  }
+}
+
+// A device's name from the network goes into the pictures' names made safe as the tab's caption
+// is: every picture lands in the output folder, whatever the name holds or however long it is
+// (the network database edited by hand, or made before names were checked). A name too long for
+// the device (over 30 characters) fails the controller's dialogs after the tabs are pictured:
+// the run says so and still closes its window in order.
+TEST_F(OpenServiceWindow, PicturesOfADeviceWithAHostileNameLandInTheOutputFolder) {
+  const fs::path home = std::getenv("LONPLUG_HOME"), outside = home / "outside", folder = home / "pictures" / "out";
+  struct Case {
+    std::string name, part;
+    int code;
+  } cases[] = {
+      {"../../outside/pwn", "outsidepwn", 0},
+      {std::string(300, 'x'), std::string(64, 'x'), 2},
+  };
+  std::string current = "QX-1";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part);
+    fs::remove_all(folder);
+    fs::create_directories(outside);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((home / "lns" / "net-1.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE devices SET name = ? WHERE name = ?", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_bind_text(st, 1, c.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, current.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    current = c.name;
+
+    auto r = tool({"Demo", c.name, "--lns-flag", "true", "--out", folder.string(), "--pictures"});
+    EXPECT_EQ(r.code, c.code) << r.out << r.err;
+    EXPECT_NE(r.out.find("pictured 9 tabs of the status display"), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, "OnAppExit"), 1) << r.out;
+    int tabs = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+      tabs += e.path().filename().string().rfind(c.part + "-status-", 0) == 0;
+    EXPECT_EQ(tabs, 9);
+    EXPECT_TRUE(fs::is_empty(outside));
   }
 }
 

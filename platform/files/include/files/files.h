@@ -32,6 +32,12 @@ enum class Flush { ToDisk, Cache };
 std::string WriteAtomically(const std::string& path, std::string_view data, unsigned mode = 0666,
                             Flush flush = Flush::ToDisk);
 
+// The path with the links among its folders resolved and its own name as it is, so that a
+// refusal of links (SQLite's SQLITE_OPEN_NOFOLLOW refuses one anywhere in the path) refuses
+// only a file that is itself a link; a data folder reached through a link still works. The
+// path unchanged when its folder cannot be resolved.
+std::string ResolveFolderLinks(const std::string& path);
+
 // Outside input as a message shows it: at most 80 characters (then "..."), control characters
 // and bytes that are not UTF-8 as \xNN, so that a name cannot flood or drive a terminal.
 std::string Echo(std::string_view text);

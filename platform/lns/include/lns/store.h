@@ -16,6 +16,14 @@ std::string dataFolder();
 std::string serverVersion();  // "3.20" unless set
 void setServerVersion(const std::string& version);
 
+// A device is reached by its path, network/system/subsystem/device, and its name becomes part
+// of file names (pictures of its windows): a name has 1 to kDeviceNameMax characters, not all
+// blanks, and no "/" and no control character. Enough for any name a person gives a device,
+// short enough that a file name made from it stays far below the system's limit.
+inline constexpr int kDeviceNameMax = 64;
+// Raises lnsErrInvalidArg, naming the rule, for a name a device may not have.
+void checkDeviceName(std::string_view name);
+
 std::vector<std::string> networkNames();
 bool networkExists(const std::string& name);
 // Deletes a network and its database file; a broken network (its file missing) too.
