@@ -165,6 +165,9 @@ void ReportQX::GenerateReport(bool bToFile) {
   com::guard([&] { cache->Refresh(true); });
   refreshScope.reset();
   com::guard([] { ui::DoEvents(); });
+  // The window may have unloaded in the event loop or the Save dialog (the program ended from
+  // outside): an ended control has let its model go and makes no report.
+  if (m_bTerminated) return;
 
   std::int32_t steps = 0;
   com::guard([&] {
@@ -197,7 +200,7 @@ void ReportQX::GenerateReport(bool bToFile) {
   com::guard([&] { vsfgReport.put_Redraw(false); });
 
   if (bToFile) {
-    if (!com::guardOr(false, [&] { return AskCsvFileName(); })) return backToOptions();
+    if (!com::guardOr(false, [&] { return AskCsvFileName(); }) || m_bTerminated) return backToOptions();
     com::guard([&] { SaveReportFolder(); });
   }
 

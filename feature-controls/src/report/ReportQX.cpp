@@ -74,7 +74,13 @@ ReportQX::ReportQX() : ui::UserControl(7125, 3975), m_options(DefaultOptions()) 
   lblLocation.Move(3300, 3000, 3000, 195);
   lblLocation.put_Visible(false);
 
-  m_events.add(cmdConfig.Click, [this](std::int16_t index) { cmdConfig_Click(index); });
+  // A click turns the event loop and waits for boxes and dialogs: the window may unload
+  // meanwhile (the program ended from outside) and let the control go. It lives until the
+  // click is over.
+  m_events.add(cmdConfig.Click, [this](std::int16_t index) {
+    auto keep = com::self(this);
+    cmdConfig_Click(index);
+  });
   m_events.add(chkReportOption.Click, [this](std::int16_t index) { chkReportOption_Click(index); });
 }
 
@@ -94,6 +100,7 @@ void ReportQX::UserControl_Show() {
 }
 
 void ReportQX::UserControl_Terminate() {
+  m_bTerminated = true;
   m_vlUnits = m_vlYesNo = m_vlControlSource = m_vlExpansion = m_vlCalcInputs = nullptr;
   for (auto& list : m_vlNvKinds) list = nullptr;
   if (m_oDeviceCache) {
@@ -198,6 +205,7 @@ void ReportQX::cmdConfig_Click(std::int16_t index) {
     case 0:
       guarded([&] {
         ui::DoEvents();
+        if (m_bTerminated) return;
         // The Help button has the focus when it is clicked: its own topic.
         ShowHtmlHelpTopic(0, cmdConfig(0).get_HelpContextID());
       });

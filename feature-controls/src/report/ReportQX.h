@@ -202,6 +202,8 @@ private:
   bool m_bShown = false;
   // A report is running: the host's Upload must not re-read the model under it.
   bool m_bRunning = false;
+  // Ended, possibly while a click waits (its window unloaded meanwhile): no report, no help.
+  bool m_bTerminated = false;
   std::int16_t m_iRowCount = 0;
   std::int16_t m_iProgress = 0;
   std::array<bool, kReportOptions> m_bOptions{};

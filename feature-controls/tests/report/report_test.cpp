@@ -1,14 +1,17 @@
 // The configuration report control: its window and states, the display interfaces, the driver
 // over its option table, the printed and CSV reports and its settings.
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QWidget>
 #include <filesystem>
 #include <sqlite3.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -572,6 +575,112 @@ TEST_F(Report, NoReadIsHeldOpenWhileABoxOrDialogWaits) {
     r->cmdConfig(c.button).put_Value(true);
     EXPECT_EQ(stops.take(), c.expected) << c.what;
     EXPECT_TRUE(r->fraReportOptions.get_Visible()) << c.what;
+  }
+}
+
+// The program ended from outside (every form unloaded, as SIGTERM does) at one stop of a click:
+// inside the event loop that the click turns, or inside the event loop of a box or dialog that
+// the click waits for; then the test's recorder and print capture answer.
+class EndsAtAStop : public ui::Seams, public ui::testing::PrintCapture {
+public:
+  enum Stop { Events, Box, FileDialog, PrintDialog };
+  EndsAtAStop(ui::testing::Recorder& recorder, Stop stop)
+      : PrintCapture(home()), recorder_(recorder), stop_(stop), installed_(ui::setSeams, this) {
+    if (stop == Events) QMetaObject::invokeMethod(qApp, [] { end(); }, Qt::QueuedConnection);
+  }
+  int msgBox(const ui::MsgBoxRequest& r) override {
+    waitAt(Box);
+    return recorder_.msgBox(r);
+  }
+  ui::FileDialogResult fileDialog(const ui::FileDialogRequest& r) override {
+    waitAt(FileDialog);
+    return recorder_.fileDialog(r);
+  }
+  ui::PrintDestination choosePrinter(const ui::PrintRequest& r) override {
+    waitAt(PrintDialog);
+    return PrintCapture::choosePrinter(r);
+  }
+  void sleep(std::uint32_t ms) override { recorder_.sleep(ms); }
+  void showHelp(const ui::HelpRequest& r) override { recorder_.showHelp(r); }
+  void modalShown(ui::Form& form, const std::string& name) override { recorder_.modalShown(form, name); }
+
+private:
+  static void end() { ui::UnloadAllForms(ui::vbAppTaskManager); }
+  void waitAt(Stop stop) {
+    if (stop != stop_) return;
+    QEventLoop loop;
+    QMetaObject::invokeMethod(&loop, [&loop] {
+      end();
+      loop.quit();
+    }, Qt::QueuedConnection);
+    loop.exec();
+  }
+  ui::testing::Recorder& recorder_;
+  Stop stop_;
+  com::ScopedSeam<ui::Seams*> installed_;
+};
+
+// Ended from outside during a click in the feature window: the window unloads and lets the
+// report go while the click runs. The click uses nothing that went with it; after the end it
+// writes no file, asks for no printer and shows no help (a print the printer took goes on), and
+// the model is let go.
+TEST_F(Report, EndedFromOutsideDuringAClickTheClickStopsCleanly) {
+  using Stop = EndsAtAStop::Stop;
+  const std::string csv = home() + "/ended.csv";
+  const struct {
+    const char* what;
+    std::int16_t button;
+    std::initializer_list<int> options;
+    Stop stop;
+  } cases[] = {
+      {"Help, in its event loop", 0, {1}, Stop::Events},
+      {"Print, in the event loop after the device's refresh", 2, {1}, Stop::Events},
+      {"Save, in the event loop after the device's refresh", 3, {1}, Stop::Events},
+      {"Print with no option, at the box", 2, {}, Stop::Box},
+      {"Save, at the file dialog", 3, {1}, Stop::FileDialog},
+      {"Print, at the print dialog", 2, {1}, Stop::PrintDialog},
+  };
+  com::registerServer(CONTROL_LIBRARY);
+  auto node = build("Room 12");
+  auto& rec = recorder();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = com::make<LnsPlugHost::FFeatureDisplay>();
+    bool tool = true, help = true;
+    std::string caption = "Room 12 Reports", progId = ReportQX::kProgID;
+    com::Ptr<com::Object> icon;
+    w->InitFeatureWindow(tool, caption, icon);
+    com::Variant device{com::Ptr<I709Node>(node)}, devices{com::make<com::Collection>()};
+    w->ShowFeature(progId, device, devices, help);
+    std::weak_ptr<ReportQX> held = com::query<ReportQX>(w->hostedControl()->get_Object());
+    ASSERT_FALSE(held.expired());
+
+    if (c.stop == Stop::Box) rec.expectBox("You must select at least one report option", ui::vbOK);
+    if (c.stop == Stop::FileDialog) rec.expectFile(csv);
+    std::optional<EndsAtAStop> ends;
+    rec.onModal([&](ui::Form&) {
+      QApplication::processEvents();
+      QPushButton* button = nullptr;
+      {
+        // Only the window holds the report while the click runs, as when a person clicks.
+        auto report = held.lock();
+        choose(*report, c.options);
+        button = report->cmdConfig(c.button).button();
+      }
+      ends.emplace(rec, c.stop);
+      button->click();
+    });
+    w->ShowModal(0);
+    rec.onModal(nullptr);
+    EXPECT_FALSE(w->get_Visible());
+    EXPECT_TRUE(held.expired());
+    EXPECT_EQ(qx740lib::CacheManager::CachedCount(), 0);
+    EXPECT_FALSE(fs::exists(csv));
+    if (c.stop != Stop::PrintDialog) {
+      EXPECT_TRUE(ends->requests().empty());
+    }
+    rec.verify();
+    for (const auto& call : rec.calls()) EXPECT_NE(call.kind, ui::testing::RecordedCall::Help);
   }
 }
 

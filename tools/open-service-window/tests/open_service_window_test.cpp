@@ -1,15 +1,18 @@
 // The caller tool as its own process, offscreen, in the test's data folder with the components
 // registered and the demo network made: its answers to bad input, QX-1 with the report feature
 // and AHU-1 without a device plug-in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,25 +170,50 @@ TEST_F(OpenServiceWindow, ACsvTargetThatIsAFolderIsNoReport) {
 }
 
 // Ended by SIGTERM (as a task manager ends it) while its windows are up: they still close in
-// order, and the exit status says that a signal ended the run, never a success.
+// order, and the exit status says that a signal ended the run, never a success. The signal must
+// come before the run can end by itself: the tool's output goes to a pipe that the test keeps
+// full, so the tool waits in the write of its first line ("window shown") until the test reads.
 TEST_F(OpenServiceWindow, EndedBySigtermItsStatusSaysSo) {
-  auto running = testing_tools::start(
-      {OPEN_SERVICE_WINDOW, "Demo", "QX-1", "--lns-flag", "true", "--feature", "&Reports", "--out", out.string()});
-  ASSERT_GT(running.pid, 0);
-  // Until the window is up (its line is on the tool's output).
-  std::string shown;
-  for (int waited = 0; shown.find("window shown") == std::string::npos && waited < 60000; waited += 20) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    char buf[4096];
-    const ssize_t n = pread(running.out, buf, sizeof buf, 0);
-    shown.assign(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+  const int fromTool = pipeEnds[0], toTool = pipeEnds[1];
+  std::size_t filled = 0;
+  ASSERT_EQ(fcntl(toTool, F_SETFL, O_NONBLOCK), 0);
+  for (const std::string block(4096, '.');;) {
+    const ssize_t n = write(toTool, block.data(), block.size());
+    if (n <= 0) break;
+    filled += static_cast<std::size_t>(n);
   }
-  ASSERT_NE(shown.find("window shown"), std::string::npos);
+  ASSERT_EQ(fcntl(toTool, F_SETFL, 0), 0);  // the tool's writes wait for room
+  testing_tools::How how;
+  how.output = toTool;
+  auto running = testing_tools::start(
+      {OPEN_SERVICE_WINDOW, "Demo", "QX-1", "--lns-flag", "true", "--feature", "&Reports", "--out", out.string()}, how);
+  close(toTool);
+  ASSERT_GT(running.pid, 0);
+  // Until it waits in that write (on descriptor 1), its window up and its SIGTERM handler in place.
+  auto writing = [&] {
+    std::ifstream call("/proc/" + std::to_string(running.pid) + "/syscall");
+    std::string number, descriptor;
+    call >> number >> descriptor;
+    return number == std::to_string(SYS_write) && descriptor == "0x1";
+  };
+  for (int waited = 0; !writing() && testing_tools::alive(running.pid) && waited < 120000; waited += 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(writing()) << "the tool never waited in the write of its first line";
   ASSERT_EQ(::kill(running.pid, SIGTERM), 0);
+  std::string said;
+  char buf[65536];
+  for (ssize_t n; (n = read(fromTool, buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+  close(fromTool);
   auto r = testing_tools::finish(running);
+  ASSERT_GE(said.size(), filled);
+  r.out = said.substr(filled);
   EXPECT_EQ(r.code, 128 + SIGTERM) << r.out << r.err;
   EXPECT_NE(r.err.find("ended by signal 15"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.rfind("window shown", 0), 0u) << r.out;
   EXPECT_EQ(count(r.out, "OnAppExit"), 1) << r.out;
+  EXPECT_GT(fs::file_size(out / "open-service-window-FMainOrbiq.png"), 0u);  // pictured as it unloaded
 }
 
 // A feature the window does not offer is a bad name; the run still ends with its one OnAppExit.

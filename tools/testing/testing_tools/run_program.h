@@ -28,9 +28,11 @@ struct How {
   std::string home;        // LONPLUG_HOME of the program; empty: the caller's
   std::string input;       // its standard input
   bool asNobody = false;   // as an unprivileged user, where the tests run as root
+  int output = -1;         // its standard output to this descriptor (a pipe the caller reads), not a file
 };
 
-// A program that runs; its output goes to unnamed temporary files.
+// A program that runs; its output goes to unnamed temporary files (out is -1 when the caller
+// took its standard output).
 struct Started {
   pid_t pid = -1;
   int out = -1, err = -1;
@@ -74,13 +76,13 @@ inline Started start(const std::vector<std::string>& args, const How& how = {}) 
   Started s;
   int in[2];
   if (args.empty() || pipe(in) != 0) return s;
-  s.out = unnamedFile();
+  s.out = how.output >= 0 ? -1 : unnamedFile();
   s.err = unnamedFile();
   const bool dropRoot = how.asNobody && geteuid() == 0;
   s.pid = fork();
   if (s.pid == 0) {
     dup2(in[0], 0);
-    dup2(s.out, 1);
+    dup2(how.output >= 0 ? how.output : s.out, 1);
     dup2(s.err, 2);
     close(in[1]);
     if (dropRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
