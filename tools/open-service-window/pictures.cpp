@@ -77,8 +77,11 @@ bool savePicture(QWidget* window, const std::string& folder, const std::string& 
   return false;
 }
 
-int pictureStatusTabs(QWidget* window, const std::string& folder, const std::string& device) {
-  QTabBar* tabs = nullptr;
+int pictureStatusTabs(QWidget* shown, const std::string& folder, const std::string& device) {
+  // Each settling turns the event loop, where the program may be ended from outside: its
+  // windows are gone then, and nothing more is pictured.
+  QPointer<QWidget> window = shown;
+  QPointer<QTabBar> tabs;
   for (auto* bar : window->findChildren<QTabBar*>())
     if (bar->isVisible() && bar->count() > (tabs ? tabs->count() : 0)) tabs = bar;
   if (!tabs) return 0;
@@ -87,6 +90,7 @@ int pictureStatusTabs(QWidget* window, const std::string& folder, const std::str
   for (int i = 0; i < tabs->count(); ++i) {
     tabs->setCurrentIndex(i);
     settle();
+    if (!window || !tabs || ui::EndSignal()) return pictured;
     const std::string caption = tabs->tabText(i).remove('&').toStdString();
     if (savePicture(window, folder,
                     fileNamePart(device) + "-status-" + std::to_string(i + 1) + "-" + fileNamePart(caption)))
@@ -111,6 +115,8 @@ bool showControllerDialogs() {
     all = showUntilReady(*security) && all;
     security->Unload();
   }
+  // Ended from outside while the first waited: its windows are gone, no more to show.
+  if (ui::EndSignal()) return true;
   {
     auto copy = com::make<frmCopySched>();
     auto days = com::make<qx740lib::ValueList>(Resources());

@@ -28,6 +28,20 @@ void onTerm(int number) {
 }  // namespace
 
 void InstallEndHandlers() {
+  // The signal is caught from the first call, also before the application object exists (its
+  // making takes a while): a SIGTERM meanwhile waits in the pipe for the event loop.
+  static bool caught = false;
+  if (!caught) {
+    caught = true;
+    if (::pipe2(termPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+      struct sigaction sa {};
+      sa.sa_handler = onTerm;
+      sigemptyset(&sa.sa_mask);
+      sa.sa_flags = SA_RESTART;
+      ::sigaction(SIGTERM, &sa, nullptr);
+    }
+  }
+
   static bool installed = false;
   auto* app = QCoreApplication::instance();
   if (installed || !app) return;
@@ -41,7 +55,7 @@ void InstallEndHandlers() {
     });
   }
 
-  if (::pipe2(termPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (termPipe[0] < 0) return;
   auto* notifier = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, app);
   QObject::connect(notifier, &QSocketNotifier::activated, app, [] {
     char buf[16];
@@ -50,11 +64,6 @@ void InstallEndHandlers() {
     runHandler([] { UnloadAllForms(vbAppTaskManager); });
     QCoreApplication::quit();
   });
-  struct sigaction sa {};
-  sa.sa_handler = onTerm;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &sa, nullptr);
 }
 
 int EndSignal() { return endSignal; }
