@@ -375,7 +375,7 @@ int run(const Options& o, ToolSeams& seams) {
           }
         });
       }
-      while (exits == 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      while (exits == 0 && !ui::EndSignal()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
       if (seams.featureRan() && !seams.featureReported()) rc = kServiceWindowFailed;
     }
   };
@@ -383,6 +383,9 @@ int run(const Options& o, ToolSeams& seams) {
     std::fprintf(stderr, "open-service-window: error %d: %s\n", failed->number(), failed->description().c_str());
     rc = kServiceWindowFailed;
   }
+  // An end from outside that came after the last event loop unloads the windows first, as any
+  // end from outside does.
+  if (ui::EndSignal()) QApplication::processEvents();
   if (exits == 0) server->ExitApp();
   QApplication::processEvents();
   heard.reset();

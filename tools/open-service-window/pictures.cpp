@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "DisplayQX.h"
 #include "QX740Ctl.h"
@@ -28,18 +29,38 @@ void settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
+// Calls `hidden` when the widget is hidden.
+class OnHide : public QObject {
+public:
+  OnHide(QWidget* widget, std::function<void()> hidden) : QObject(widget), hidden_(std::move(hidden)) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) hidden_();
+    return false;
+  }
+
+private:
+  std::function<void()> hidden_;
+};
+
 // Shows the form and turns the event loop until it is ready; answers false when it went first.
+// The program ended from outside unloads the form, which hides its window: that ends the wait
+// too, as does an end that came before it.
 bool showUntilReady(ui::Form& form) {
   form.Show();
+  QPointer<QWidget> window = form.window();
+  if (!window || !window->isVisible() || ui::EndSignal()) return false;
   QEventLoop loop;
   bool ready = false;
-  QPointer<QWidget> window = form.window();
   new WhenReady(window, [&] {
     ready = true;
     loop.quit();
   });
+  QPointer<QObject> hidden = new OnHide(window, [&loop] { loop.quit(); });
   QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
   if (!ready) loop.exec();
+  delete hidden.data();
   return ready;
 }
 
@@ -124,7 +145,8 @@ bool showControllerDialogs() {
     all = showUntilReady(*copy) && all;
     copy->Unload();
   }
-  if (!all) std::fprintf(stderr, "open-service-window: a controller dialog closed before it was up\n");
+  if (!all && !ui::EndSignal())
+    std::fprintf(stderr, "open-service-window: a controller dialog closed before it was up\n");
   return all;
 }
 

@@ -129,7 +129,7 @@ void DisplayQX::cmdClearCalc_Click() {
              })) {
     reason = writeFailure->description();
   }
-  if (reason)
+  if (reason && !m_bTerminated)
     (void)com::guard([&] {
       MessageHelper().ShowMessage(MessageHelper().FormatText(LoadResStringSafe(5051), *reason), 48, 0,
                                   com::Variant(std::int32_t(-1)));

@@ -454,7 +454,7 @@ public:
   explicit EndsInTheWait(std::function<void()> end) : end_(std::move(end)), installed_(ui::setSeams, this) {}
   int msgBox(const ui::MsgBoxRequest&) override {
     end();
-    return ui::vbNo;
+    return ui::vbYes;  // a Yes that came too late: nothing is sent
   }
   void modalShown(ui::Form&, const std::string&) override { end(); }
   ui::FileDialogResult fileDialog(const ui::FileDialogRequest&) override { return {}; }

@@ -1,6 +1,7 @@
 // How a program learns that it is being ended from outside: the session's end, and SIGTERM (what
 // the task manager's "end task" is here). Either unloads every form with its reason, so that
 // forms see it in Form_QueryUnload as they would on the original platform.
+#include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -21,9 +22,11 @@ volatile sig_atomic_t endSignal = 0;
 
 // Only async-signal-safe work here: the event loop does the rest.
 void onTerm(int number) {
+  const int saved = errno;  // the interrupted code may be about to read it
   endSignal = number;
   const char c = 1;
   [[maybe_unused]] auto n = ::write(termPipe[1], &c, 1);
+  errno = saved;
 }
 }  // namespace
 

@@ -175,8 +175,8 @@ TEST_F(OpenServiceWindow, ACsvTargetThatIsAFolderIsNoReport) {
 // ended the run, never a success. The tool's output goes to a pipe that the test keeps full but
 // for the room of the lines before the moment, so that the tool waits in the write of the line
 // that ends that step until the signal has come. The end is then taken in the next step's event
-// loop: before the steps, in the tabs' pictures, in the Override, Set Date/Time and controller
-// dialogs, or in the feature window.
+// loop: before the steps, in the Override, Set Date/Time and controller dialogs, or in the
+// feature window.
 TEST_F(OpenServiceWindow, EndedBySigtermItsStatusSaysSo) {
   const std::vector<std::string> args = {OPEN_SERVICE_WINDOW, "Demo", "QX-1", "--lns-flag", "true",
                                          "--feature", "&Reports", "--out", out.string(), "--pictures"};
@@ -201,12 +201,13 @@ TEST_F(OpenServiceWindow, EndedBySigtermItsStatusSaysSo) {
     // only (a short write goes into the last page when it fits there whole, else waits).
     std::string before;
     for (std::size_t i = 0; i + 1 < moment; ++i) before += lines[i];
-    ASSERT_LT(before.size(), 4096u);
-    const int pages = fcntl(toTool, F_GETPIPE_SZ) / 4096;
-    ASSERT_GT(pages, 1);
-    const std::string page(4096, '.');
+    const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    ASSERT_LT(before.size(), pageSize);
+    const auto pages = static_cast<std::size_t>(fcntl(toTool, F_GETPIPE_SZ)) / pageSize;
+    ASSERT_GT(pages, 1u);
+    const std::string page(pageSize, '.');
     std::size_t filled = 0;
-    for (int i = 0; i < pages; ++i) {
+    for (std::size_t i = 0; i < pages; ++i) {
       const std::size_t size = i + 1 < pages ? page.size() : page.size() - before.size();
       ASSERT_EQ(write(toTool, page.data(), size), static_cast<ssize_t>(size));
       filled += size;
