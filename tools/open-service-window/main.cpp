@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -312,7 +313,11 @@ int run(const Options& o, ToolSeams& seams) {
   // destruction after the application's end crashed the tool.
   auto steps = [&] {
     if (ui::headless()) {
-      QWidget* window = mainWindow(description);
+      // Each step turns the event loop, where the program may be ended from outside: its windows
+      // are gone then, and the steps stop.
+      QPointer<QWidget> window = mainWindow(description);
+      auto ended = [&] { return ui::EndSignal() != 0 || !window; };
+      if (ui::EndSignal()) return;
       if (!window) {
         std::fprintf(stderr, "open-service-window: no window captioned \"%s\" is shown\n", files::Echo(description).c_str());
         rc = kServiceWindowFailed;
@@ -320,6 +325,7 @@ int run(const Options& o, ToolSeams& seams) {
       if (rc == 0 && o.pictures && !ui::PicturesFolder().empty()) {
         const std::string folder = ui::PicturesFolder();
         const int tabs = osw::pictureStatusTabs(window, folder, o.device);
+        if (ended()) return;
         say("pictured " + std::to_string(tabs) + " tabs of the status display");
         if (tabs == 0) {
           std::fprintf(stderr, "open-service-window: the window shows no status display to picture\n");
@@ -328,13 +334,16 @@ int run(const Options& o, ToolSeams& seams) {
           for (const char* caption : {"&Override Unit ...", "Set Date/Ti&me ..."}) {
             if (auto* button = findButton(window, caption)) {
               button->click();  // returns when the dialog has been closed, pictured as it unloaded
+              if (ended()) return;
               say(std::string("pictured the dialog of \"") + caption + "\"");
             } else {
               std::fprintf(stderr, "open-service-window: no button \"%s\" to picture its dialog\n", caption);
               rc = kServiceWindowFailed;
             }
           }
-          if (osw::showControllerDialogs())
+          const bool shown = osw::showControllerDialogs();
+          if (ended()) return;
+          if (shown)
             say("pictured the security and schedule-copy dialogs");
           else
             rc = kServiceWindowFailed;
@@ -344,6 +353,7 @@ int run(const Options& o, ToolSeams& seams) {
         if (auto* button = findButton(window, o.feature)) {
           seams.armReport();
           button->click();  // returns when the feature window has closed
+          if (ended()) return;
           if (!seams.featureReported()) rc = kServiceWindowFailed;
           say("feature window closed");
         } else {
@@ -365,7 +375,7 @@ int run(const Options& o, ToolSeams& seams) {
           }
         });
       }
-      while (exits == 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      while (exits == 0 && !ui::EndSignal()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
       if (seams.featureRan() && !seams.featureReported()) rc = kServiceWindowFailed;
     }
   };
@@ -373,6 +383,9 @@ int run(const Options& o, ToolSeams& seams) {
     std::fprintf(stderr, "open-service-window: error %d: %s\n", failed->number(), failed->description().c_str());
     rc = kServiceWindowFailed;
   }
+  // An end from outside that came after the last event loop unloads the windows first, as any
+  // end from outside does.
+  if (ui::EndSignal()) QApplication::processEvents();
   if (exits == 0) server->ExitApp();
   QApplication::processEvents();
   heard.reset();
@@ -390,6 +403,7 @@ int run(const Options& o, ToolSeams& seams) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ui::InstallEndHandlers();  // a SIGTERM while the application starts is not lost either
   Options o;
   if (!parse(argc, argv, o)) {
     usage();

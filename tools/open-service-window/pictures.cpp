@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "DisplayQX.h"
 #include "QX740Ctl.h"
@@ -28,18 +29,38 @@ void settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
+// Calls `hidden` when the widget is hidden.
+class OnHide : public QObject {
+public:
+  OnHide(QWidget* widget, std::function<void()> hidden) : QObject(widget), hidden_(std::move(hidden)) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) hidden_();
+    return false;
+  }
+
+private:
+  std::function<void()> hidden_;
+};
+
 // Shows the form and turns the event loop until it is ready; answers false when it went first.
+// The program ended from outside unloads the form, which hides its window: that ends the wait
+// too, as does an end that came before it.
 bool showUntilReady(ui::Form& form) {
   form.Show();
+  QPointer<QWidget> window = form.window();
+  if (!window || !window->isVisible() || ui::EndSignal()) return false;
   QEventLoop loop;
   bool ready = false;
-  QPointer<QWidget> window = form.window();
   new WhenReady(window, [&] {
     ready = true;
     loop.quit();
   });
+  QPointer<QObject> hidden = new OnHide(window, [&loop] { loop.quit(); });
   QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
   if (!ready) loop.exec();
+  delete hidden.data();
   return ready;
 }
 
@@ -77,8 +98,11 @@ bool savePicture(QWidget* window, const std::string& folder, const std::string& 
   return false;
 }
 
-int pictureStatusTabs(QWidget* window, const std::string& folder, const std::string& device) {
-  QTabBar* tabs = nullptr;
+int pictureStatusTabs(QWidget* shown, const std::string& folder, const std::string& device) {
+  // Each settling turns the event loop, where the program may be ended from outside: its
+  // windows are gone then, and nothing more is pictured.
+  QPointer<QWidget> window = shown;
+  QPointer<QTabBar> tabs;
   for (auto* bar : window->findChildren<QTabBar*>())
     if (bar->isVisible() && bar->count() > (tabs ? tabs->count() : 0)) tabs = bar;
   if (!tabs) return 0;
@@ -87,6 +111,7 @@ int pictureStatusTabs(QWidget* window, const std::string& folder, const std::str
   for (int i = 0; i < tabs->count(); ++i) {
     tabs->setCurrentIndex(i);
     settle();
+    if (!window || !tabs || ui::EndSignal()) return pictured;
     const std::string caption = tabs->tabText(i).remove('&').toStdString();
     if (savePicture(window, folder,
                     fileNamePart(device) + "-status-" + std::to_string(i + 1) + "-" + fileNamePart(caption)))
@@ -111,6 +136,8 @@ bool showControllerDialogs() {
     all = showUntilReady(*security) && all;
     security->Unload();
   }
+  // Ended from outside while the first waited: its windows are gone, no more to show.
+  if (ui::EndSignal()) return true;
   {
     auto copy = com::make<frmCopySched>();
     auto days = com::make<qx740lib::ValueList>(Resources());
@@ -118,7 +145,8 @@ bool showControllerDialogs() {
     all = showUntilReady(*copy) && all;
     copy->Unload();
   }
-  if (!all) std::fprintf(stderr, "open-service-window: a controller dialog closed before it was up\n");
+  if (!all && !ui::EndSignal())
+    std::fprintf(stderr, "open-service-window: a controller dialog closed before it was up\n");
   return all;
 }
 

@@ -82,35 +82,43 @@ DisplayQX::~DisplayQX() {
 // ---- The form's events (the form itself is built in DisplayQX_Form.cpp) ----
 
 void DisplayQX::connectEvents() {
-  links_.push_back(link(SSTabDisplay->Click, [this](std::int16_t previous) { SSTabDisplay_Click(previous); }));
+  // A click may wait in a dialog or box while the window unloads and lets the control go (the
+  // program ended from outside): each handler keeps the control until it returns.
+  auto on = [this](auto& event, auto handler) {
+    links_.push_back(link(event, [this, handler](auto&&... args) {
+      auto keep = com::self(this);
+      handler(std::forward<decltype(args)>(args)...);
+    }));
+  };
+  on(SSTabDisplay->Click, [this](std::int16_t previous) { SSTabDisplay_Click(previous); });
   for (int i : cmdOverride.Indices())
     // A model failure while the point list fills reaches the event's wrapper: one message.
-    links_.push_back(link(cmdOverride(i).Click, [this, i] { cmdOverride_Click(static_cast<std::int16_t>(i)); }));
-  links_.push_back(link(cmdSetDateTime->Click, [this] { quietly([&] { cmdSetDateTime_Click(); }); }));
-  links_.push_back(link(cmdClearCalc->Click, [this] { quietly([&] { cmdClearCalc_Click(); }); }));
-  links_.push_back(link(cboDisplay->Click, [this] { quietly([&] { cboDisplay_Click(); }); }));
+    on(cmdOverride(i).Click, [this, i] { cmdOverride_Click(static_cast<std::int16_t>(i)); });
+  on(cmdSetDateTime->Click, [this] { quietly([&] { cmdSetDateTime_Click(); }); });
+  on(cmdClearCalc->Click, [this] { quietly([&] { cmdClearCalc_Click(); }); });
+  on(cboDisplay->Click, [this] { quietly([&] { cboDisplay_Click(); }); });
   for (int i = 0; i < 2; ++i) {
     auto index = static_cast<std::int16_t>(i);
-    links_.push_back(link(optBVGroup(i).Click, [this, index] { quietly([&] { optBVGroup_Click(index); }); }));
-    links_.push_back(link(optAVGroup(i).Click, [this, index] { quietly([&] { optAVGroup_Click(index); }); }));
+    on(optBVGroup(i).Click, [this, index] { quietly([&] { optBVGroup_Click(index); }); });
+    on(optAVGroup(i).Click, [this, index] { quietly([&] { optAVGroup_Click(index); }); });
   }
   // The grids' own events (the tab's grid events of m_vsfgGrid follow the current tab).
-  links_.push_back(link(vsfgDisplay->DblClick, [this] { quietly([&] { vsfgDisplay_DblClick(); }); }));
-  links_.push_back(link(vsfgDisplay->SelChange, [this] { quietly([&] { vsfgDisplay_SelChange(); }); }));
-  links_.push_back(link(vsfgDisplay->BeforeEdit, [this](std::int32_t r, std::int32_t c, bool& cancel) {
+  on(vsfgDisplay->DblClick, [this] { quietly([&] { vsfgDisplay_DblClick(); }); });
+  on(vsfgDisplay->SelChange, [this] { quietly([&] { vsfgDisplay_SelChange(); }); });
+  on(vsfgDisplay->BeforeEdit, [this](std::int32_t r, std::int32_t c, bool& cancel) {
     quietly([&] { vsfgDisplay_BeforeEdit(r, c, cancel); });
-  }));
-  links_.push_back(link(vsfgDisplay->StartEdit, [this](std::int32_t r, std::int32_t c, bool& cancel) {
+  });
+  on(vsfgDisplay->StartEdit, [this](std::int32_t r, std::int32_t c, bool& cancel) {
     quietly([&] { vsfgDisplay_StartEdit(r, c, cancel); });
-  }));
-  links_.push_back(link(vsfgInputs->SelChange, [this] { quietly([&] { vsfgInputs_SelChange(); }); }));
-  links_.push_back(link(vsfgBOs->SelChange, [this] { quietly([&] { vsfgBOs_SelChange(); }); }));
-  links_.push_back(link(vsfgBOs->DblClick, [this] { quietly([&] { vsfgBOs_DblClick(); }); }));
-  links_.push_back(link(vsfgAOs->DblClick, [this] { quietly([&] { vsfgAOs_DblClick(); }); }));
-  links_.push_back(link(vsfgAOs->Click, [this] { quietly([&] { vsfgAOs_Click(); }); }));
-  links_.push_back(link(vsfgBVs->Click, [this] { quietly([&] { vsfgBVs_Click(); }); }));
-  links_.push_back(link(vsfgAVs->Click, [this] { quietly([&] { vsfgAVs_Click(); }); }));
-  links_.push_back(link(vsfgCalculations->SelChange, [this] { quietly([&] { UpdateClearCalcButton(); }); }));
+  });
+  on(vsfgInputs->SelChange, [this] { quietly([&] { vsfgInputs_SelChange(); }); });
+  on(vsfgBOs->SelChange, [this] { quietly([&] { vsfgBOs_SelChange(); }); });
+  on(vsfgBOs->DblClick, [this] { quietly([&] { vsfgBOs_DblClick(); }); });
+  on(vsfgAOs->DblClick, [this] { quietly([&] { vsfgAOs_DblClick(); }); });
+  on(vsfgAOs->Click, [this] { quietly([&] { vsfgAOs_Click(); }); });
+  on(vsfgBVs->Click, [this] { quietly([&] { vsfgBVs_Click(); }); });
+  on(vsfgAVs->Click, [this] { quietly([&] { vsfgAVs_Click(); }); });
+  on(vsfgCalculations->SelChange, [this] { quietly([&] { UpdateClearCalcButton(); }); });
 }
 
 // ---- Life cycle ----
@@ -149,6 +157,7 @@ void DisplayQX::UserControl_Hide() {
 }
 
 void DisplayQX::UserControl_Terminate() {
+  m_bTerminated = true;
   if (m_bUserMode) SaveGridLayouts();
   if (m_colStatus) {
     (void)com::guard([&] {
@@ -305,8 +314,9 @@ void DisplayQX::cmdSetDateTime_Click() {
     (void)com::guard([&] { m_frmSetDateTime->Initialize(m_oCache); });
     (void)com::guard([&] { m_frmSetDateTime->ShowModal(); });
   }
-  (void)com::guard([&] { RefreshUnitTab(); });
   m_frmSetDateTime = nullptr;
+  if (m_bTerminated) return;  // ended while the dialog was up: nothing left to refresh
+  (void)com::guard([&] { RefreshUnitTab(); });
   (void)com::guard([&] { Need(m_oUser).NoteActivity(); });
 }
 

@@ -226,6 +226,8 @@ public:
   IQXRevision& Counts();
   com::Ptr<IQXRevision> m_oCounts;
   bool m_bInDisplayClick = false;
+  // Ended, possibly while a click waits in a dialog or box: the click then stops.
+  bool m_bTerminated = false;
   // (end of the Displays, point grids and Application tab section)
 
   // ---- Point override (DisplayQX_Override.cpp) ----

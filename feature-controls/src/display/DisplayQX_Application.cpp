@@ -109,6 +109,8 @@ void DisplayQX::cmdClearCalc_Click() {
     const auto text = MessageHelper().FormatText(LoadResStringSafe(5102), item->get_Name());
     answer = MessageHelper().ShowMessage(text, 32, 260, com::Variant(std::int32_t(-1)));
   });
+  // Ended while the box was up: no write to the controller after the end.
+  if (m_bTerminated) return;
   if (answer != 6) {
     cmdClearCalc->put_Enabled(true);
     return;
@@ -127,12 +129,12 @@ void DisplayQX::cmdClearCalc_Click() {
              })) {
     reason = writeFailure->description();
   }
-  if (reason)
+  if (reason && !m_bTerminated)
     (void)com::guard([&] {
       MessageHelper().ShowMessage(MessageHelper().FormatText(LoadResStringSafe(5051), *reason), 48, 0,
                                   com::Variant(std::int32_t(-1)));
     });
-  Upload();
+  if (!m_bTerminated) Upload();
 }
 
 }  // namespace LNS_CEA_QX740r03_CTL

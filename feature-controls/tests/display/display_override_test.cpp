@@ -443,3 +443,66 @@ TEST_F(DisplayOverride, OverridingBinaryOutput5ShowsTheToolAsItsSourceUntilRelea
   EXPECT_NE(grid.get_Cell(ui::flexcpForeColor, 5, 1).toLong(), static_cast<std::int32_t>(kRowBlue));
   EXPECT_FALSE(grid.get_Cell(ui::flexcpFontBold, 5, 1).toBool());
 }
+
+// ---- Ended from outside ----
+
+namespace {
+// The program ended from outside (as SIGTERM does) while a click waits in its dialog or box:
+// every form unloads and the host lets the control go.
+class EndsInTheWait : public ui::Seams {
+public:
+  explicit EndsInTheWait(std::function<void()> end) : end_(std::move(end)), installed_(ui::setSeams, this) {}
+  int msgBox(const ui::MsgBoxRequest&) override {
+    end();
+    return ui::vbYes;  // a Yes that came too late: nothing is sent
+  }
+  void modalShown(ui::Form&, const std::string&) override { end(); }
+  ui::FileDialogResult fileDialog(const ui::FileDialogRequest&) override { return {}; }
+  void sleep(std::uint32_t) override {}
+  void showHelp(const ui::HelpRequest&) override {}
+  int ended = 0;
+
+private:
+  void end() {
+    ++ended;
+    ui::UnloadAllForms(ui::vbAppTaskManager);
+    end_();
+  }
+  std::function<void()> end_;
+  com::ScopedSeam<ui::Seams*> installed_;
+};
+}  // namespace
+
+// The click goes on over nothing that went with the control, and after the end it sends nothing
+// to the controller.
+TEST_F(DisplayOverride, EndedFromOutsideWhileAClickWaitsTheClickStopsCleanly) {
+  build();
+  const struct {
+    const char* what;
+    int tab;
+    std::function<com::Event<>&(DisplayQX&)> button;
+  } cases[] = {
+      {"Override Unit, in its dialog", 0, [](DisplayQX& d) -> com::Event<>& { return d.cmdOverride(0).Click; }},
+      {"Set Date/Time, in its dialog", 0, [](DisplayQX& d) -> com::Event<>& { return d.cmdSetDateTime->Click; }},
+      {"Clear, in its question", 7, [](DisplayQX& d) -> com::Event<>& { return d.cmdClearCalc->Click; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::weak_ptr<DisplayQX> held = place();
+    auto& d = *held.lock();
+    tab(d, c.tab);
+    if (c.tab == 7) d.vsfgCalculations->Select(2, 1);  // the first calculation
+    std::vector<std::string> sent;
+    qx740::SetDaxSendLog([&](const std::string& nv, const std::string&, const com::Variant&) { sent.push_back(nv); });
+    EndsInTheWait ends([&] {
+      // Only the host held the control: it lets it go while the click runs.
+      for (auto& display : displays) display->Terminate();
+      displays.clear();
+    });
+    c.button(d).raise();
+    qx740::SetDaxSendLog({});
+    EXPECT_EQ(ends.ended, 1);
+    EXPECT_TRUE(held.expired());
+    EXPECT_TRUE(sent.empty());
+  }
+}

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,51 +170,77 @@ TEST_F(OpenServiceWindow, ACsvTargetThatIsAFolderIsNoReport) {
   EXPECT_TRUE(fs::is_directory(out / "folder"));
 }
 
-// Ended by SIGTERM (as a task manager ends it) while its windows are up: they still close in
-// order, and the exit status says that a signal ended the run, never a success. The signal must
-// come before the run can end by itself: the tool's output goes to a pipe that the test keeps
-// full, so the tool waits in the write of its first line ("window shown") until the test reads.
+// Ended by SIGTERM (as a task manager ends it) at each moment of the run while its windows are
+// up: they still close in order, no step follows the end, and the exit status says that a signal
+// ended the run, never a success. The tool's output goes to a pipe that the test keeps full but
+// for the room of the lines before the moment, so that the tool waits in the write of the line
+// that ends that step until the signal has come. The end is then taken in the next step's event
+// loop: before the steps, in the Override, Set Date/Time and controller dialogs, or in the
+// feature window.
 TEST_F(OpenServiceWindow, EndedBySigtermItsStatusSaysSo) {
-  int pipeEnds[2];
-  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
-  const int fromTool = pipeEnds[0], toTool = pipeEnds[1];
-  std::size_t filled = 0;
-  ASSERT_EQ(fcntl(toTool, F_SETFL, O_NONBLOCK), 0);
-  for (const std::string block(4096, '.');;) {
-    const ssize_t n = write(toTool, block.data(), block.size());
-    if (n <= 0) break;
-    filled += static_cast<std::size_t>(n);
+  const std::vector<std::string> args = {OPEN_SERVICE_WINDOW, "Demo", "QX-1", "--lns-flag", "true",
+                                         "--feature", "&Reports", "--out", out.string(), "--pictures"};
+  // The lines of a whole run, each the end of a step.
+  std::vector<std::string> lines;
+  {
+    auto whole = testing_tools::run(args);
+    ASSERT_EQ(whole.code, 0) << whole.out << whole.err;
+    std::istringstream in(whole.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+    ASSERT_GE(lines.size(), 6u) << whole.out;
+    ASSERT_EQ(lines[0].rfind("window shown", 0), 0u) << whole.out;
   }
-  ASSERT_EQ(fcntl(toTool, F_SETFL, 0), 0);  // the tool's writes wait for room
-  testing_tools::How how;
-  how.output = toTool;
-  auto running = testing_tools::start(
-      {OPEN_SERVICE_WINDOW, "Demo", "QX-1", "--lns-flag", "true", "--feature", "&Reports", "--out", out.string()}, how);
-  close(toTool);
-  ASSERT_GT(running.pid, 0);
-  // Until it waits in that write (on descriptor 1), its window up and its SIGTERM handler in place.
-  auto writing = [&] {
-    std::ifstream call("/proc/" + std::to_string(running.pid) + "/syscall");
-    std::string number, descriptor;
-    call >> number >> descriptor;
-    return number == std::to_string(SYS_write) && descriptor == "0x1";
-  };
-  for (int waited = 0; !writing() && testing_tools::alive(running.pid) && waited < 120000; waited += 10)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(writing()) << "the tool never waited in the write of its first line";
-  ASSERT_EQ(::kill(running.pid, SIGTERM), 0);
-  std::string said;
-  char buf[65536];
-  for (ssize_t n; (n = read(fromTool, buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
-  close(fromTool);
-  auto r = testing_tools::finish(running);
-  ASSERT_GE(said.size(), filled);
-  r.out = said.substr(filled);
-  EXPECT_EQ(r.code, 128 + SIGTERM) << r.out << r.err;
-  EXPECT_NE(r.err.find("ended by signal 15"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out.rfind("window shown", 0), 0u) << r.out;
-  EXPECT_EQ(count(r.out, "OnAppExit"), 1) << r.out;
-  EXPECT_GT(fs::file_size(out / "open-service-window-FMainOrbiq.png"), 0u);  // pictured as it unloaded
+  // "window shown", the tabs, the two dialogs, the controller dialogs, and the feature window.
+  for (std::size_t moment = 1; moment <= 5; ++moment) {
+    SCOPED_TRACE("after \"" + lines[moment - 1].substr(0, lines[moment - 1].size() - 1) + "\"");
+    fs::remove_all(out);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    const int fromTool = pipeEnds[0], toTool = pipeEnds[1];
+    // Every page of the pipe full but the last, which keeps room for the lines before the moment
+    // only (a short write goes into the last page when it fits there whole, else waits).
+    std::string before;
+    for (std::size_t i = 0; i + 1 < moment; ++i) before += lines[i];
+    const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    ASSERT_LT(before.size(), pageSize);
+    const auto pages = static_cast<std::size_t>(fcntl(toTool, F_GETPIPE_SZ)) / pageSize;
+    ASSERT_GT(pages, 1u);
+    const std::string page(pageSize, '.');
+    std::size_t filled = 0;
+    for (std::size_t i = 0; i < pages; ++i) {
+      const std::size_t size = i + 1 < pages ? page.size() : page.size() - before.size();
+      ASSERT_EQ(write(toTool, page.data(), size), static_cast<ssize_t>(size));
+      filled += size;
+    }
+    testing_tools::How how;
+    how.output = toTool;
+    auto running = testing_tools::start(args, how);
+    close(toTool);
+    ASSERT_GT(running.pid, 0);
+    // Until it waits in the write (on descriptor 1) of the line that ends the step.
+    auto writing = [&] {
+      std::ifstream call("/proc/" + std::to_string(running.pid) + "/syscall");
+      std::string number, descriptor;
+      call >> number >> descriptor;
+      return number == std::to_string(SYS_write) && descriptor == "0x1";
+    };
+    for (int waited = 0; !writing() && testing_tools::alive(running.pid) && waited < 120000; waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(writing()) << "the tool never waited in a write";
+    ASSERT_EQ(::kill(running.pid, SIGTERM), 0);
+    std::string said;
+    char buf[65536];
+    for (ssize_t n; (n = read(fromTool, buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    close(fromTool);
+    auto r = testing_tools::finish(running);
+    ASSERT_GE(said.size(), filled);
+    r.out = said.substr(filled);
+    EXPECT_EQ(r.code, 128 + SIGTERM) << r.out << r.err;
+    EXPECT_NE(r.err.find("ended by signal 15"), std::string::npos) << r.err;
+    // The lines up to the moment, its own line, then only the end.
+    EXPECT_EQ(r.out, before + lines[moment - 1] + "OnAppExit\n") << r.err;
+    EXPECT_GT(fs::file_size(out / "open-service-window-FMainOrbiq.png"), 0u);  // pictured as it unloaded
+  }
 }
 
 // A feature the window does not offer is a bad name; the run still ends with its one OnAppExit.

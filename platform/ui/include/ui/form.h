@@ -195,9 +195,10 @@ std::vector<Form*> LoadedForms();
 // unload with the reason (vbAppWindows when the session ends, vbAppTaskManager when another
 // program ends this one). Answers false when a form refused.
 bool UnloadAllForms(int reason);
-// For programs (once, after the application object exists): the session's end unloads every
-// form with vbAppWindows; SIGTERM unloads every form with vbAppTaskManager and then ends the
-// event loop.
+// For programs (after the application object exists): the session's end unloads every form
+// with vbAppWindows; SIGTERM unloads every form with vbAppTaskManager and then ends the event
+// loop. A call before the application object exists already catches SIGTERM (it then waits for
+// the event loop); the call after it is still needed.
 void InstallEndHandlers();
 // The signal that asked the program to end (SIGTERM), or 0 while none came: a program that
 // still ends its run in order tells its caller that it did not end by itself.
