@@ -14,9 +14,8 @@ std::string fileNamePart(const std::string& text);
 // Saves the window as folder/name.png; says why not on failure.
 bool savePicture(QWidget* window, const std::string& folder, const std::string& name);
 // Each tab of the status display in the main window, as <device>-status-<n>-<caption>.png, the
-// device's name and the caption each made a file name part;
-// then presses the buttons that open its dialogs (press answers whether the button was there).
-// Answers the number of tabs pictured.
+// device's name and the caption each made a file name part. Answers the number of tabs pictured
+// (fewer when the program was ended from outside meanwhile).
 int pictureStatusTabs(QWidget* window, const std::string& folder, const std::string& device);
 // Shows the security and schedule-copy dialogs over the device model of the status display that
 // the loaded forms host, each until it is ready, then unloads it (pictured as it unloads);

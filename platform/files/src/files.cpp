@@ -215,6 +215,13 @@ std::string ResolveFolderLinks(const std::string& path) {
   return ec ? path : (folder / given.filename()).string();
 }
 
+bool ControlCharacterAt(std::string_view text, std::size_t k) {
+  const auto c = static_cast<unsigned char>(text[k]);
+  if (c < 0x20 || c == 0x7F) return true;
+  const auto next = k + 1 < text.size() ? static_cast<unsigned char>(text[k + 1]) : 0;
+  return c == 0xC2 && next >= 0x80 && next < 0xA0;
+}
+
 std::string Echo(std::string_view text) {
   constexpr int kMaxChars = 80;
   std::string r;
@@ -241,7 +248,7 @@ std::string Echo(std::string_view text) {
                        (c == 0xF4 && static_cast<unsigned char>(text[k + 1]) >= 0x90)))
         len = 0;
     }
-    bool control = len == 1 ? (c < 0x20 || c == 0x7F) : len == 2 && c == 0xC2 && static_cast<unsigned char>(text[k + 1]) < 0xA0;
+    const bool control = len != 0 && ControlCharacterAt(text, k);
     if (len == 0 || control) {
       for (std::size_t j = 0; j < std::max<std::size_t>(len, 1); ++j) escape(static_cast<unsigned char>(text[k + j]));
       k += std::max<std::size_t>(len, 1);

@@ -460,12 +460,7 @@ bool networkExists(const std::string& name) {
 void checkDeviceName(std::string_view name) {
   if (com::Trim(name).empty()) raise(lnsErrInvalidArg, "A device needs a name");
   bool control = false;
-  for (std::size_t k = 0; k < name.size(); ++k) {
-    const auto c = static_cast<unsigned char>(name[k]);
-    // C0, DEL, and C1 as UTF-8 (U+0080 to U+009F).
-    const auto next = k + 1 < name.size() ? static_cast<unsigned char>(name[k + 1]) : 0;
-    if (c < 0x20 || c == 0x7F || (c == 0xC2 && next >= 0x80 && next < 0xA0)) control = true;
-  }
+  for (std::size_t k = 0; k < name.size() && !control; ++k) control = files::ControlCharacterAt(name, k);
   if (control || name.find('/') != std::string_view::npos || com::Len(name) > kDeviceNameMax)
     raise(lnsErrInvalidArg, "A device name has 1 to " + std::to_string(kDeviceNameMax) +
                                 " characters, without \"/\" or control characters: " + files::Echo(name));

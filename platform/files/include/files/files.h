@@ -38,6 +38,9 @@ std::string WriteAtomically(const std::string& path, std::string_view data, unsi
 // path unchanged when its folder cannot be resolved.
 std::string ResolveFolderLinks(const std::string& path);
 
+// A control character begins at text[k]: C0, DEL, or C1 in UTF-8 (U+0080 to U+009F).
+bool ControlCharacterAt(std::string_view text, std::size_t k);
+
 // Outside input as a message shows it: at most 80 characters (then "..."), control characters
 // and bytes that are not UTF-8 as \xNN, so that a name cannot flood or drive a terminal.
 std::string Echo(std::string_view text);
