@@ -8,6 +8,7 @@
 #include "com/text.h"
 #include "plugin_program/CommandRecords.h"
 #include "plugin_program/DeviceProfile.h"
+#include "plugin_program/MMain.h"
 #include "plugin_program/ObjectServerEvents.h"
 #include "plugin_program/ProcessState.h"
 #include "plugin_program/Xif.h"
@@ -41,6 +42,7 @@ const std::string& progId() { return Profile().progId; }
 void status(const std::string& text) {
   Progress().Status.put_Caption(text);
   ui::DoEvents();
+  StopIfEnding();
 }
 
 com::Ptr<lns::DeviceTemplates> deviceTemplates() {
@@ -281,6 +283,7 @@ bool RegisterCommands() {
           app->put_DefaultAction(false);
         }
         ui::DoEvents();
+        StopIfEnding();
       }
     }
 
@@ -301,6 +304,8 @@ bool RegisterCommands() {
   } catch (...) {
     const com::Error e = com::errorFromCurrentException();
     ui::SetScreenMousePointer(pointer);
+    // Stopped by the program's end: the director hears that, nobody is shown anything.
+    if (Ending()) throw;
     ui::MsgBox(e.description() + "\r\n" + errorText, ui::vbOKOnly | ui::vbCritical, ui::AppTitle());
     return false;
   }

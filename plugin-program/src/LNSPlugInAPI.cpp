@@ -62,6 +62,7 @@ void requireNormalState(fMain& f) {
 void setStatus(const char* text) {
   Progress().Status.put_Caption(text);
   ui::DoEvents();
+  StopIfEnding();
 }
 
 }  // namespace
@@ -86,14 +87,19 @@ LNSPlugInAPI::~LNSPlugInAPI() {
 }
 
 void LNSPlugInAPI::SendCommand(std::int32_t commandId, std::int16_t objectClassId, std::string objectName) {
+  // Every turn of the event loop may end the program (SIGTERM): from then on the command takes
+  // no further step, opens no window and shows no message.
+  StopIfEnding();
   Progress().Show();
   ui::DoEvents();
+  StopIfEnding();
 
   int match = -1;
   bool commandKnown = false;
   if (commandId == 50) {
     setStatus("Registering plug-in . . .");
     if (!RegisterCommands()) {
+      StopIfEnding();
       g_LaunchFailed = true;
       DisableMainWindow();
       raiseOwn(errRegisterCommands, "Unable to register Supported Commands");
@@ -101,6 +107,7 @@ void LNSPlugInAPI::SendCommand(std::int32_t commandId, std::int16_t objectClassI
   } else if (commandId == 51) {
     setStatus("Unregistering plug-in . . .");
     UnregisterCommands(false, true);
+    StopIfEnding();
   } else {
     setStatus("Initializing plug-in . . .");
     for (std::size_t i = 0; i < g_CommandRecords.size(); ++i) {
@@ -116,6 +123,7 @@ void LNSPlugInAPI::SendCommand(std::int32_t commandId, std::int16_t objectClassI
 
   ReleaseProgress();
   ui::DoEvents();
+  StopIfEnding();
 
   if (commandId == 50 || commandId == 51) {
     DisableMainWindow();
@@ -132,6 +140,7 @@ void LNSPlugInAPI::SendCommand(std::int32_t commandId, std::int16_t objectClassI
           LaunchPlugIn(index, obj);
           if (auto pending = TakePendingError()) throw *pending;
         })) {
+      StopIfEnding();
       g_LaunchFailed = true;
       DisableMainWindow();
       throw *failed;

@@ -157,6 +157,7 @@ void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj) {
       std::vector<std::int32_t> codes;
       if (!CheckLaunchConditions(device, codes)) {
         snapshot.reset();
+        StopIfEnding();
         notLaunchable(codes);
         keepOpenWindowsTitle();
         return;
@@ -178,6 +179,8 @@ void LaunchPlugIn(std::int16_t& index, com::Ptr<com::Object>& obj) {
   } catch (...) {
     error = com::errorFromCurrentException();
   }
+  // A launch that the program's end stopped shows nothing: the director hears that it ended.
+  StopIfEnding();
   keepOpenWindowsTitle();
   failLaunch(code, error);
 }

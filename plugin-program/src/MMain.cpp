@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <iostream>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "plugin_program/Registration.h"
 #include "plugin_program/fRegisterPlugIn.h"
 #include "ui/application.h"
+#include "ui/form.h"
 
 namespace plugin_program {
 
@@ -148,5 +150,16 @@ void EndProcess(int code) {
 }
 
 bool ProcessEnded() { return g_ended; }
+
+bool Ending() { return g_ended || ui::EndSignal() != 0; }
+
+void StopIfEnding() {
+  if (!Ending()) return;
+  const std::string& name = Profile().plugInName;
+  const int signal = ui::EndSignal();
+  const std::string how = signal ? " was ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")"
+                                 : " has ended";
+  com::Raise(ipc::RPC_E_DISCONNECTED, name + how + " before the command was done", name);
+}
 
 }  // namespace plugin_program

@@ -13,6 +13,7 @@
 #include "plugin_program/fProgress.h"
 #include "plugin_program/fRegisterPlugIn.h"
 #include "ui/application.h"
+#include "ui/form.h"
 #include "ui/guard.h"
 #include "ui/seams.h"
 
@@ -100,8 +101,11 @@ void fMain::Form_Unload(bool&) {
   if (auto w = RegisterWindow(); w && w->loaded()) com::guard([&] { w->Unload(); });
   // Closed from outside (its close command, the session's end) with no director attached: no
   // window and no object is left to end the process, so it ends here, in the orderly way. An
-  // open service window ends it through its exit instead.
-  if (!g_endRunning && !ProcessEnded() && g_DirectorCount == 0 && !m_serviceWindowOpen) EndPlugIn();
+  // open service window ends it through its exit instead. Ended by a signal, it ends whoever is
+  // attached.
+  if (!g_endRunning && !ProcessEnded() &&
+      (ui::EndSignal() != 0 || (g_DirectorCount == 0 && !m_serviceWindowOpen)))
+    EndPlugIn();
 }
 
 void fMain::ProcessDeviceCommand(com::Ptr<com::Object>& TheDevice, std::int32_t& commandId) {
@@ -128,6 +132,7 @@ void fMain::ProcessCommand(std::int32_t commandId) {
   // would never end. The service window refuses it anyway.
   if (m_serviceWindowOpen) com::Raise(20060, "multiple instances are not allowed", plugInName());
 
+  StopIfEnding();
   auto server = com::cast<IOrbiqServerApi>(com::CreateInstance(kOrbiqServerCLSID));
   m_orbiqExit.reset();
   m_oIOrbiqServer = server;
@@ -143,10 +148,17 @@ void fMain::ProcessCommand(std::int32_t commandId) {
   std::string nameAddress = Profile().deviceNameAddress;
   com::Ptr<com::Object> referenced = cCPsRefNVsCol;
   bool isLnsPi = false;
-  if (server->StartApp(device, system, sLnsObjSvrVersion, fileType2, description, nameAddress, referenced, isLnsPi))
-    m_serviceWindowOpen = true;
+  // The window's load and attach turn the event loop: an end from outside meanwhile has
+  // unloaded it, and the hand-over takes no further step.
+  const bool started =
+      server->StartApp(device, system, sLnsObjSvrVersion, fileType2, description, nameAddress, referenced, isLnsPi);
+  StopIfEnding();
+  if (started) m_serviceWindowOpen = true;
 
-  if (commandId == 10000) server->RunFullAppView();
+  if (commandId == 10000) {
+    server->RunFullAppView();
+    StopIfEnding();
+  }
 }
 
 bool fMain::PreLaunchCheck() { return true; }
@@ -191,7 +203,8 @@ bool fMain::SetDevTemplateLabel() {
 }
 
 void fMain::mnuExit_Click() {
-  if (g_DirectorCount == 0) {
+  // Ended from outside, nobody is asked.
+  if (g_DirectorCount == 0 || ui::EndSignal() != 0) {
     EndPlugIn();
     return;
   }
@@ -224,7 +237,8 @@ fMain& MainForm() {
 bool MainFormExists() { return g_fMain != nullptr; }
 
 void DisableMainWindow() {
-  if (g_fMain && g_fMain->ServiceWindowOpen()) return;
+  // An ending program loads no window again.
+  if (Ending() || (g_fMain && g_fMain->ServiceWindowOpen())) return;
   MainForm().put_Enabled(false);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <signal.h>
+#include <sqlite3.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -19,6 +20,7 @@
 #include "ipc/ipc.h"
 #include "lns/demo.h"
 #include "registry/registry.h"
+#include "testing_tools/held_output.h"
 #include "testing_tools/run_program.h"
 #include "ui/windowlist.h"
 
@@ -238,6 +240,91 @@ TEST_F(Served, ADirectorThatDiesIsReleased) {
   EXPECT_TRUE(staysAlive(server));
   testing_tools::kill(director);
   EXPECT_TRUE(eventually([&] { return !alive(server); }));
+}
+
+// Each plug-in program ended by SIGTERM at a moment of a director's work, reached for certain:
+// before the launch (the director held in the write of its line for the network), inside the
+// launch or the installation (the program waits for the network database, which the test holds),
+// and with the service window up (the director held after the command). Whatever the moment, the
+// program takes no further step, ends in order with 128 + 15, and a director whose command it
+// stopped hears that it ended.
+TEST_F(Served, EndedBySigtermAtAnyMomentEndsInOrder) {
+  for (const char* lib : {PLUGIN_HOST_LIB, NODE_ADAPTER_LIB, SERVICE_WINDOW_LIB}) registerLibrary(lib);
+  ASSERT_EQ(run({ZONE_PROGRAM, "/regserver"}).code, 0);
+  const std::string home = std::getenv("LONPLUG_HOME");
+  struct Program {
+    const char* path;
+    std::string progId, title, device;
+  };
+  const Program air{PROGRAM, kProgId, kTitle, "AHU-1"}, zone{ZONE_PROGRAM, "LNS_VT903r3_PI.LNSPlugInAPI",
+                                                             "Halvor Sentor VT903r3", "Zone-1"};
+  enum Moment { BeforeTheLaunch, InsideTheCommand, WindowUp };
+  const struct {
+    const Program& program;
+    const char* command;
+    Moment moment;
+  } cases[] = {
+      {air, "10000", BeforeTheLaunch}, {air, "10000", InsideTheCommand}, {air, "10000", WindowUp},
+      {air, "50", InsideTheCommand},   {zone, "10000", BeforeTheLaunch}, {zone, "10000", InsideTheCommand},
+      {zone, "10000", WindowUp},
+  };
+  for (const auto& c : cases) {
+    const Program& p = c.program;
+    SCOPED_TRACE(p.title + ", command " + c.command + ", moment " + std::to_string(c.moment));
+    // Started as the bus starts it, and up once its title window is listed.
+    auto program = testing_tools::start({p.path, "-Embedding", "-DataFolder", home});
+    ASSERT_NE(windowOf("lonplugAppWindow", p.title.c_str()), 0);
+    const bool launch = std::string(c.command) == "10000";
+    const std::vector<std::string> args = {DIRECTOR, "--timeout", "120", p.progId, "set", "networkName", "Demo",
+                                           "call", "SendCommand", c.command, launch ? "7" : "0",
+                                           launch ? "Demo/Building/" + p.device : "", "pid", "release"};
+    // The director's lines before the one it is held in.
+    std::string before = "create " + p.progId + ": server pid " + std::to_string(program.pid) + "\n";
+    if (c.moment == WindowUp) before += "set networkName = Demo\n";
+    testing_tools::HeldOutput held(before);
+    ASSERT_TRUE(held.ready());
+    testing_tools::How how;
+    how.output = held.programEnd();
+    auto director = testing_tools::start(args, how);
+    held.started();
+    ASSERT_TRUE(testing_tools::awaitWriteOnStdout(director.pid)) << "the director never waited in a write";
+    std::string said;
+    std::thread reader;
+    sqlite3* db = nullptr;
+    if (c.moment == InsideTheCommand) {
+      // The network's writes wait for the test, from the network's opening on: the command waits
+      // in its first one.
+      ASSERT_EQ(sqlite3_open((home + "/lns/net-1.db").c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+      reader = std::thread([&] { said = held.drain(); });
+      EXPECT_TRUE(testing_tools::awaitSleep(program.pid)) << "the program never waited for the database";
+    }
+    EXPECT_EQ(::kill(program.pid, SIGTERM), 0);
+    if (db) {
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    }
+    if (reader.joinable()) reader.join();
+    else said = held.drain();
+    auto d = testing_tools::finish(director);
+    auto r = testing_tools::finish(program);
+    EXPECT_EQ(r.code, 128 + SIGTERM) << r.err;
+    EXPECT_NE(r.err.find(p.title + ": ended by signal 15 (Terminated)"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("ERROR: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    if (c.moment == InsideTheCommand) {
+      EXPECT_EQ(d.code, 3) << said << d.err;
+      EXPECT_NE(d.err.find(p.title + " was ended by signal 15 (Terminated) before the command was done"),
+                std::string::npos)
+          << d.err;
+    } else if (c.moment == BeforeTheLaunch) {
+      EXPECT_EQ(d.code, 3) << said << d.err;
+      EXPECT_EQ(said.find("call SendCommand"), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said.rfind(before + "call SendCommand = (nothing)\n", 0), 0u) << said << d.err;
+    }
+    EXPECT_EQ(ui::FindWindow("FMainOrbiq", (p.title + " (" + p.device + ")").c_str()), 0);
+  }
 }
 
 // This plug-in's component applications in the demo network's air-handler template.

@@ -10,17 +10,24 @@
 // QX-1-report.csv and printed to QX-1-report.pdf; a picture of each tab of the status display
 // (status-N-Tab.png), of the clock dialog its Set Date/Time button opens (clock-dialog.png) and of
 // the override dialog of its binary outputs tab (override-dialog.png).
-// It exits with 1 when the folder, a picture or a report cannot be made.
+// It exits with 1 when the folder, a picture or a report cannot be made, with 2 for an argument
+// it does not take. Ended by SIGTERM at any moment, it takes no further step, closes its windows,
+// removes its data folder and exits with 128 + the signal's number.
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "com/classes.h"
 #include "com/com.h"
@@ -40,6 +47,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The run was ended from outside (SIGTERM): no further step is taken.
+bool ended() { return ui::EndSignal() != 0; }
 
 // The production seams, except that a modal window shown with no one to close it is pictured,
 // its reports are made into the output folder, and it is closed after a moment.
@@ -70,6 +80,7 @@ public:
     if (form.Name() == "frmLogin") {
       // The controller's security: the demo controller's service user logs in.
       QTimer::singleShot(300, [keep] {
+        if (ended() || !keep->loaded()) return;
         auto edits = keep->window()->findChildren<QLineEdit*>();
         for (auto* edit : edits) edit->setText(edit->echoMode() == QLineEdit::Password ? "5678" : "Service");
         press(keep->window(), "OK");
@@ -79,7 +90,9 @@ public:
     if (form.Name() == "frmSetDateTime") {
       // The clock dialog of the status display: pictured, then cancelled.
       QTimer::singleShot(500, [this, keep] {
+        if (ended() || !keep->loaded()) return;
         clockPictured_ = picture(keep->window(), "clock-dialog.png");
+        if (ended()) return;
         press(keep->window(), "Cancel");
       });
       return;
@@ -87,12 +100,15 @@ public:
     if (form.Name() == "cfrmOverride") {
       // The override dialog of the binary outputs tab: pictured, then closed.
       QTimer::singleShot(500, [this, keep] {
+        if (ended() || !keep->loaded()) return;
         overridePictured_ = picture(keep->window(), "override-dialog.png");
+        if (ended()) return;
         press(keep->window(), "&Close");
       });
       return;
     }
     QTimer::singleShot(1000, [this, keep] {
+      if (ended() || !keep->loaded()) return;
       const std::string picture = (out_ / "report-window.png").string();
       std::string why;
       if (ui::SavePicturePng(keep->window(), picture, &why)) {
@@ -103,9 +119,13 @@ public:
       }
       // As a user would, by their captions: every section, then both reports.
       bool pressed = true;
-      for (const char* caption : {"All Configuration Data", "&Save to File ...", "&Print"})
+      for (const char* caption : {"All Configuration Data", "&Save to File ...", "&Print"}) {
+        if (ended()) return;
         pressed = press(keep->window(), caption) && pressed;
+      }
+      if (ended()) return;
       for (const auto& file : {csvFile(), pdfFile()}) {
+        if (ended()) return;
         if (fs::exists(file)) {
           std::printf("report: %s\n", file.c_str());
         } else {
@@ -113,6 +133,7 @@ public:
           pressed = false;
         }
       }
+      if (ended()) return;
       reported_ = pressed;
       keep->Hide();
     });
@@ -135,30 +156,40 @@ public:
 
   // The status display as a user goes through it: each of its tabs pictured, then the clock
   // dialog opened from the Unit tab.
-  bool pictureStatusDisplay(QWidget* window) {
+  // Each step turns the event loop, where the run may be ended from outside: the window and its
+  // tabs are gone then, and the steps stop.
+  bool pictureStatusDisplay(QWidget* shown) {
+    QPointer<QWidget> window = shown;
     auto bars = window->findChildren<QTabBar*>();
     if (bars.isEmpty()) {
       std::fprintf(stderr, "runtime-demo: the status display shows no tabs\n");
       return false;
     }
-    QTabBar* tabs = bars.front();
+    QPointer<QTabBar> tabs = bars.front();
+    auto gone = [&] { return ended() || !window || !tabs; };
     bool all = tabs->count() >= 9;
     for (int i = 0; i < tabs->count(); ++i) {
       if (tabs->tabText(i).trimmed().isEmpty()) continue;
       tabs->setCurrentIndex(i);
       QApplication::processEvents();
+      if (gone()) return false;
       all = picture(window, "status-" + std::to_string(i) + "-" + tabs->tabText(i).toStdString() + ".png") && all;
+      if (gone()) return false;
     }
     tabs->setCurrentIndex(0);
     QApplication::processEvents();
+    if (gone()) return false;
     const bool clock = press(window, "Set Date/Ti&me ...") && clockPictured_;
+    if (gone()) return false;
     // The override dialog, once, from the binary outputs tab.
     tabs->setCurrentIndex(3);
     QApplication::processEvents();
+    if (gone()) return false;
     bool overridden = false;
     for (auto* button : window->findChildren<QAbstractButton*>()) {
       if (button->text() == "&Override ..." && button->isVisible() && button->isEnabled()) {
         button->click();
+        if (gone()) return false;
         overridden = overridePictured_;
         break;
       }
@@ -166,7 +197,7 @@ public:
     if (!overridden) std::fprintf(stderr, "runtime-demo: the override dialog was not pictured\n");
     tabs->setCurrentIndex(0);
     QApplication::processEvents();
-    return clock && overridden && all;
+    return !gone() && clock && overridden && all;
   }
 
 private:
@@ -189,7 +220,12 @@ private:
   bool overridePictured_ = false;
 };
 
-void say(const std::string& text) { std::printf("%s\n", text.c_str()); }
+// One line of the run's account; false when the run has been ended meanwhile and goes no further.
+bool say(const std::string& text) {
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+  return !ended();
+}
 
 // The device plug-in's workspace control in a window, as the service window's device view hosts
 // it: created by its ProgID, bound to the node, brought up to date. (The modeless feature window
@@ -217,13 +253,16 @@ private:
   com::Ptr<ui::ControlExtender> m_ctl;
 };
 
+// Each step may turn the event loop, where a SIGTERM ends the run: no further step is taken then
+// (the windows are unloaded by the end itself, or by main's last turn of the loop).
 int run(DemoSeams& seams) {
+  if (ended()) return 1;
   com::registerServer(DEVICE_MODULE);
   com::registerServer(CONTROL_LIBRARY);
   com::registerServer(MAKER_CONTROLS);
   lns::demo::make();
   lns::sim::setTrafficLog(lns::demo::kNetwork, true);  // the run reports the device's traffic
-  say("demo network made: " + std::string(lns::demo::kNetwork));
+  if (!say("demo network made: " + std::string(lns::demo::kNetwork))) return 1;
 
   auto demo = lns::demo::open(lns::demo::kProgrammable);
   auto& system = demo.system;
@@ -234,9 +273,16 @@ int run(DemoSeams& seams) {
   bool fileType2 = false;
   auto referenced = com::make<com::Collection>();
   node->InitDevice(device, system, version, fileType2, referenced);
-  say("node " + node->get_UniqueNodeNum() + ", program ID " + node->get_ProgramID());
+  if (!say("node " + node->get_UniqueNodeNum() + ", program ID " + node->get_ProgramID())) return 1;
 
   auto plugins = com::make<LnsPlugHost::CPluginServer>();
+  // The device plug-ins go while the application exists, however the run ends.
+  struct Release {
+    com::Ptr<LnsPlugHost::CPluginServer>& server;
+    ~Release() {
+      com::guard([&] { server->ReleaseAllPlugins(); });
+    }
+  } release{plugins};
   std::string workspace;
   plugins->WorkspaceAvailable.connect([&](const std::string& id) {
     say("workspace control: " + id);
@@ -245,35 +291,47 @@ int run(DemoSeams& seams) {
   plugins->RequestUpload.connect([&] { say(std::string("upload requested: ") + (node->UploadFromDevice() ? "done" : "failed")); });
   plugins->RequestDownload.connect([&] { say(std::string("download requested: ") + (node->DownloadToDevice() ? "done" : "failed")); });
   com::Variant vDevice{com::Ptr<I709Node>(node)}, vDevices{com::make<com::Collection>()};
-  if (!plugins->SetCurrentPlugin(vDevice, vDevices, true, true)) {
+  const bool found = plugins->SetCurrentPlugin(vDevice, vDevices, true, true);
+  if (ended()) return 1;
+  if (!found) {
     say("no device plug-in for " + node->get_ProgramID());
     return 1;
   }
-  say("device plug-in: " + plugins->get_CurrentProgramID());
+  if (!say("device plug-in: " + plugins->get_CurrentProgramID())) return 1;
 
   std::int16_t reports = -1;
+  std::vector<std::string> features;
   com::forEach(plugins->get_Features()->get_NewEnum(), [&](const com::Variant& item) {
     auto feature = item.as<LnsPlugHost::CPIFeature>();
-    say("feature " + std::to_string(feature->get_ID()) + ": " + feature->get_MenuText());
+    features.push_back("feature " + std::to_string(feature->get_ID()) + ": " + feature->get_MenuText());
     if (feature->get_MenuText() == "&Reports") reports = feature->get_ID();
   });
+  for (const auto& line : features)
+    if (!say(line)) return 1;
   if (reports < 0) {
     say("the plug-in has no \"&Reports\" feature");
     return 1;
   }
 
   // As the service window runs a feature: the node uploads first, then the feature runs.
-  say(std::string("configuration upload: ") + (node->UploadFromDevice() ? "done" : "failed"));
+  if (!say(std::string("configuration upload: ") + (node->UploadFromDevice() ? "done" : "failed"))) return 1;
   plugins->InitFeatureUI("Reports - " + std::string(lns::demo::kProgrammable), nullptr);
   plugins->RunFeature(reports, 0);
-  say("feature window closed");
+  if (ended() || !say("feature window closed")) return 1;
   int uploads = 0;
   for (const auto& t : lns::sim::traffic(lns::demo::kNetwork, lns::demo::kProgrammable)) uploads += t.kind == "upload";
-  say("device traffic: " + std::to_string(uploads) + " upload entries");
+  if (!say("device traffic: " + std::to_string(uploads) + " upload entries")) return 1;
 
   // The device plug-in's workspace, the status display, until the user closes its window
   // (offscreen: its tabs and the clock dialog pictured, then closed from code).
   auto window = com::make<WorkspaceWindow>();
+  // An end from outside that came while no event loop ran unloads the window (in the loop's turn
+  // here) before the run's objects go.
+  struct UnloadAtEnd {
+    ~UnloadAtEnd() {
+      if (ended()) QApplication::processEvents();
+    }
+  } unloadAtEnd;
   window->put_Caption("Status - " + std::string(lns::demo::kProgrammable));
   window->Show(ui::vbModeless);
   if (workspace.empty()) {
@@ -281,15 +339,16 @@ int run(DemoSeams& seams) {
     return 1;
   }
   window->Host(workspace, node);
-  say("status display shown");
+  if (ended() || !say("status display shown")) return 1;
   int rc = 0;
   if (ui::headless()) {
     if (!seams.pictureStatusDisplay(window->window())) rc = 1;
+    if (ended()) return 1;
     window->Unload();
   }
-  while (window->loaded()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (window->loaded() && !ended()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (ended()) return 1;
   say("status display closed");
-  plugins->ReleaseAllPlugins();
   return rc;
 }
 
@@ -302,6 +361,14 @@ std::string tempFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A SIGTERM from the start is caught: the run then ends in order, its data folder removed.
+  ui::InstallEndHandlers();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a pipe
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    if (argc == 2) std::fprintf(stderr, "runtime-demo: unknown option %s\n", files::Echo(argv[1]).c_str());
+    std::fprintf(stderr, "usage: runtime-demo [output folder]\n");
+    return 2;
+  }
   std::error_code ec;
   const fs::path out = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path("runtime-demo-out"), ec);
   if (!ec) fs::create_directories(out, ec);
@@ -322,6 +389,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("LONPLUG_HOME", home.c_str(), 1);
+  // Where the session names no runtime folder, Qt makes one in TMPDIR and leaves it: the run's
+  // own goes with its data folder.
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); !runtime || !*runtime) {
+    const fs::path own = fs::path(home) / "runtime";
+    if (::mkdir(own.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
+  }
   // As an installation leaves it: the plug-ins' folder, where the report offers its folder.
   fs::create_directories(fs::path(home) / "LNS Plug-ins", ec);
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -330,7 +403,7 @@ int main(int argc, char** argv) {
   int rc = 1;
   {
     QApplication app(argc, argv);
-    ui::InstallEndHandlers();  // a SIGTERM closes the window, so the data folder is still removed
+    ui::InstallEndHandlers();
     DemoSeams seams(out);
     {
       com::ScopedSeam demoSeams(ui::setSeams, &seams);
@@ -342,5 +415,9 @@ int main(int argc, char** argv) {
     if (rc == 0 && ui::headless() && !(seams.pictured() && seams.reported())) rc = 1;
   }
   fs::remove_all(home, ec);
+  if (const int number = ui::EndSignal()) {
+    std::fprintf(stderr, "runtime-demo: ended by signal %d (%s)\n", number, strsignal(number));
+    return 128 + number;
+  }
   return rc;
 }

@@ -36,6 +36,10 @@ namespace {
 
 bool g_startedByCom = false;
 bool g_serving = false;
+// ServerMain's application exists; the run's end was asked (EndProcess), with its code.
+bool g_inServerMain = false;
+bool g_endAsked = false;
+int g_endCode = 0;
 
 
 // ---- Registration -----------------------------------------------------------------------------
@@ -233,6 +237,11 @@ private:
       ~Done() { --n; }
     } done{running_};
     try {
+      // A server whose end was asked acts no more: a call still waiting (another client's, or
+      // one drained by a nested loop of the call that ended it) is refused. Releases go on.
+      if (g_endAsked && !(m.path() == detail::kClassObjectPath && m.member() == QLatin1String("Release"))) {
+        throw com::Error(RPC_E_DISCONNECTED, "the server is ending");
+      }
       if (m.path() == detail::kClassObjectPath && m.interface() != QLatin1String("org.freedesktop.DBus.Introspectable")) {
         classCall(m);
       } else if (m.interface() == QLatin1String("org.freedesktop.DBus.Introspectable")) {
@@ -431,7 +440,12 @@ private:
 }  // namespace
 
 void EndProcess(int code) {
-  if (g_serving && QCoreApplication::instance()) return QCoreApplication::exit(code);
+  if (g_inServerMain && QCoreApplication::instance()) {
+    if (!g_endAsked) g_endCode = code;
+    g_endAsked = true;
+    if (g_serving) QCoreApplication::exit(code);
+    return;
+  }
   BusEnd::runCurrent();
   std::exit(code);
 }
@@ -468,8 +482,14 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
   // A server started by the bus may have no display: it runs offscreen rather than fail.
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // From here until the application object has gone (its end routines included), an end asked
+  // is ServerMain's return.
+  struct Outside {
+    ~Outside() { g_inServerMain = false; }
+  } outside;
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  g_inServerMain = true;
 
   // Only a start by the bus serves anybody: a hand start (a switch run, the registration
   // window) makes no connection, so nothing of the bus layer is left to the end of the process.
@@ -556,10 +576,12 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
     busCheck.start(100);
   }
   int code = main ? main() : kServe;
+  if (g_endAsked) code = g_endCode;
   if (code == kServe) {
     g_serving = true;
     code = app.exec();
     g_serving = false;
+    if (g_endAsked) code = g_endCode;
   }
   busCheck.stop();
   end.run();

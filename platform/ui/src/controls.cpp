@@ -277,7 +277,7 @@ void ControlBase::copyBaseFrom(const ControlBase& other) {
 
 CommandButton::CommandButton(QWidget* container, std::string_view caption)
     : ControlBase(new QPushButton(qs(caption), container), ControlKind::CommandButton) {
-  QObject::connect(button(), &QPushButton::clicked, guarded([this](bool) { Click.raise(); }));
+  QObject::connect(button(), &QPushButton::clicked, lifetime(), guarded([this](bool) { Click.raise(); }));
 }
 QPushButton* CommandButton::button() const { return static_cast<QPushButton*>(widget_.data()); }
 std::string CommandButton::get_Caption() const { return widget_ ? ss(button()->text()) : std::string(); }

@@ -29,8 +29,8 @@ constexpr int kNoLimit = 32767;
 TextBox::TextBox(QWidget* container, std::string_view text) : ControlBase(new QLineEdit(qs(text), container), ControlKind::TextBox) {
   foreColor_ = vbWindowText;
   edit()->setMaxLength(kNoLimit);
-  QObject::connect(edit(), &QLineEdit::textChanged, guarded([this](const QString&) { Change.raise(); }));
-  QObject::connect(edit(), &QLineEdit::textEdited, guarded([this](const QString&) { applyLimit(); }));
+  QObject::connect(edit(), &QLineEdit::textChanged, lifetime(), guarded([this](const QString&) { Change.raise(); }));
+  QObject::connect(edit(), &QLineEdit::textEdited, lifetime(), guarded([this](const QString&) { applyLimit(); }));
 }
 QLineEdit* TextBox::edit() const { return static_cast<QLineEdit*>(widget_.data()); }
 std::string TextBox::get_Text() const { return widget_ ? ss(edit()->text()) : std::string(); }
@@ -110,10 +110,10 @@ ComboBox::ComboBox(QWidget* container, int style) : ControlBase(new QComboBox(co
     c->setCompleter(nullptr);
     watch(c->lineEdit());
     // Typing only: a choice from the list is a Click, and code that sets Text raises Change itself.
-    QObject::connect(c->lineEdit(), &QLineEdit::textEdited, guarded([this](const QString&) { Change.raise(); }));
+    QObject::connect(c->lineEdit(), &QLineEdit::textEdited, lifetime(), guarded([this](const QString&) { Change.raise(); }));
   }
   // The user's choice (also of the item already shown, and by the arrow keys); code raises its own.
-  QObject::connect(c, &QComboBox::activated, guarded([this](int) {
+  QObject::connect(c, &QComboBox::activated, lifetime(), guarded([this](int) {
                      if (!settingIndex_) Click.raise();
                    }));
 }
@@ -244,7 +244,7 @@ CheckBox::CheckBox(QWidget* container, std::string_view caption)
     : ControlBase(new QCheckBox(qs(caption), container), ControlKind::CheckBox) {
   // The user's click: VB cycles only between unchecked and checked, and a grayed box becomes
   // checked. Only a grayed box is three-state, so that its next click reaches "checked".
-  QObject::connect(box(), &QCheckBox::clicked, guarded([this](bool) {
+  QObject::connect(box(), &QCheckBox::clicked, lifetime(), guarded([this](bool) {
                      if (box()->checkState() == Qt::PartiallyChecked) box()->setCheckState(Qt::Checked);
                      box()->setTristate(false);
                      Click.raise();
@@ -284,7 +284,7 @@ void CheckBox::copyFrom(const CheckBox& other) {
 OptionButton::OptionButton(QWidget* container, std::string_view caption)
     : ControlBase(new QRadioButton(qs(caption), container), ControlKind::OptionButton) {
   // The user's choice: Click when it becomes selected (code raises its own, below).
-  QObject::connect(button(), &QRadioButton::toggled, guarded([this](bool on) {
+  QObject::connect(button(), &QRadioButton::toggled, lifetime(), guarded([this](bool on) {
                      if (on && !setting_) Click.raise();
                    }));
 }

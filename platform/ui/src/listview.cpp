@@ -194,7 +194,7 @@ ListView::ListView(QWidget* container) : ControlBase(new QTreeWidget(container),
   t->header()->setStretchLastSection(false);
   t->header()->setSectionsClickable(true);
   watch(t->viewport());
-  QObject::connect(t->header(), &QHeaderView::sectionClicked, guarded([this](int section) {
+  QObject::connect(t->header(), &QHeaderView::sectionClicked, lifetime(), guarded([this](int section) {
                      if (section >= 0 && section < ColumnCount()) ColumnClick.raise(*columns_[static_cast<std::size_t>(section)]);
                    }));
 }
@@ -425,12 +425,12 @@ TreeView::TreeView(QWidget* container) : ControlBase(new NodeTree(container), Co
   t->setHeaderHidden(true);
   t->setColumnCount(1);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
-  QObject::connect(t, &QTreeWidget::itemClicked, guarded([this](QTreeWidgetItem* item, int) {
+  QObject::connect(t, &QTreeWidget::itemClicked, lifetime(), guarded([this](QTreeWidgetItem* item, int) {
                      if (auto* n = item ? reinterpret_cast<Node*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr)
                        NodeClick.raise(*n);
                    }));
   // The user's selection by the keyboard is a NodeClick too; code that selects raises none.
-  QObject::connect(t, &QTreeWidget::currentItemChanged, guarded([this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+  QObject::connect(t, &QTreeWidget::currentItemChanged, lifetime(), guarded([this](QTreeWidgetItem* item, QTreeWidgetItem*) {
                      if (settingSelection_ || !static_cast<NodeTree*>(tree())->byKey()) return;
                      if (auto* n = item ? reinterpret_cast<Node*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr)
                        NodeClick.raise(*n);

@@ -10,6 +10,7 @@
 
 #include "com/text.h"
 #include "internal.h"
+#include "ui/form.h"
 #include "ui/help.h"
 
 namespace ui {
@@ -51,8 +52,10 @@ private:
 
 class Production final : public Seams {
 public:
+  // A program ended from outside waits for nobody: from then on a box or a file dialog is
+  // answered as with no display.
   int msgBox(const MsgBoxRequest& r) override {
-    if (headless()) return headlessMsgBox(r, AppTitle());
+    if (headless() || EndSignal()) return headlessMsgBox(r, AppTitle());
     std::string title = r.title.empty() ? AppTitle() : r.title;
     QMessageBox box;
     box.setWindowTitle(q(title));
@@ -95,7 +98,7 @@ public:
   }
 
   FileDialogResult fileDialog(const FileDialogRequest& r) override {
-    if (headless()) return headlessSeams().fileDialog(r);
+    if (headless() || EndSignal()) return headlessSeams().fileDialog(r);
     FileDialogResult result;
     QString start = q(r.initDir);
     if (!r.fileName.empty()) start = start.isEmpty() ? q(r.fileName) : start + "/" + q(r.fileName);

@@ -44,7 +44,7 @@ TabWidget* tabWidget(QWidget* w) { return static_cast<TabWidget*>(w); }
 SSTab::SSTab(QWidget* container, int tabs) : ControlBase(new TabWidget(container), ControlKind::SSTab) {
   TabWidget* w = tabWidget(widget_);
   w->onResize = [this] { layout(); };
-  QObject::connect(w->bar, &QTabBar::currentChanged, guarded([this](int index) {
+  QObject::connect(w->bar, &QTabBar::currentChanged, lifetime(), guarded([this](int index) {
                      if (!syncing_ && index >= 0) select(index);
                    }));
   put_Tabs(tabs);

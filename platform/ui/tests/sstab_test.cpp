@@ -1,8 +1,13 @@
 // The tabbed dialog control.
 #include <functional>
+#include <memory>
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QTabBar>
 #include <gtest/gtest.h>
+
+#include "ui/guard.h"
 
 #include "ui/controls_common.h"
 #include "ui/sstab.h"
@@ -105,6 +110,27 @@ TEST(SSTab, ContainersStripHeightAndBadValues) {
   EXPECT_FALSE(SSTabDisplay.tabBar()->isEnabled());
   SSTabDisplay.put_HelpContextID(4);
   EXPECT_EQ(SSTabDisplay.get_HelpContextID(), 4);
+}
+
+// A control ended inside a handler leaves its widget for a deferred delete; code that still
+// drives that widget (a tab chosen, a button clicked) reaches nothing of the control.
+TEST(ControlLifetime, AWidgetLeftForADeferredDeleteReachesNothingOfItsControl) {
+  QWidget host;
+  auto tab = std::make_unique<ui::SSTab>(&host, 3);
+  auto button = std::make_unique<ui::CommandButton>(&host, "Go");
+  int clicks = 0;
+  tab->Click.connect([&](std::int16_t) { ++clicks; });
+  button->Click.connect([&] { ++clicks; });
+  QPointer<QTabBar> bar = tab->tabBar();
+  QPointer<QAbstractButton> pressed = qobject_cast<QAbstractButton*>(button->widget());
+  ui::runHandler([&] {
+    tab.reset();
+    button.reset();
+  });
+  ASSERT_TRUE(bar && pressed);  // still there, their delete deferred
+  bar->setCurrentIndex(2);
+  pressed->click();
+  EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace

@@ -51,5 +51,11 @@ ProcessEnd setProcessEnd(ProcessEnd end);
 void EndProcess(int code);
 // EndPlugIn has run: nothing of the program acts any more (the objects' releases included).
 bool ProcessEnded();
+// The program is ending: EndPlugIn has run, or it was ended from outside (SIGTERM). A command in
+// progress takes no further step.
+bool Ending();
+// When Ending(), raises what the director then hears: the program ended before its command was
+// done (RPC_E_DISCONNECTED, as from a server that has gone).
+void StopIfEnding();
 
 }  // namespace plugin_program

@@ -1,26 +1,22 @@
 // The caller tool as its own process, offscreen, in the test's data folder with the components
 // registered and the demo network made: its answers to bad input, QX-1 with the report feature
 // and AHU-1 without a device plug-in.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "com/classes.h"
 #include "files/files.h"
 #include "lns/demo.h"
+#include "testing_tools/held_output.h"
 #include "testing_tools/run_program.h"
 
 namespace {
@@ -194,47 +190,21 @@ TEST_F(OpenServiceWindow, EndedBySigtermItsStatusSaysSo) {
   for (std::size_t moment = 1; moment <= 5; ++moment) {
     SCOPED_TRACE("after \"" + lines[moment - 1].substr(0, lines[moment - 1].size() - 1) + "\"");
     fs::remove_all(out);
-    int pipeEnds[2];
-    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
-    const int fromTool = pipeEnds[0], toTool = pipeEnds[1];
-    // Every page of the pipe full but the last, which keeps room for the lines before the moment
-    // only (a short write goes into the last page when it fits there whole, else waits).
     std::string before;
     for (std::size_t i = 0; i + 1 < moment; ++i) before += lines[i];
-    const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    ASSERT_LT(before.size(), pageSize);
-    const auto pages = static_cast<std::size_t>(fcntl(toTool, F_GETPIPE_SZ)) / pageSize;
-    ASSERT_GT(pages, 1u);
-    const std::string page(pageSize, '.');
-    std::size_t filled = 0;
-    for (std::size_t i = 0; i < pages; ++i) {
-      const std::size_t size = i + 1 < pages ? page.size() : page.size() - before.size();
-      ASSERT_EQ(write(toTool, page.data(), size), static_cast<ssize_t>(size));
-      filled += size;
-    }
+    testing_tools::HeldOutput held(before);
+    ASSERT_TRUE(held.ready());
     testing_tools::How how;
-    how.output = toTool;
+    how.output = held.programEnd();
     auto running = testing_tools::start(args, how);
-    close(toTool);
+    held.started();
     ASSERT_GT(running.pid, 0);
-    // Until it waits in the write (on descriptor 1) of the line that ends the step.
-    auto writing = [&] {
-      std::ifstream call("/proc/" + std::to_string(running.pid) + "/syscall");
-      std::string number, descriptor;
-      call >> number >> descriptor;
-      return number == std::to_string(SYS_write) && descriptor == "0x1";
-    };
-    for (int waited = 0; !writing() && testing_tools::alive(running.pid) && waited < 120000; waited += 10)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(writing()) << "the tool never waited in a write";
+    // Until it waits in the write of the line that ends the step.
+    ASSERT_TRUE(testing_tools::awaitWriteOnStdout(running.pid)) << "the tool never waited in a write";
     ASSERT_EQ(::kill(running.pid, SIGTERM), 0);
-    std::string said;
-    char buf[65536];
-    for (ssize_t n; (n = read(fromTool, buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
-    close(fromTool);
+    const std::string said = held.drain();
     auto r = testing_tools::finish(running);
-    ASSERT_GE(said.size(), filled);
-    r.out = said.substr(filled);
+    r.out = said;
     EXPECT_EQ(r.code, 128 + SIGTERM) << r.out << r.err;
     EXPECT_NE(r.err.find("ended by signal 15"), std::string::npos) << r.err;
     // The lines up to the moment, its own line, then only the end.

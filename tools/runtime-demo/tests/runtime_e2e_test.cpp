@@ -3,9 +3,12 @@
 // feature in the modal feature window hosting the report control's double.
 #include <QApplication>
 #include <QProcess>
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 #include "com/classes.h"
 #include "lns/demo.h"
@@ -15,6 +18,8 @@
 #include "lnsplughost/CPluginServer.h"
 #include "lnsplughost/FFeatureDisplay.h"
 #include "report_probe.h"
+#include "testing_tools/held_output.h"
+#include "testing_tools/run_program.h"
 #include "ui/testing/recorder.h"
 
 namespace {
@@ -146,6 +151,71 @@ TEST(RuntimeDemo, FailsClearlyWithoutItsFolders) {
     EXPECT_EQ(demo.exitStatus(), QProcess::NormalExit) << c.message << "\n" << output;
     EXPECT_EQ(demo.exitCode(), 1) << c.message << "\n" << output;
     EXPECT_NE(output.find(c.message), std::string::npos) << output;
+  }
+}
+
+// An option is no output folder: the usage, and nothing is made.
+TEST(RuntimeDemo, AnOptionIsAUsageError) {
+  namespace fs = std::filesystem;
+  const fs::path home = std::getenv("LONPLUG_HOME");
+  fs::current_path(home);
+  for (const char* option : {"--help", "-x"}) {
+    auto r = testing_tools::run({RUNTIME_DEMO, option});
+    EXPECT_EQ(r.code, 2) << option << r.out << r.err;
+    EXPECT_NE(r.err.find("usage: runtime-demo [output folder]"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(home / option)) << option;
+    EXPECT_FALSE(fs::exists(home / "runtime-demo-out")) << option;
+  }
+}
+
+// Ended by SIGTERM in each of its phases, the demo takes no further step (its account stops at
+// the line of that moment), closes its windows, removes its data folder and says that it was
+// ended. Its output goes to a pipe kept full but for the room of the lines before the moment, so
+// that it waits in the write of that line until the signal has come.
+TEST(RuntimeDemo, EndedBySigtermInAnyPhaseEndsInOrder) {
+  namespace fs = std::filesystem;
+  const fs::path home = std::getenv("LONPLUG_HOME");
+  const fs::path out = home / "out", temp = home / "tmp";
+  fs::create_directories(temp);
+  testing_tools::How how;
+  how.environment = {"TMPDIR=" + temp.string(), "QT_QPA_PLATFORM=offscreen"};
+  const std::vector<std::string> args = {RUNTIME_DEMO, out.string()};
+  std::vector<std::string> lines;
+  {
+    auto whole = testing_tools::run(args, how);
+    ASSERT_EQ(whole.code, 0) << whole.out << whole.err;
+    std::istringstream in(whole.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+    EXPECT_TRUE(fs::is_empty(temp));
+  }
+  // Each phase, by the start of the line that ends one of its steps.
+  const std::string pictures = "picture: " + out.string() + "/";
+  for (const std::string& moment :
+       {std::string("demo network made"), std::string("workspace control"), std::string("feature 6: "),
+        std::string("configuration upload"), pictures + "report-window", std::string("report: "),
+        std::string("feature window closed"), std::string("status display shown"), pictures + "status-3-",
+        pictures + "clock-dialog", pictures + "override-dialog", std::string("status display closed")}) {
+    SCOPED_TRACE("at \"" + moment + "\"");
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at].rfind(moment, 0) != 0) ++at;
+    ASSERT_LT(at, lines.size());
+    fs::remove_all(out);
+    std::string before;
+    for (std::size_t i = 0; i < at; ++i) before += lines[i];
+    testing_tools::HeldOutput held(before);
+    ASSERT_TRUE(held.ready());
+    how.output = held.programEnd();
+    auto running = testing_tools::start(args, how);
+    held.started();
+    ASSERT_GT(running.pid, 0);
+    ASSERT_TRUE(testing_tools::awaitWriteOnStdout(running.pid)) << "the demo never waited in a write";
+    ASSERT_EQ(::kill(running.pid, SIGTERM), 0);
+    const std::string said = held.drain();
+    auto r = testing_tools::finish(running);
+    EXPECT_EQ(r.code, 128 + SIGTERM) << said << r.err;
+    EXPECT_NE(r.err.find("runtime-demo: ended by signal 15"), std::string::npos) << r.err;
+    EXPECT_EQ(said, before + lines[at]) << r.err;
+    EXPECT_TRUE(fs::is_empty(temp)) << "a temporary folder is left";
   }
 }
 

@@ -29,6 +29,7 @@ struct How {
   std::string input;       // its standard input
   bool asNobody = false;   // as an unprivileged user, where the tests run as root
   int output = -1;         // its standard output to this descriptor (a pipe the caller reads), not a file
+  std::vector<std::string> environment = {};  // "NAME=value" entries set in its environment besides
 };
 
 // A program that runs; its output goes to unnamed temporary files (out is -1 when the caller
@@ -67,6 +68,11 @@ inline Started start(const std::vector<std::string>& args, const How& how = {}) 
   for (char** e = environ; *e; ++e)
     if (how.home.empty() || std::strncmp(*e, "LONPLUG_HOME=", 13) != 0) env.emplace_back(*e);
   if (!how.home.empty()) env.push_back("LONPLUG_HOME=" + how.home);
+  for (const auto& e : how.environment) {
+    const std::string name = e.substr(0, e.find('=') + 1);
+    std::erase_if(env, [&](const std::string& have) { return have.compare(0, name.size(), name) == 0; });
+    env.push_back(e);
+  }
   std::vector<char*> envp, argv;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

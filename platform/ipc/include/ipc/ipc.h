@@ -94,7 +94,11 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
 int RegisterServerClasses(bool unregister);
 // The process was started to serve a client (-Embedding).
 bool StartedByCom();
-// Ends the event loop of ServerMain with `code` (outside it, the process at once).
+// Ends the run of ServerMain with `code`: its event loop ends, or is never entered when asked
+// before it, and ServerMain returns the code once its objects and the bus are gone. From then on
+// the server takes no call but a release: the others are answered RPC_E_DISCONNECTED. While
+// ServerMain's application exists the process is never ended from inside (the static
+// destruction would run under it); outside ServerMain it ends at once.
 void EndProcess(int code = 0);
 // A server started by the bus that has had no object and no window shown for a while (a second
 // after its last object; longer while it waits for its first) is no longer reachable by anyone

@@ -119,6 +119,9 @@ protected:
   // What Load copies from element 0 of an array (VB: every property but Visible, Index and
   // the tab order; a loaded element starts hidden).
   void copyBaseFrom(const ControlBase& other);
+  // The context of the control's signal connections: they end with the control, also while its
+  // widget waits for a deferred delete (a signal from it then reaches nothing).
+  QObject* lifetime() const { return filter_.data(); }
   template <class T>
   friend class ControlArray;
   QPointer<QWidget> widget_;
