@@ -282,12 +282,8 @@ TEST_F(Served, EndedBySigtermAtAnyMomentEndsInOrder) {
     std::string before = "create " + p.progId + ": server pid " + std::to_string(program.pid) + "\n";
     if (c.moment == WindowUp) before += "set networkName = Demo\n";
     testing_tools::HeldOutput held(before);
-    ASSERT_TRUE(held.ready());
-    testing_tools::How how;
-    how.output = held.programEnd();
-    auto director = testing_tools::start(args, how);
-    held.started();
-    ASSERT_TRUE(testing_tools::awaitWriteOnStdout(director.pid)) << "the director never waited in a write";
+    testing_tools::Started director;
+    ASSERT_TRUE(held.start(args, {}, director)) << "the director never waited in a write";
     std::string said;
     std::thread reader;
     sqlite3* db = nullptr;

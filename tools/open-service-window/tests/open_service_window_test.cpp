@@ -192,15 +192,10 @@ TEST_F(OpenServiceWindow, EndedBySigtermItsStatusSaysSo) {
     fs::remove_all(out);
     std::string before;
     for (std::size_t i = 0; i + 1 < moment; ++i) before += lines[i];
-    testing_tools::HeldOutput held(before);
-    ASSERT_TRUE(held.ready());
-    testing_tools::How how;
-    how.output = held.programEnd();
-    auto running = testing_tools::start(args, how);
-    held.started();
-    ASSERT_GT(running.pid, 0);
     // Until it waits in the write of the line that ends the step.
-    ASSERT_TRUE(testing_tools::awaitWriteOnStdout(running.pid)) << "the tool never waited in a write";
+    testing_tools::HeldOutput held(before);
+    testing_tools::Started running;
+    ASSERT_TRUE(held.start(args, {}, running)) << "the tool never waited in a write";
     ASSERT_EQ(::kill(running.pid, SIGTERM), 0);
     const std::string said = held.drain();
     auto r = testing_tools::finish(running);

@@ -203,12 +203,8 @@ TEST(RuntimeDemo, EndedBySigtermInAnyPhaseEndsInOrder) {
     std::string before;
     for (std::size_t i = 0; i < at; ++i) before += lines[i];
     testing_tools::HeldOutput held(before);
-    ASSERT_TRUE(held.ready());
-    how.output = held.programEnd();
-    auto running = testing_tools::start(args, how);
-    held.started();
-    ASSERT_GT(running.pid, 0);
-    ASSERT_TRUE(testing_tools::awaitWriteOnStdout(running.pid)) << "the demo never waited in a write";
+    testing_tools::Started running;
+    ASSERT_TRUE(held.start(args, how, running)) << "the demo never waited in a write";
     ASSERT_EQ(::kill(running.pid, SIGTERM), 0);
     const std::string said = held.drain();
     auto r = testing_tools::finish(running);

@@ -13,6 +13,9 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "testing_tools/run_program.h"
 
 namespace testing_tools {
 
@@ -89,12 +92,15 @@ public:
   HeldOutput(const HeldOutput&) = delete;
   HeldOutput& operator=(const HeldOutput&) = delete;
 
-  bool ready() const { return ready_; }
-  // The program's standard output (How::output); closed here by started().
-  int programEnd() const { return to_; }
-  void started() {
-    if (to_ >= 0) ::close(to_);
+  // Starts the program with its standard output here and waits until it waits in the write of
+  // the held line: false when it never did (it ended first, or the pipe could not be made).
+  bool start(const std::vector<std::string>& args, How how, Started& started) {
+    if (!ready_) return false;
+    how.output = to_;
+    started = testing_tools::start(args, how);
+    ::close(to_);
     to_ = -1;
+    return started.pid > 0 && awaitWriteOnStdout(started.pid);
   }
   // Everything the program wrote, read until every writer has closed the pipe.
   std::string drain() {
