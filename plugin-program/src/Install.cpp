@@ -259,6 +259,7 @@ bool RegisterCommands() {
           answer = known->second;
         } else {
           if (record.askDefaultAction) {
+            StopIfEnding();  // an ending program asks nobody
             const std::string command = CommandName(record.commandId);
             std::string question;
             if (record.scope == 3)
@@ -385,6 +386,7 @@ void UnregisterCommands(bool exhaustive, bool firstNetwork) {
       const std::int32_t devices = com::guardOr(std::int32_t(-1), [&] { return tmpl->get_AppDevices()->get_Count(); });
       if (devices != 0) continue;
       ui::DoEvents();
+      if (Ending()) break;  // nobody is asked, nothing more removed
       bool yes = true;
       if (g_bShowProgress) {
         yes = ui::MsgBox("The device template '" + name +

@@ -153,13 +153,15 @@ bool ProcessEnded() { return g_ended; }
 
 bool Ending() { return g_ended || ui::EndSignal() != 0; }
 
-void StopIfEnding() {
-  if (!Ending()) return;
-  const std::string& name = Profile().plugInName;
+std::string EndedReason(const std::string& work) {
   const int signal = ui::EndSignal();
   const std::string how = signal ? " was ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")"
                                  : " has ended";
-  com::Raise(ipc::RPC_E_DISCONNECTED, name + how + " before the command was done", name);
+  return Profile().plugInName + how + " before " + work + " was done";
+}
+
+void StopIfEnding() {
+  if (Ending()) com::Raise(ipc::RPC_E_DISCONNECTED, EndedReason("the command"), Profile().plugInName);
 }
 
 }  // namespace plugin_program

@@ -18,6 +18,7 @@
 #include "plugin_program/CRegistry.h"
 #include "plugin_program/CommandRecords.h"
 #include "plugin_program/DeviceProfile.h"
+#include "plugin_program/MMain.h"
 #include "plugin_program/Install.h"
 #include "plugin_program/ObjectPath.h"
 #include "plugin_program/ProcessState.h"
@@ -129,8 +130,9 @@ bool fail(bool showMessages, const std::string& text, int buttons, const std::st
   return false;
 }
 
+// Once the program is ending nothing is shown and the event loop is not turned again.
 void yieldStatus(const std::string& text) {
-  if (!g_bShowProgress) return;
+  if (!g_bShowProgress || Ending()) return;
   Progress().put_DisplayStatus(text);
 }
 
@@ -248,6 +250,9 @@ bool DeregisterPlugIn(std::int32_t mode, bool showMessages) {
   g_bShowProgress = showMessages;
   g_cleanUpFailures.clear();
   if (mode == 0 || mode == 1) DeregisterFromAllNetworks(mode == 1);
+  // Ended from outside meanwhile: the class and the key stay, so that the removal can be run
+  // again whole; nobody is shown anything.
+  if (Ending()) return fail(false, EndedReason("the removal"), 0, {});
   // The networks' clean-up failing does not keep the class and the key: what can go, goes.
   const std::vector<std::string> cleanUp = std::move(g_cleanUpFailures);
   g_cleanUpFailures.clear();
@@ -320,15 +325,20 @@ void DeregisterFromAllNetworks(bool exhaustive) {
   if (opened && networks && networks->get_Count() > 0) {
     const std::int16_t count = static_cast<std::int16_t>(networks->get_Count());
     for (std::int16_t position = 1; position <= count; ++position) {
+      // Each turn of the event loop may end the program, whose end closes and lets go of the
+      // network and the system: no further network is begun then, and a begun one is only
+      // given its interface back.
+      if (Ending()) break;
       com::guard([&] {
         g_Network = networks->Item(com::Variant(position));
         yieldStatus("Opening " + g_Network->get_Name() + "...");
       });
+      if (Ending()) break;
       com::Ptr<lns::NetworkServiceDevice> serviceDevice;
       com::Ptr<lns::NetworkInterface> remembered;
       bool interfaceTaken = false;
       std::string networkName = "number " + std::to_string(position);
-      com::guard([&] { networkName = files::Echo(g_Network->get_Name()); });
+      if (g_Network) com::guard([&] { networkName = files::Echo(g_Network->get_Name()); });
       std::optional<com::Error> failure;
       if (!g_Network) failure = com::Error(com::vbErrObjectNotSet, "the network cannot be reached");
       if (g_Network) failure = com::guard([] { g_Network->Open(); });
@@ -347,18 +357,18 @@ void DeregisterFromAllNetworks(bool exhaustive) {
         yieldStatus("Opening " + systemName + "..." + "\r\n" + "Engineered system mode");
         if (g_System) failure = com::guard([] { g_System->Open(); });
         systemOpen = g_System && !failure;
-        if (!systemOpen && g_System) {
+        if (!systemOpen && g_System && !Ending()) {
           // Still taken when it could not be given back: the closing steps try once more.
           if (!com::guard([&] { serviceDevice->putref_NetworkInterface(remembered); })) interfaceTaken = false;
           std::string interfaceName;
           com::guard([&] { interfaceName = remembered->get_Name(); });
           yieldStatus("Opening " + systemName + "..." + "\r\n" + "Network Interface '" + interfaceName + "'");
           failure = com::guard([] { g_System->Open(); });
-          systemOpen = !failure;
+          systemOpen = g_System && !failure;
         }
       }
       std::vector<std::string> left;
-      if (systemOpen) {
+      if (systemOpen && !Ending()) {
         yieldStatus("Deregister commands...");
         if (auto failed = com::guard([&] {
               if (g_commandRemoval)
@@ -370,7 +380,7 @@ void DeregisterFromAllNetworks(bool exhaustive) {
         // One line per kind of failure: each record may meet the same one.
         for (auto& line : removalFailures.take())
           if (std::find(left.begin(), left.end(), line) == left.end()) left.push_back(std::move(line));
-      } else {
+      } else if (!Ending()) {
         left.push_back("it cannot be opened: " + (failure ? failure->description() : std::string("no system")));
       }
       if (!left.empty()) {

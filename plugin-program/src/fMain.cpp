@@ -225,6 +225,8 @@ void fMain::m_oIOrbiqServer_OnAppExit() {
 }
 
 fMain& MainForm() {
+  // An ending program loads no window again: what asks for one stops instead.
+  if (!g_fMain || !g_fMain->loaded()) StopIfEnding();
   if (!g_fMain) {
     g_fMain = com::make<fMain>();
     static bool dropped = ui::AtApplicationEnd(dropWindows);

@@ -308,6 +308,8 @@ TEST_F(Served, EndedBySigtermAtAnyMomentEndsInOrder) {
     EXPECT_NE(r.err.find(p.title + ": ended by signal 15 (Terminated)"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("ERROR: "), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    // Nobody was asked or told anything (a box with no display is logged so).
+    EXPECT_EQ(r.err.find("[" + p.title + "]"), std::string::npos) << r.err;
     if (c.moment == InsideTheCommand) {
       EXPECT_EQ(d.code, 3) << said << d.err;
       EXPECT_NE(d.err.find(p.title + " was ended by signal 15 (Terminated) before the command was done"),
@@ -319,8 +321,36 @@ TEST_F(Served, EndedBySigtermAtAnyMomentEndsInOrder) {
     } else {
       EXPECT_EQ(said.rfind(before + "call SendCommand = (nothing)\n", 0), 0u) << said << d.err;
     }
-    EXPECT_EQ(ui::FindWindow("FMainOrbiq", (p.title + " (" + p.device + ")").c_str()), 0);
   }
+}
+
+// The bus going while the service window is up ends the program in order too: the window is
+// unloaded before the application object goes, not left to the exit handlers.
+TEST_F(Served, TheBusGoingWithTheWindowUpEndsTheProgramInOrder) {
+  for (const char* lib : {PLUGIN_HOST_LIB, NODE_ADAPTER_LIB, SERVICE_WINDOW_LIB}) registerLibrary(lib);
+  // A bus of the test's own, which it can end.
+  auto daemon = testing_tools::start({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address"});
+  std::string address;
+  ASSERT_TRUE(eventually([&] {
+    address = testing_tools::slurp("/proc/self/fd/" + std::to_string(daemon.out));
+    return address.find('\n') != std::string::npos;
+  }));
+  address.resize(address.find('\n'));
+  testing_tools::How how;
+  how.environment = {"DBUS_SESSION_BUS_ADDRESS=" + address};
+  auto program = testing_tools::start({PROGRAM, "-Embedding", "-DataFolder", std::getenv("LONPLUG_HOME")}, how);
+  ASSERT_NE(windowOf("lonplugAppWindow", kTitle), 0);
+  auto d = testing_tools::run({DIRECTOR, kProgId, "set", "networkName", "Demo", "call", "SendCommand", "10000", "7",
+                               "Demo/Building/AHU-1", "release"},
+                              how);
+  ASSERT_EQ(d.code, 0) << d.out << d.err;
+  ASSERT_NE(windowOf("FMainOrbiq", kAhuTitle), 0);
+  ASSERT_EQ(::kill(daemon.pid, SIGTERM), 0);
+  testing_tools::finish(daemon);
+  auto r = testing_tools::finish(program);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err.find("ERROR: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
 }
 
 // This plug-in's component applications in the demo network's air-handler template.

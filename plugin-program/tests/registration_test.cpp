@@ -12,12 +12,15 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
+
 #include "lns/store.h"
 #include "lns_fixture.h"
 #include "plugin_program/Install.h"
 #include "plugin_program/MMain.h"
 #include "plugin_program/fRegisterPlugIn.h"
 #include "ui/application.h"
+#include "ui/form.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -551,6 +554,30 @@ TEST_F(Deregistration, AFailedClassRemovalKeepsTheKey) {
   EXPECT_FALSE(pp::DeregisterPlugIn(-1, true));
   EXPECT_EQ(rec.calls().back().title, ui::AppTitle());
   EXPECT_TRUE(reg::KeyExists(kKey));
+}
+
+// Ended from outside in the middle of a removal (the SIGTERM taken while the first network's
+// commands go, and the program's end run): no further network is begun, the class and the key
+// stay so that the removal can run again whole, nobody is asked or told anything, and the
+// reason names the end.
+TEST_F(Deregistration, EndedFromOutsideTheRemovalStopsAndLeavesTheRegistrationWhole) {
+  com::ScopedSeam<pp::ProcessEnd> end{pp::setProcessEnd, [](int) {}};
+  int networks = 0;
+  com::ScopedSeam<pp::CommandRemoval> removal{pp::setCommandRemoval, [&](bool, bool) {
+                                                ++networks;
+                                                ui::InstallEndHandlers();
+                                                ::raise(SIGTERM);
+                                                QCoreApplication::processEvents();
+                                              }};
+  EXPECT_FALSE(pp::DeregisterPlugIn(1, true));
+  EXPECT_EQ(networks, 1);
+  EXPECT_TRUE(pp::ProcessEnded());
+  EXPECT_TRUE(reg::KeyExists(kKey));
+  EXPECT_EQ(slurp(log), "") << "the class was removed";
+  EXPECT_EQ(pp::RegistrationFailure(),
+            "Halvor Sentor KR220r2 was ended by signal 15 (Terminated) before the removal was done");
+  EXPECT_FALSE(pp::g_Network);
+  EXPECT_FALSE(pp::g_System);
 }
 
 TEST_F(Deregistration, LimitValueKeepsTruthValues) {

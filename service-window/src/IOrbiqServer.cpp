@@ -9,6 +9,8 @@
 #include "lns/device.h"
 #include "lns/system.h"
 #include "lnsplughost/CPluginServer.h"
+#include "ui/application.h"
+#include "ui/guard.h"
 
 namespace LNSPindleD5Proxy {
 
@@ -21,6 +23,18 @@ void clearRunValues() {
   putref_LnsAppDevice(nullptr);
   putref_LnsSystem(nullptr);
   put_LnsObjSvrVersion(-1.0f);
+}
+
+// The main window never outlives the application object: one still loaded when the application
+// ends (its program ended without closing it, as when the bus went) is unloaded then, as an end
+// from outside unloads it, and the process-wide references let go.
+void unloadMainWindowAtEnd() {
+  if (auto window = g_frmMain)
+    ui::runHandler([&] {
+      if (window->loaded()) window->Unload(ui::vbAppTaskManager);
+    });
+  g_frmMain.reset();
+  g_oMainForm.reset();
 }
 
 }  // namespace
@@ -53,6 +67,8 @@ bool IOrbiqServer::StartApp(com::Ptr<com::Object>& oLnsAppDevice, com::Ptr<com::
   put_IsLNSPI(bIsLNSPI);
 
   auto window = com::make<FMainOrbiq>();
+  static const bool unloadedAtEnd = ui::AtApplicationEnd(unloadMainWindowAtEnd);
+  (void)unloadedAtEnd;
   g_oMainForm = window;
   m_frmOrb = window;
   m_frmOrbTerm = com::ScopedConnection(window->OnOrbiqFormTerm, [this] { m_frmOrb_OnOrbiqFormTerm(); });

@@ -288,8 +288,13 @@ int run(DemoSeams& seams) {
     say("workspace control: " + id);
     workspace = id;
   });
-  plugins->RequestUpload.connect([&] { say(std::string("upload requested: ") + (node->UploadFromDevice() ? "done" : "failed")); });
-  plugins->RequestDownload.connect([&] { say(std::string("download requested: ") + (node->DownloadToDevice() ? "done" : "failed")); });
+  // The plug-in's requests reach the device only while the run goes on.
+  plugins->RequestUpload.connect([&] {
+    if (!ended()) say(std::string("upload requested: ") + (node->UploadFromDevice() ? "done" : "failed"));
+  });
+  plugins->RequestDownload.connect([&] {
+    if (!ended()) say(std::string("download requested: ") + (node->DownloadToDevice() ? "done" : "failed"));
+  });
   com::Variant vDevice{com::Ptr<I709Node>(node)}, vDevices{com::make<com::Collection>()};
   const bool found = plugins->SetCurrentPlugin(vDevice, vDevices, true, true);
   if (ended()) return 1;

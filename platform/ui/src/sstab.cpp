@@ -51,6 +51,11 @@ SSTab::SSTab(QWidget* container, int tabs) : ControlBase(new TabWidget(container
   put_TabHeight(tabHeight_);
 }
 
+// The window may outlive the control for a deferred delete: its resizes reach nothing then.
+SSTab::~SSTab() {
+  if (widget_) tabWidget(widget_)->onResize = nullptr;
+}
+
 QTabBar* SSTab::tabBar() const { return widget_ ? tabWidget(widget_)->bar : nullptr; }
 
 void SSTab::checkTab(int tab, std::int32_t error) const {

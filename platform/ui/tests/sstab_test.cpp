@@ -3,7 +3,9 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -130,6 +132,8 @@ TEST(ControlLifetime, AWidgetLeftForADeferredDeleteReachesNothingOfItsControl) {
   ASSERT_TRUE(bar && pressed);  // still there, their delete deferred
   bar->setCurrentIndex(2);
   pressed->click();
+  QResizeEvent resized(QSize(300, 200), QSize(100, 100));
+  QApplication::sendEvent(bar->parentWidget(), &resized);
   EXPECT_EQ(clicks, 0);
 }
 

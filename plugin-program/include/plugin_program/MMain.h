@@ -54,6 +54,9 @@ bool ProcessEnded();
 // The program is ending: EndPlugIn has run, or it was ended from outside (SIGTERM). A command in
 // progress takes no further step.
 bool Ending();
+// Why a piece of work stopped at the program's end: "<plug-in name> was ended by signal 15
+// (Terminated) before <work> was done".
+std::string EndedReason(const std::string& work);
 // When Ending(), raises what the director then hears: the program ended before its command was
 // done (RPC_E_DISCONNECTED, as from a server that has gone).
 void StopIfEnding();

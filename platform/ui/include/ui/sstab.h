@@ -16,6 +16,7 @@ namespace ui {
 class SSTab : public ControlBase {
 public:
   SSTab(QWidget* container, int tabs = 3);
+  ~SSTab() override;
 
   // Number of tabs (at least 1, else 380). Lowering it drops the last tabs: their containers
   // and controls are hidden, and raising it again brings them back.
