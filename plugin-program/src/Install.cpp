@@ -201,7 +201,10 @@ bool RegisterCommands() {
         throw com::Error();
       }
       std::string xif = FindXifFile(wanted);
-      if (xif.empty()) LocateXifFile(xif, wanted);
+      if (xif.empty()) {
+        StopIfEnding();  // nobody is asked for the file
+        LocateXifFile(xif, wanted);
+      }
       if (xif.empty()) {
         errorText = "Unable to find XIF file/create a template.";
         throw com::Error();

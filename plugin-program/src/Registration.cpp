@@ -333,7 +333,10 @@ void DeregisterFromAllNetworks(bool exhaustive) {
         g_Network = networks->Item(com::Variant(position));
         yieldStatus("Opening " + g_Network->get_Name() + "...");
       });
-      if (Ending()) break;
+      if (Ending()) {
+        g_Network.reset();  // taken, not yet opened (an end already run has let go of it)
+        break;
+      }
       com::Ptr<lns::NetworkServiceDevice> serviceDevice;
       com::Ptr<lns::NetworkInterface> remembered;
       bool interfaceTaken = false;
@@ -353,7 +356,7 @@ void DeregisterFromAllNetworks(bool exhaustive) {
           interfaceTaken = true;
         });
         std::string systemName;
-        com::guard([&] { systemName = g_System->get_Name(); });
+        if (g_System) com::guard([&] { systemName = g_System->get_Name(); });
         yieldStatus("Opening " + systemName + "..." + "\r\n" + "Engineered system mode");
         if (g_System) failure = com::guard([] { g_System->Open(); });
         systemOpen = g_System && !failure;
@@ -363,20 +366,20 @@ void DeregisterFromAllNetworks(bool exhaustive) {
           std::string interfaceName;
           com::guard([&] { interfaceName = remembered->get_Name(); });
           yieldStatus("Opening " + systemName + "..." + "\r\n" + "Network Interface '" + interfaceName + "'");
-          failure = com::guard([] { g_System->Open(); });
+          if (g_System && !Ending()) failure = com::guard([] { g_System->Open(); });
           systemOpen = g_System && !failure;
         }
       }
       std::vector<std::string> left;
       if (systemOpen && !Ending()) {
         yieldStatus("Deregister commands...");
-        if (auto failed = com::guard([&] {
-              if (g_commandRemoval)
-                g_commandRemoval(exhaustive, position == 1);
-              else
-                UnregisterCommands(exhaustive, position == 1);
-            }))
-          left.push_back(failed->description());
+        const auto failed = Ending() ? std::nullopt : com::guard([&] {
+          if (g_commandRemoval)
+            g_commandRemoval(exhaustive, position == 1);
+          else
+            UnregisterCommands(exhaustive, position == 1);
+        });
+        if (failed) left.push_back(failed->description());
         // One line per kind of failure: each record may meet the same one.
         for (auto& line : removalFailures.take())
           if (std::find(left.begin(), left.end(), line) == left.end()) left.push_back(std::move(line));

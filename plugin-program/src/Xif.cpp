@@ -14,6 +14,7 @@
 #include "lns/lns.h"
 #include "plugin_program/CRegistry.h"
 #include "plugin_program/CommandRecords.h"
+#include "plugin_program/MMain.h"
 #include "plugin_program/ProcessState.h"
 #include "ui/seams.h"
 
@@ -170,6 +171,7 @@ std::string MakeXfbFile(std::string& xif) {
       ::kill(process->pid(), SIGKILL);
       ipc::WaitProcess(process, 5000);
     }
+    StopIfEnding();  // the wait turns the event loop: an ending program shows nothing more
   }
   if (xif.empty() || !fileExists(xfb)) {
     xif.clear();

@@ -308,8 +308,10 @@ TEST_F(Served, EndedBySigtermAtAnyMomentEndsInOrder) {
     EXPECT_NE(r.err.find(p.title + ": ended by signal 15 (Terminated)"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("ERROR: "), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
-    // Nobody was asked or told anything (a box with no display is logged so).
-    EXPECT_EQ(r.err.find("[" + p.title + "]"), std::string::npos) << r.err;
+    // Nobody was asked or told anything: with no display a box or a file dialog is logged as a
+    // line "[title] text".
+    EXPECT_EQ(r.err.rfind('[', 0), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("\n["), std::string::npos) << r.err;
     if (c.moment == InsideTheCommand) {
       EXPECT_EQ(d.code, 3) << said << d.err;
       EXPECT_NE(d.err.find(p.title + " was ended by signal 15 (Terminated) before the command was done"),
@@ -328,8 +330,16 @@ TEST_F(Served, EndedBySigtermAtAnyMomentEndsInOrder) {
 // unloaded before the application object goes, not left to the exit handlers.
 TEST_F(Served, TheBusGoingWithTheWindowUpEndsTheProgramInOrder) {
   for (const char* lib : {PLUGIN_HOST_LIB, NODE_ADAPTER_LIB, SERVICE_WINDOW_LIB}) registerLibrary(lib);
-  // A bus of the test's own, which it can end.
+  // A bus of the test's own, which it can end; a failed step leaves neither it nor the program.
   auto daemon = testing_tools::start({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address"});
+  testing_tools::Started program;
+  struct Left {
+    std::vector<testing_tools::Started*> running;
+    ~Left() {
+      for (auto* s : running)
+        if (s->pid > 0) testing_tools::kill(*s);
+    }
+  } left{{&daemon, &program}};
   std::string address;
   ASSERT_TRUE(eventually([&] {
     address = testing_tools::slurp("/proc/self/fd/" + std::to_string(daemon.out));
@@ -338,7 +348,7 @@ TEST_F(Served, TheBusGoingWithTheWindowUpEndsTheProgramInOrder) {
   address.resize(address.find('\n'));
   testing_tools::How how;
   how.environment = {"DBUS_SESSION_BUS_ADDRESS=" + address};
-  auto program = testing_tools::start({PROGRAM, "-Embedding", "-DataFolder", std::getenv("LONPLUG_HOME")}, how);
+  program = testing_tools::start({PROGRAM, "-Embedding", "-DataFolder", std::getenv("LONPLUG_HOME")}, how);
   ASSERT_NE(windowOf("lonplugAppWindow", kTitle), 0);
   auto d = testing_tools::run({DIRECTOR, kProgId, "set", "networkName", "Demo", "call", "SendCommand", "10000", "7",
                                "Demo/Building/AHU-1", "release"},
@@ -348,6 +358,7 @@ TEST_F(Served, TheBusGoingWithTheWindowUpEndsTheProgramInOrder) {
   ASSERT_EQ(::kill(daemon.pid, SIGTERM), 0);
   testing_tools::finish(daemon);
   auto r = testing_tools::finish(program);
+  left.running.clear();
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err.find("ERROR: "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
