@@ -579,10 +579,15 @@ TEST_F(DesktopHelpers, NothingStaysWhenTheTestIsKilled) {
   ASSERT_GT(n, 0);
   pid_t xvfb = 0, job = 0;
   ASSERT_EQ(std::sscanf(buf, "%d %d", &xvfb, &job), 2);
-  // The job's own child is up.
+  // The job's own child is up: "sleep" itself, not the shell's copy on its way to it (whose
+  // environment cannot be read for a moment while it execs).
+  const auto up = [&] {
+    const auto found = marked(mark);
+    return found.size() == 2 && std::any_of(found.begin(), found.end(), [](pid_t p) { return comm(p) == "sleep"; });
+  };
   const auto start = Clock::now();
-  while (marked(mark).size() < 2 && Clock::now() - start < 60s) std::this_thread::sleep_for(20ms);
-  ASSERT_EQ(marked(mark).size(), 2u);
+  while (!up() && Clock::now() - start < 60s) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(up()) << marked(mark).size() << " marked";
 
   kill(harness, SIGKILL);
   waitpid(harness, nullptr, 0);
