@@ -107,7 +107,6 @@ void LNSPlugInAPI::SendCommand(std::int32_t commandId, std::int16_t objectClassI
   } else if (commandId == 51) {
     setStatus("Unregistering plug-in . . .");
     UnregisterCommands(false, true);
-    StopIfEnding();
   } else {
     setStatus("Initializing plug-in . . .");
     for (std::size_t i = 0; i < g_CommandRecords.size(); ++i) {

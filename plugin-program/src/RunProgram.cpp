@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "ipc/ipc.h"
@@ -29,10 +27,7 @@ int RunProgram(int argc, char** argv, const DeviceProfile& profile, const char* 
   });
   // Its windows, objects and bus connection are gone by now; the caller learns that it did not
   // end by itself.
-  if (const int number = ui::EndSignal()) {
-    std::fprintf(stderr, "%s: ended by signal %d (%s)\n", profile.plugInName.c_str(), number, strsignal(number));
-    return 128 + number;
-  }
+  if (const int status = ui::EndedBySignalStatus(profile.plugInName)) return status;
   return code;
 }
 

@@ -239,8 +239,7 @@ fMain& MainForm() {
 bool MainFormExists() { return g_fMain != nullptr; }
 
 void DisableMainWindow() {
-  // An ending program loads no window again.
-  if (Ending() || (g_fMain && g_fMain->ServiceWindowOpen())) return;
+  if (g_fMain && g_fMain->ServiceWindowOpen()) return;
   MainForm().put_Enabled(false);
 }
 

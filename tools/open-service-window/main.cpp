@@ -447,9 +447,6 @@ int main(int argc, char** argv) {
       rc = kServiceWindowFailed;
     }
   }
-  if (const int number = ui::EndSignal()) {
-    std::fprintf(stderr, "open-service-window: ended by signal %d (%s)\n", number, strsignal(number));
-    return 128 + number;
-  }
+  if (const int status = ui::EndedBySignalStatus("open-service-window")) return status;
   return rc;
 }

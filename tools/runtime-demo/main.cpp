@@ -24,7 +24,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,13 +73,16 @@ public:
     d.orientation = request.orientation;
     return d;
   }
+  // The run was ended, or the dialog has gone meanwhile: its timer does nothing.
+  static bool over(const com::Ptr<ui::Form>& dialog) { return ended() || !dialog->loaded(); }
+
   void modalShown(ui::Form& form, const std::string&) override {
     if (!ui::headless()) return;
     auto keep = com::self<ui::Form>(&form);
     if (form.Name() == "frmLogin") {
       // The controller's security: the demo controller's service user logs in.
       QTimer::singleShot(300, [keep] {
-        if (ended() || !keep->loaded()) return;
+        if (over(keep)) return;
         auto edits = keep->window()->findChildren<QLineEdit*>();
         for (auto* edit : edits) edit->setText(edit->echoMode() == QLineEdit::Password ? "5678" : "Service");
         press(keep->window(), "OK");
@@ -90,7 +92,7 @@ public:
     if (form.Name() == "frmSetDateTime") {
       // The clock dialog of the status display: pictured, then cancelled.
       QTimer::singleShot(500, [this, keep] {
-        if (ended() || !keep->loaded()) return;
+        if (over(keep)) return;
         clockPictured_ = picture(keep->window(), "clock-dialog.png");
         if (ended()) return;
         press(keep->window(), "Cancel");
@@ -100,7 +102,7 @@ public:
     if (form.Name() == "cfrmOverride") {
       // The override dialog of the binary outputs tab: pictured, then closed.
       QTimer::singleShot(500, [this, keep] {
-        if (ended() || !keep->loaded()) return;
+        if (over(keep)) return;
         overridePictured_ = picture(keep->window(), "override-dialog.png");
         if (ended()) return;
         press(keep->window(), "&Close");
@@ -108,7 +110,7 @@ public:
       return;
     }
     QTimer::singleShot(1000, [this, keep] {
-      if (ended() || !keep->loaded()) return;
+      if (over(keep)) return;
       const std::string picture = (out_ / "report-window.png").string();
       std::string why;
       if (ui::SavePicturePng(keep->window(), picture, &why)) {
@@ -123,7 +125,6 @@ public:
         if (ended()) return;
         pressed = press(keep->window(), caption) && pressed;
       }
-      if (ended()) return;
       for (const auto& file : {csvFile(), pdfFile()}) {
         if (ended()) return;
         if (fs::exists(file)) {
@@ -254,7 +255,7 @@ private:
 };
 
 // Each step may turn the event loop, where a SIGTERM ends the run: no further step is taken then
-// (the windows are unloaded by the end itself, or by main's last turn of the loop).
+// (the windows are unloaded by the end itself, or by the last turn of the loop below).
 int run(DemoSeams& seams) {
   if (ended()) return 1;
   com::registerServer(DEVICE_MODULE);
@@ -420,9 +421,6 @@ int main(int argc, char** argv) {
     if (rc == 0 && ui::headless() && !(seams.pictured() && seams.reported())) rc = 1;
   }
   fs::remove_all(home, ec);
-  if (const int number = ui::EndSignal()) {
-    std::fprintf(stderr, "runtime-demo: ended by signal %d (%s)\n", number, strsignal(number));
-    return 128 + number;
-  }
+  if (const int status = ui::EndedBySignalStatus("runtime-demo")) return status;
   return rc;
 }

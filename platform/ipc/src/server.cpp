@@ -576,13 +576,12 @@ int ServerMain(int argc, char** argv, std::vector<ServerClass> classes, std::fun
     busCheck.start(100);
   }
   int code = main ? main() : kServe;
-  if (g_endAsked) code = g_endCode;
-  if (code == kServe) {
+  if (code == kServe && !g_endAsked) {
     g_serving = true;
     code = app.exec();
     g_serving = false;
-    if (g_endAsked) code = g_endCode;
   }
+  if (g_endAsked) code = g_endCode;
   busCheck.stop();
   end.run();
   return code;

@@ -2,6 +2,8 @@
 // the task manager's "end task" is here). Either unloads every form with its reason, so that
 // forms see it in Form_QueryUnload as they would on the original platform.
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -70,5 +72,13 @@ void InstallEndHandlers() {
 }
 
 int EndSignal() { return endSignal; }
+
+int EndedBySignalStatus(std::string_view program) {
+  const int number = endSignal;
+  if (number == 0) return 0;
+  std::fprintf(stderr, "%.*s: ended by signal %d (%s)\n", static_cast<int>(program.size()), program.data(), number,
+               strsignal(number));
+  return 128 + number;
+}
 
 }  // namespace ui

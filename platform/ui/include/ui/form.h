@@ -203,6 +203,10 @@ void InstallEndHandlers();
 // The signal that asked the program to end (SIGTERM), or 0 while none came: a program that
 // still ends its run in order tells its caller that it did not end by itself.
 int EndSignal();
+// After an end by a signal: says so on standard error ("<program>: ended by signal 15
+// (Terminated)") and answers the exit status of such an end, 128 + the signal's number; 0 (and
+// nothing said) when none came.
+int EndedBySignalStatus(std::string_view program);
 
 // Saves a picture of the widget (as it would be drawn, also when hidden) as a PNG file; on a
 // failure, why (when given) says what went wrong.
