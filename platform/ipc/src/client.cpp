@@ -131,11 +131,13 @@ QDBusConnection connectionNamed(std::string_view name) {
   return c;
 }
 
+// The calls sent are those of the server's own contract: one it answers as an unknown method
+// comes after it took its objects off the bus on its way out, as an unknown object does.
 bool gone(const QString& errorName) {
   static const char* const names[] = {
       "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NoReply",
       "org.freedesktop.DBus.Error.Disconnected",   "org.freedesktop.DBus.Error.NameHasNoOwner",
-      "org.freedesktop.DBus.Error.UnknownObject",
+      "org.freedesktop.DBus.Error.UnknownObject",  "org.freedesktop.DBus.Error.UnknownMethod",
   };
   for (const char* n : names)
     if (errorName == QLatin1String(n)) return true;
